@@ -1,0 +1,36 @@
+// Code page 437, the character set of the PC text screen, and its mapping to
+// Unicode for the terminal and the screen dumps. Every one of the 256 codes
+// has a glyph: 1-31 and 127 are the PC's control glyphs (smileys, arrows, the
+// house), 0 shows as a blank. Case mapping is ASCII-only, as the programs'
+// own upper-casing was, and never consults the host locale.
+#ifndef PLATFORM_CP437_H_
+#define PLATFORM_CP437_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The Unicode character shown for a CP437 code (0 gives U+0020).
+char32_t Cp437ToUnicode(uint8_t code);
+
+// The CP437 code of a Unicode character, when code page 437 has one.
+// Plain ASCII maps to itself; U+0000-U+001F map to nothing (they are keys).
+std::optional<uint8_t> UnicodeToCp437(char32_t ch);
+
+// Appends the UTF-8 form of a Unicode character.
+void AppendUtf8(std::string& out, char32_t ch);
+
+// The UTF-8 text showing CP437 bytes as the screen shows them.
+std::string Cp437ToUtf8(std::string_view bytes);
+
+// ASCII case mapping: only a-z and A-Z change.
+constexpr uint8_t AsciiUpper(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 32) : c; }
+constexpr uint8_t AsciiLower(uint8_t c) { return (c >= 'A' && c <= 'Z') ? uint8_t(c + 32) : c; }
+std::string AsciiUpper(std::string_view text);
+
+}  // namespace platform
+
+#endif  // PLATFORM_CP437_H_

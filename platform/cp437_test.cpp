@@ -1,0 +1,41 @@
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+TEST(Cp437, GlyphsOfTheCodesTheProgramsDraw) {
+  struct Case {
+    uint8_t code;
+    char32_t unicode;
+  } const kCases[] = {
+      {0, U' '},       {1, U'\u263A'}, {7, U'\u2022'}, {'A', U'A'},     {127, U'\u2302'},
+      {179, U'\u2502'}, {184, U'\u2555'}, {186, U'\u2551'}, {187, U'\u2557'}, {188, U'\u255D'},
+      {190, U'\u255B'}, {200, U'\u255A'}, {201, U'\u2554'}, {205, U'\u2550'}, {212, U'\u2558'},
+      {213, U'\u2552'}, {219, U'\u2588'}, {130, U'\u00E9'}, {255, U'\u00A0'},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(int(c.code));
+    EXPECT_EQ(Cp437ToUnicode(c.code), c.unicode);
+  }
+}
+
+TEST(Cp437, EveryGlyphMapsBackToItsCode) {
+  for (int code = 1; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    auto back = UnicodeToCp437(Cp437ToUnicode(static_cast<uint8_t>(code)));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, code);
+  }
+  EXPECT_FALSE(UnicodeToCp437(U'\u20AC').has_value());  // the euro sign has no code
+  EXPECT_FALSE(UnicodeToCp437(U'\n').has_value());
+}
+
+TEST(Cp437, Utf8OfBytes) {
+  EXPECT_EQ(Cp437ToUtf8("\xC9\xCD\xBB"), "\u2554\u2550\u2557");
+  EXPECT_EQ(AsciiUpper("ab\x82z"), "AB\x82Z");
+}
+
+}  // namespace
+}  // namespace platform

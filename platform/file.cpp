@@ -1,0 +1,380 @@
+#include "platform/file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/cp437.h"
+
+namespace platform {
+namespace {
+
+int FromErrno(int error, int fallback) {
+  switch (error) {
+    case ENOENT:
+      return kIoFileNotFound;
+    case ENOTDIR:
+      return kIoPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kIoTooManyFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return kIoAccessDenied;
+    case EEXIST:
+      return kIoFileExists;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kIoWriteFault;
+    default:
+      return fallback;
+  }
+}
+
+class PosixFile : public File {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override { Close(); }
+
+  int ReadAt(uint64_t offset, void* buffer, size_t count, size_t* done) override {
+    *done = 0;
+    if (fd_ < 0) return kIoFileNotOpen;
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (*done < count) {
+      ssize_t n = pread(fd_, out + *done, count - *done, static_cast<off_t>(offset + *done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return FromErrno(errno, kIoReadFault);
+      }
+      if (n == 0) break;
+      *done += static_cast<size_t>(n);
+    }
+    return kIoOk;
+  }
+
+  int WriteAt(uint64_t offset, const void* buffer, size_t count, size_t* done) override {
+    *done = 0;
+    if (fd_ < 0) return kIoFileNotOpen;
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    while (*done < count) {
+      ssize_t n = append_ ? write(fd_, in + *done, count - *done)
+                          : pwrite(fd_, in + *done, count - *done, static_cast<off_t>(offset + *done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return FromErrno(errno, kIoWriteFault);
+      }
+      if (n == 0) return kIoWriteFault;
+      *done += static_cast<size_t>(n);
+    }
+    return kIoOk;
+  }
+
+  int Size(uint64_t* size) override {
+    if (fd_ < 0) return kIoFileNotOpen;
+    struct stat info;
+    if (fstat(fd_, &info) != 0) return FromErrno(errno, kIoReadFault);
+    *size = static_cast<uint64_t>(info.st_size);
+    return kIoOk;
+  }
+
+  int Truncate(uint64_t size) override {
+    if (fd_ < 0) return kIoFileNotOpen;
+    if (ftruncate(fd_, static_cast<off_t>(size)) != 0) return FromErrno(errno, kIoWriteFault);
+    return kIoOk;
+  }
+
+  int Sync() override {
+    if (fd_ < 0) return kIoFileNotOpen;
+    if (fsync(fd_) != 0 && errno != EINVAL) return FromErrno(errno, kIoWriteFault);
+    return kIoOk;
+  }
+
+  int Close() override {
+    if (fd_ < 0) return kIoFileNotOpen;
+    int result = close(fd_) == 0 ? kIoOk : FromErrno(errno, kIoWriteFault);
+    fd_ = -1;
+    return result;
+  }
+
+  void set_append(bool append) { append_ = append; }
+
+ private:
+  int fd_;
+  bool append_ = false;
+};
+
+class PosixFileSystem : public FileSystem {
+ public:
+  int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
+    if (path.empty()) return kIoFileNotFound;
+    int flags = O_CLOEXEC;
+    switch (mode) {
+      case OpenMode::kRead:
+        flags |= O_RDONLY;
+        break;
+      case OpenMode::kReadWrite:
+        flags |= O_RDWR;
+        break;
+      case OpenMode::kCreate:
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        break;
+      case OpenMode::kCreateExclusive:
+        flags |= O_RDWR | O_CREAT | O_EXCL;
+        break;
+      case OpenMode::kAppend:
+        flags |= O_WRONLY | O_CREAT | O_APPEND;
+        break;
+    }
+    int fd = open(path.c_str(), flags, 0666);
+    if (fd < 0) return FromErrno(errno, kIoFileNotFound);
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+      close(fd);
+      return kIoAccessDenied;
+    }
+    auto opened = std::make_unique<PosixFile>(fd);
+    opened->set_append(mode == OpenMode::kAppend);
+    *file = std::move(opened);
+    return kIoOk;
+  }
+
+  int Rename(const std::string& from, const std::string& to) override {
+    if (std::rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno, kIoAccessDenied);
+    return kIoOk;
+  }
+
+  int Remove(const std::string& path) override {
+    if (unlink(path.c_str()) != 0) return FromErrno(errno, kIoAccessDenied);
+    return kIoOk;
+  }
+
+  bool Exists(const std::string& path) override {
+    struct stat info;
+    return !path.empty() && stat(path.c_str(), &info) == 0;
+  }
+
+  bool IsDirectory(const std::string& path) override {
+    struct stat info;
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  }
+
+  int ListDirectory(const std::string& path, std::vector<DirEntry>* entries) override {
+    entries->clear();
+    DIR* dir = opendir(path.empty() ? "." : path.c_str());
+    if (dir == nullptr) return FromErrno(errno, kIoPathNotFound);
+    while (dirent* entry = readdir(dir)) {
+      DirEntry item;
+      item.name = entry->d_name;
+      item.is_directory = IsDirectory(JoinPath(path.empty() ? "." : path, item.name));
+      entries->push_back(std::move(item));
+    }
+    closedir(dir);
+    std::sort(entries->begin(), entries->end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return kIoOk;
+  }
+
+  std::string CurrentDirectory() override {
+    std::string buffer(4096, '\0');
+    if (getcwd(buffer.data(), buffer.size()) == nullptr) return ".";
+    buffer.resize(std::strlen(buffer.c_str()));
+    return buffer;
+  }
+};
+
+}  // namespace
+
+FileSystem& PosixFiles() {
+  static PosixFileSystem files;
+  return files;
+}
+
+// ---------------------------------------------------------------------------
+// Memory files.
+
+class MemoryFile : public File {
+ public:
+  MemoryFile(MemoryFileSystem* owner, std::shared_ptr<std::vector<uint8_t>> bytes, bool writable,
+             bool append)
+      : owner_(owner), bytes_(std::move(bytes)), writable_(writable), append_(append) {}
+
+  int ReadAt(uint64_t offset, void* buffer, size_t count, size_t* done) override {
+    *done = 0;
+    if (!bytes_) return kIoFileNotOpen;
+    if (owner_->fail_reads_) return kIoReadFault;
+    if (offset >= bytes_->size()) return kIoOk;
+    size_t n = std::min<uint64_t>(count, bytes_->size() - offset);
+    std::memcpy(buffer, bytes_->data() + offset, n);
+    *done = n;
+    return kIoOk;
+  }
+
+  int WriteAt(uint64_t offset, const void* buffer, size_t count, size_t* done) override {
+    *done = 0;
+    if (!bytes_) return kIoFileNotOpen;
+    if (!writable_) return kIoAccessDenied;
+    if (append_) offset = bytes_->size();
+    size_t n = count;
+    if (owner_->write_budget_) {
+      n = std::min(n, *owner_->write_budget_);
+      *owner_->write_budget_ -= n;
+    }
+    if (offset + n > bytes_->size()) bytes_->resize(offset + n);
+    if (n > 0) std::memcpy(bytes_->data() + offset, buffer, n);
+    *done = n;
+    return n == count ? kIoOk : kIoWriteFault;
+  }
+
+  int Size(uint64_t* size) override {
+    if (!bytes_) return kIoFileNotOpen;
+    *size = bytes_->size();
+    return kIoOk;
+  }
+
+  int Truncate(uint64_t size) override {
+    if (!bytes_) return kIoFileNotOpen;
+    if (!writable_) return kIoAccessDenied;
+    bytes_->resize(size);
+    return kIoOk;
+  }
+
+  int Sync() override { return bytes_ ? kIoOk : kIoFileNotOpen; }
+
+  int Close() override {
+    if (!bytes_) return kIoFileNotOpen;
+    bytes_.reset();
+    return kIoOk;
+  }
+
+ private:
+  MemoryFileSystem* owner_;
+  std::shared_ptr<std::vector<uint8_t>> bytes_;
+  bool writable_;
+  bool append_;
+};
+
+int MemoryFileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) {
+  if (path.empty()) return kIoFileNotFound;
+  auto found = files_.find(path);
+  switch (mode) {
+    case OpenMode::kRead:
+    case OpenMode::kReadWrite:
+      if (found == files_.end()) return kIoFileNotFound;
+      break;
+    case OpenMode::kCreate:
+      if (found == files_.end()) found = files_.emplace(path, std::make_shared<std::vector<uint8_t>>()).first;
+      found->second->clear();
+      break;
+    case OpenMode::kCreateExclusive:
+      if (found != files_.end()) return kIoFileExists;
+      found = files_.emplace(path, std::make_shared<std::vector<uint8_t>>()).first;
+      break;
+    case OpenMode::kAppend:
+      if (found == files_.end()) found = files_.emplace(path, std::make_shared<std::vector<uint8_t>>()).first;
+      break;
+  }
+  *file = std::make_unique<MemoryFile>(this, found->second, mode != OpenMode::kRead,
+                                       mode == OpenMode::kAppend);
+  return kIoOk;
+}
+
+int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
+  if (fail_renames_) return kIoAccessDenied;
+  auto found = files_.find(from);
+  if (found == files_.end()) return kIoFileNotFound;
+  auto bytes = found->second;
+  files_.erase(found);
+  files_[to] = std::move(bytes);
+  return kIoOk;
+}
+
+int MemoryFileSystem::Remove(const std::string& path) {
+  return files_.erase(path) != 0 ? kIoOk : kIoFileNotFound;
+}
+
+bool MemoryFileSystem::Exists(const std::string& path) { return Has(path) || IsDirectory(path); }
+
+bool MemoryFileSystem::IsDirectory(const std::string& path) {
+  if (path.empty() || path == ".") return true;
+  for (const auto& [name, bytes] : files_)
+    if (DirectoryOf(name) == path) return true;
+  return false;
+}
+
+int MemoryFileSystem::ListDirectory(const std::string& path, std::vector<DirEntry>* entries) {
+  entries->clear();
+  std::string dir = (path == ".") ? "" : path;
+  for (const auto& [name, bytes] : files_)
+    if (DirectoryOf(name) == dir) entries->push_back(DirEntry{BaseName(name), false});
+  return kIoOk;
+}
+
+std::vector<uint8_t>& MemoryFileSystem::Bytes(const std::string& path) {
+  auto& slot = files_[path];
+  if (!slot) slot = std::make_shared<std::vector<uint8_t>>();
+  return *slot;
+}
+
+// ---------------------------------------------------------------------------
+// Path helpers.
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+std::optional<std::string> FindNoCase(FileSystem& files, const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  if (files.Exists(path) && !files.IsDirectory(path)) return path;
+  std::string directory = DirectoryOf(path);
+  std::string wanted = AsciiUpper(BaseName(path));
+  std::vector<DirEntry> entries;
+  if (files.ListDirectory(directory.empty() ? "." : directory, &entries) != kIoOk) return std::nullopt;
+  for (const DirEntry& entry : entries)
+    if (!entry.is_directory && AsciiUpper(entry.name) == wanted) return JoinPath(directory, entry.name);
+  return std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(FileSystem& files, const std::string& path,
+                                                  int* code) {
+  std::unique_ptr<File> file;
+  int result = files.Open(path, OpenMode::kRead, &file);
+  uint64_t size = 0;
+  if (result == kIoOk) result = file->Size(&size);
+  std::vector<uint8_t> bytes;
+  if (result == kIoOk) {
+    bytes.resize(size);
+    size_t done = 0;
+    result = file->ReadAt(0, bytes.data(), bytes.size(), &done);
+    bytes.resize(done);
+  }
+  if (file) file->Close();
+  if (code != nullptr) *code = result;
+  if (result != kIoOk) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace platform

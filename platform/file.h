@@ -1,0 +1,127 @@
+// Files behind a small interface, so that tests can run on memory and make
+// writes fail on purpose.
+//
+// Every operation returns an I/O result code: 0 for success, otherwise the
+// code a PC program would have seen (kIoFileNotFound 2, kIoPathNotFound 3,
+// kIoTooManyFiles 4, kIoAccessDenied 5, kIoReadFault 100, kIoWriteFault 101,
+// kIoFileNotOpen 103, ...). The posix implementation maps errno onto them.
+// Names are taken as they are given (case-sensitive); finding a name without
+// regard to case is the caller's business (FindNoCase helps).
+#ifndef PLATFORM_FILE_H_
+#define PLATFORM_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+constexpr int kIoOk = 0;
+constexpr int kIoFileNotFound = 2;
+constexpr int kIoPathNotFound = 3;
+constexpr int kIoTooManyFiles = 4;
+constexpr int kIoAccessDenied = 5;
+constexpr int kIoFileExists = 80;
+constexpr int kIoReadFault = 100;   // disk read error
+constexpr int kIoWriteFault = 101;  // disk write error (also: disk full)
+constexpr int kIoFileNotOpen = 103;
+
+enum class OpenMode {
+  kRead,             // existing file, read only
+  kReadWrite,        // existing file, read and write
+  kCreate,           // create, or empty an existing file; read and write
+  kCreateExclusive,  // create a new file; fails with kIoFileExists if one is there
+  kAppend,           // write only, at the end; created when missing
+};
+
+class File {
+ public:
+  virtual ~File() = default;
+  // Reads up to `count` bytes at `offset`; *done gets what arrived (fewer at
+  // the end of the file, which is no failure).
+  virtual int ReadAt(uint64_t offset, void* buffer, size_t count, size_t* done) = 0;
+  // Writes `count` bytes at `offset`; *done gets what was written. A short
+  // write (disk full) returns kIoWriteFault.
+  virtual int WriteAt(uint64_t offset, const void* buffer, size_t count, size_t* done) = 0;
+  virtual int Size(uint64_t* size) = 0;
+  virtual int Truncate(uint64_t size) = 0;
+  // Pushes written data to the disk.
+  virtual int Sync() = 0;
+  // Closes the file; later calls fail with kIoFileNotOpen.
+  virtual int Close() = 0;
+};
+
+struct DirEntry {
+  std::string name;
+  bool is_directory = false;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) = 0;
+  // Renames, replacing an existing file of the new name.
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+  virtual int Remove(const std::string& path) = 0;
+  virtual bool Exists(const std::string& path) = 0;
+  virtual bool IsDirectory(const std::string& path) = 0;
+  // The entries of a directory ("." and ".." included when the system lists them).
+  virtual int ListDirectory(const std::string& path, std::vector<DirEntry>* entries) = 0;
+  virtual std::string CurrentDirectory() = 0;
+};
+
+// The machine's own files.
+FileSystem& PosixFiles();
+
+// Files held in memory, for tests. Paths are plain keys; the directory of a
+// path is everything before its last "/". Faults can be switched on.
+class MemoryFileSystem : public FileSystem {
+ public:
+  int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Remove(const std::string& path) override;
+  bool Exists(const std::string& path) override;
+  bool IsDirectory(const std::string& path) override;
+  int ListDirectory(const std::string& path, std::vector<DirEntry>* entries) override;
+  std::string CurrentDirectory() override { return "."; }
+
+  // Direct access to a file's bytes (created empty when missing).
+  std::vector<uint8_t>& Bytes(const std::string& path);
+  bool Has(const std::string& path) const { return files_.count(path) != 0; }
+  // After `bytes` more bytes have been written in total, writes come up short.
+  void FailWritesAfter(size_t bytes) { write_budget_ = bytes; }
+  // Every read fails (kIoReadFault).
+  void FailReads(bool fail) { fail_reads_ = fail; }
+  // Every rename fails (kIoAccessDenied).
+  void FailRenames(bool fail) { fail_renames_ = fail; }
+
+ private:
+  friend class MemoryFile;
+  std::map<std::string, std::shared_ptr<std::vector<uint8_t>>> files_;
+  std::optional<size_t> write_budget_;
+  bool fail_reads_ = false;
+  bool fail_renames_ = false;
+};
+
+// The directory part of a path ("" for a bare name), without the last "/".
+std::string DirectoryOf(const std::string& path);
+// The last component of a path.
+std::string BaseName(const std::string& path);
+// Joins a directory and a name ("" directory: the name alone).
+std::string JoinPath(const std::string& directory, const std::string& name);
+
+// Finds an existing file whose name equals `path`'s last component without
+// regard to ASCII case, in `path`'s directory; the exact name wins.
+std::optional<std::string> FindNoCase(FileSystem& files, const std::string& path);
+
+// Reads a whole file; nullopt with *code set on failure.
+std::optional<std::vector<uint8_t>> ReadWholeFile(FileSystem& files, const std::string& path,
+                                                  int* code = nullptr);
+
+}  // namespace platform
+
+#endif  // PLATFORM_FILE_H_

@@ -1,0 +1,69 @@
+#include "platform/headless_terminal.h"
+
+#include "platform/cp437.h"
+
+namespace platform {
+
+std::string DumpScreen(const Grid& grid, bool with_attributes) {
+  std::string out;
+  for (int y = 0; y < kRows; ++y) {
+    for (int x = 0; x < kColumns; ++x) AppendUtf8(out, Cp437ToUnicode(grid.At(x, y).ch));
+    out.push_back('\n');
+  }
+  if (with_attributes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (int y = 0; y < kRows; ++y) {
+      for (int x = 0; x < kColumns; ++x) {
+        uint8_t attr = grid.At(x, y).attr;
+        out.push_back(kHex[attr >> 4]);
+        out.push_back(kHex[attr & 0x0F]);
+      }
+      out.push_back('\n');
+    }
+  }
+  return out;
+}
+
+HeadlessTerminal::HeadlessTerminal(std::vector<ScriptEvent> script, std::FILE* out,
+                                   bool with_attributes)
+    : script_(std::move(script)), out_(out), with_attributes_(with_attributes) {}
+
+void HeadlessTerminal::Present(const Grid& grid) { shown_ = grid; }
+
+void HeadlessTerminal::Dump(const Grid& grid) {
+  if (out_ == nullptr) return;
+  std::string text = DumpScreen(grid, with_attributes_);
+  std::fwrite(text.data(), 1, text.size(), out_);
+  std::fflush(out_);
+}
+
+KeyOrEnd HeadlessTerminal::ReadKey() {
+  while (next_ < script_.size()) {
+    const ScriptEvent& event = script_[next_++];
+    if (event.kind == ScriptEvent::Kind::kDump) {
+      Dump(shown_);
+      continue;
+    }
+    return KeyOrEnd{event.key};
+  }
+  if (!final_dump_written_) {
+    Dump(shown_);
+    final_dump_written_ = true;
+  }
+  return KeyOrEnd{std::nullopt, InputEnd::kEndOfInput};
+}
+
+bool HeadlessTerminal::KeyWaiting() {
+  for (size_t i = next_; i < script_.size(); ++i)
+    if (script_[i].kind == ScriptEvent::Kind::kKey) return true;
+  return false;
+}
+
+void HeadlessTerminal::Shutdown(const Grid& grid) {
+  // After the script ran out the program may still draw its last words
+  // (an end message); show them unless nothing changed.
+  if (!final_dump_written_ || !(grid == shown_)) Dump(grid);
+  final_dump_written_ = true;
+}
+
+}  // namespace platform

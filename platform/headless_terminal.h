@@ -1,0 +1,56 @@
+// The headless back end: plays a key script and writes screen dumps.
+//
+// A dump is 25 lines of exactly 80 characters (UTF-8, blanks included);
+// with attributes on, 25 more lines follow, each 80 pairs of hex digits,
+// one attribute byte per cell. A dump is written at every <dump> token
+// (showing the screen as it stood when the program asked for that key),
+// when the script runs out while the program waits for a key, and at
+// shutdown; the same screen is not written twice in a row at the end.
+#ifndef PLATFORM_HEADLESS_TERMINAL_H_
+#define PLATFORM_HEADLESS_TERMINAL_H_
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/key_script.h"
+#include "platform/terminal.h"
+
+namespace platform {
+
+// The text of one dump of `grid` (see above), ending with a newline.
+std::string DumpScreen(const Grid& grid, bool with_attributes);
+
+class HeadlessTerminal : public Terminal {
+ public:
+  // `out` receives the dumps and must outlive the terminal (nullptr: none).
+  HeadlessTerminal(std::vector<ScriptEvent> script, std::FILE* out, bool with_attributes);
+
+  void Present(const Grid& grid) override;
+  KeyOrEnd ReadKey() override;
+  bool KeyWaiting() override;
+  void Bell() override { ++bells_; }
+  void Beep(int, int) override { ++beeps_; }
+  bool Monochrome() const override { return false; }
+  void Shutdown(const Grid& grid) override;
+  bool Headless() const override { return true; }
+
+  int bells() const { return bells_; }
+  int beeps() const { return beeps_; }
+
+ private:
+  void Dump(const Grid& grid);
+
+  std::vector<ScriptEvent> script_;
+  size_t next_ = 0;
+  std::FILE* out_;
+  bool with_attributes_;
+  Grid shown_;
+  bool final_dump_written_ = false;
+  int bells_ = 0;
+  int beeps_ = 0;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_HEADLESS_TERMINAL_H_

@@ -1,0 +1,93 @@
+// The PC text screen as a grid of cells.
+//
+// A `Grid` holds the 80 x 25 cells that the programs write: each cell is a
+// code page 437 character and a colour attribute, exactly as on the PC's text
+// screen. It also holds the hardware cursor (position, visibility, shape).
+// Coordinates here are absolute and 0-based (x = column, y = row); the
+// 1-based and window-relative positions of the programs are converted by the
+// writers built on top (text_writer.h, basic_console.h). Writes outside the
+// grid are clipped, never fatal.
+#ifndef PLATFORM_SCREEN_H_
+#define PLATFORM_SCREEN_H_
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+
+// Attribute byte: bits 0-3 foreground, bits 4-6 background, bit 7 blink.
+constexpr uint8_t kBlinkBit = 0x80;
+
+// Builds an attribute from PC colour numbers. A foreground of 16 or more
+// blinks (16-31 as in BASIC and the CRT unit); the background is taken mod 8.
+constexpr uint8_t MakeAttr(int foreground, int background) {
+  return static_cast<uint8_t>((foreground & 0x0F) | ((background & 0x07) << 4) |
+                              (foreground >= 16 ? kBlinkBit : 0));
+}
+constexpr int AttrForeground(uint8_t attr) { return attr & 0x0F; }
+constexpr int AttrBackground(uint8_t attr) { return (attr >> 4) & 0x07; }
+constexpr bool AttrBlinks(uint8_t attr) { return (attr & kBlinkBit) != 0; }
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = MakeAttr(7, 0);
+  bool operator==(const Cell&) const = default;
+};
+
+// Light grey blank on black: the screen after a mode set.
+constexpr Cell kBlankCell{' ', MakeAttr(7, 0)};
+
+enum class CursorShape { kUnderline, kHalfBlock };  // overwrite and insert shapes
+
+struct Cursor {
+  int x = 0;
+  int y = 0;
+  bool visible = true;
+  CursorShape shape = CursorShape::kUnderline;
+  bool operator==(const Cursor&) const = default;
+};
+
+// An inclusive rectangle in absolute 0-based coordinates.
+struct Rect {
+  int x1 = 0, y1 = 0, x2 = kColumns - 1, y2 = kRows - 1;
+  int Width() const { return x2 - x1 + 1; }
+  int Height() const { return y2 - y1 + 1; }
+};
+
+class Grid {
+ public:
+  Grid() { Fill(Rect{}, kBlankCell); }
+
+  // The cell at (x, y); out-of-range reads give kBlankCell.
+  Cell At(int x, int y) const;
+  // Writes one cell; out of range is ignored.
+  void Set(int x, int y, Cell cell);
+  // Changes only the attribute of a cell.
+  void SetAttr(int x, int y, uint8_t attr);
+  // Fills the rectangle (clipped to the grid).
+  void Fill(const Rect& rect, Cell cell);
+  // Cells of the rectangle, rows top to bottom, each left to right.
+  std::vector<Cell> Copy(const Rect& rect) const;
+  // Puts back cells taken by Copy of a rectangle of the same size.
+  void Paste(const Rect& rect, const std::vector<Cell>& cells);
+  // Moves the rows of the rectangle up by one, filling the bottom row.
+  void ScrollUp(const Rect& rect, Cell fill);
+
+  Cursor& cursor() { return cursor_; }
+  const Cursor& cursor() const { return cursor_; }
+
+  bool operator==(const Grid&) const = default;
+
+ private:
+  static bool Inside(int x, int y) { return x >= 0 && x < kColumns && y >= 0 && y < kRows; }
+  std::array<std::array<Cell, kColumns>, kRows> cells_{};
+  Cursor cursor_;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_SCREEN_H_

@@ -1,0 +1,133 @@
+#include "platform/session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/headless_terminal.h"
+#include "platform/tty_terminal.h"
+
+namespace platform {
+namespace {
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  if (path == "-") {
+    std::ostringstream text;
+    text << std::cin.rdbuf();
+    return text.str();
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+std::optional<std::string> ExtractSessionOptions(std::vector<std::string>& args,
+                                                 SessionOptions* options) {
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto take_value = [&](const std::string& name, std::string* value) -> std::optional<std::string> {
+      if (arg == name) {
+        if (i + 1 >= args.size()) return name + " needs a value";
+        *value = args[++i];
+        return std::nullopt;
+      }
+      *value = arg.substr(name.size() + 1);
+      if (value->empty()) return name + " needs a value";
+      return std::nullopt;
+    };
+    if (arg == "--keys" || arg.rfind("--keys=", 0) == 0) {
+      if (auto error = take_value("--keys", &options->keys_path)) return error;
+    } else if (arg == "--dump" || arg.rfind("--dump=", 0) == 0) {
+      if (auto error = take_value("--dump", &options->dump_path)) return error;
+    } else if (arg == "--dump-attrs") {
+      options->dump_attributes = true;
+    } else {
+      rest.push_back(arg);
+    }
+  }
+  args = std::move(rest);
+  return std::nullopt;
+}
+
+std::unique_ptr<Session> Session::Create(const SessionOptions& options, std::string* error) {
+  if (!options.headless()) {
+    std::unique_ptr<Terminal> tty = OpenTtyTerminal(error);
+    if (!tty) return nullptr;
+    return std::make_unique<Session>(std::move(tty));
+  }
+  std::optional<std::string> script = ReadWholeFile(options.keys_path);
+  if (!script) {
+    *error = "cannot read the key script " + options.keys_path;
+    return nullptr;
+  }
+  std::FILE* out = stdout;
+  if (!options.dump_path.empty()) {
+    out = std::fopen(options.dump_path.c_str(), "wb");
+    if (out == nullptr) {
+      *error = "cannot write the dump file " + options.dump_path;
+      return nullptr;
+    }
+  }
+  // The dump file stays open until the process ends; exit() flushes it.
+  return std::make_unique<Session>(
+      std::make_unique<HeadlessTerminal>(ParseKeyScript(*script), out, options.dump_attributes));
+}
+
+Session::Session(std::unique_ptr<Terminal> terminal, std::function<void(int)> exit)
+    : terminal_(std::move(terminal)), exit_(std::move(exit)) {}
+
+Session::~Session() {
+  if (!shut_down_) terminal_->Shutdown(grid_);
+}
+
+void Session::Refresh() { terminal_->Present(grid_); }
+
+KeyOrEnd Session::ReadKeyOrEnd() {
+  terminal_->Present(grid_);
+  return terminal_->ReadKey();
+}
+
+Key Session::ReadKey() {
+  KeyOrEnd got = ReadKeyOrEnd();
+  if (got.key) return *got.key;
+  if (got.end == InputEnd::kSignal) {
+    if (on_signal_) on_signal_(got.signal);
+    Exit(signal_status_.value_or(128 + got.signal));
+  }
+  if (on_input_end_) on_input_end_();
+  Exit(terminal_->Headless() ? kExitScriptExhausted : input_end_status_);
+}
+
+bool Session::KeyWaiting() { return terminal_->KeyWaiting(); }
+void Session::Bell() { terminal_->Bell(); }
+void Session::Beep(int hertz, int milliseconds) { terminal_->Beep(hertz, milliseconds); }
+bool Session::Monochrome() const { return terminal_->Monochrome(); }
+bool Session::Headless() const { return terminal_->Headless(); }
+
+void Session::OnInputEnd(std::function<void()> hook, int status) {
+  on_input_end_ = std::move(hook);
+  input_end_status_ = status;
+}
+
+void Session::OnSignal(std::function<void(int)> hook, std::optional<int> status) {
+  on_signal_ = std::move(hook);
+  signal_status_ = status;
+}
+
+void Session::Exit(int status) {
+  if (!shut_down_) {
+    shut_down_ = true;
+    terminal_->Shutdown(grid_);
+  }
+  std::fflush(nullptr);
+  if (exit_) exit_(status);
+  std::exit(status);
+}
+
+}  // namespace platform

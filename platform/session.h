@@ -1,0 +1,100 @@
+// A program's hold on the screen and the keyboard.
+//
+// The session owns the cell grid and the back end (real terminal or key
+// script), presents the grid before every wait for a key, and is the one way
+// out of the program: Exit restores the terminal (or writes the final dump)
+// before the process ends. When the input ends (standard input closed, the
+// key script exhausted) or SIGINT, SIGTERM or SIGHUP arrives while the
+// program waits for a key, the program's hooks run and the program exits:
+// status 3 for an exhausted key script, otherwise the hook's choice.
+#ifndef PLATFORM_SESSION_H_
+#define PLATFORM_SESSION_H_
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+
+namespace platform {
+
+// Exit status of a headless run whose key script ran out.
+constexpr int kExitScriptExhausted = 3;
+
+struct SessionOptions {
+  std::string keys_path;  // "--keys FILE" ("-" standard input); empty: the real terminal
+  std::string dump_path;  // "--dump FILE"; empty: standard output
+  bool dump_attributes = false;  // "--dump-attrs"
+  bool headless() const { return !keys_path.empty(); }
+};
+
+// Takes --keys, --dump and --dump-attrs (also in the --opt=value form) out of
+// `args` and leaves the rest in order. Returns an error text when one of them
+// lacks its value.
+std::optional<std::string> ExtractSessionOptions(std::vector<std::string>& args,
+                                                 SessionOptions* options);
+
+class Session {
+ public:
+  // Opens the back end the options ask for. On failure (no terminal, a
+  // terminal smaller than 80 x 25, an unreadable key script or dump file)
+  // returns nullptr and sets *error to a message for standard error.
+  static std::unique_ptr<Session> Create(const SessionOptions& options, std::string* error);
+
+  // A session on a given back end (tests). `exit` replaces std::exit.
+  explicit Session(std::unique_ptr<Terminal> terminal,
+                   std::function<void(int)> exit = nullptr);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  Grid& grid() { return grid_; }
+  const Grid& grid() const { return grid_; }
+
+  // Shows the grid now (long operations call it to show progress).
+  void Refresh();
+
+  // Shows the grid and waits for a key. At the end of input or on a signal
+  // the matching hook runs, then the program exits; never returns then.
+  Key ReadKey();
+  // The same, but hands the end of input or the signal to the caller.
+  KeyOrEnd ReadKeyOrEnd();
+  bool KeyWaiting();
+
+  void Bell();
+  void Beep(int hertz = 600, int milliseconds = 200);
+  bool Monochrome() const;
+  bool Headless() const;
+
+  // Runs when ReadKey meets the end of input, before the exit; the exit
+  // status is then 3 (headless) or `status` (terminal).
+  void OnInputEnd(std::function<void()> hook, int status = 0);
+  // Runs when ReadKey meets a signal, before the exit with `status`
+  // (default 128 + the signal number).
+  void OnSignal(std::function<void(int)> hook, std::optional<int> status = std::nullopt);
+
+  // Restores the terminal (headless: writes the final dump) and ends the
+  // process with `status`.
+  [[noreturn]] void Exit(int status);
+
+  // The back end, for tests that inspect the headless terminal.
+  Terminal& terminal() { return *terminal_; }
+
+ private:
+  Grid grid_;
+  std::unique_ptr<Terminal> terminal_;
+  std::function<void(int)> exit_;
+  std::function<void()> on_input_end_;
+  int input_end_status_ = 0;
+  std::function<void(int)> on_signal_;
+  std::optional<int> signal_status_;
+  bool shut_down_ = false;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_SESSION_H_

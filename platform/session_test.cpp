@@ -1,0 +1,53 @@
+#include "platform/session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/headless_terminal.h"
+
+namespace platform {
+namespace {
+
+TEST(SessionOptions, TakesItsOwnOptionsOut) {
+  std::vector<std::string> args = {"people.dbf", "--keys", "k.txt", "--dump=out.txt", "--dump-attrs",
+                                   "names.ndx"};
+  SessionOptions options;
+  EXPECT_EQ(ExtractSessionOptions(args, &options), std::nullopt);
+  EXPECT_EQ(args, (std::vector<std::string>{"people.dbf", "names.ndx"}));
+  EXPECT_EQ(options.keys_path, "k.txt");
+  EXPECT_EQ(options.dump_path, "out.txt");
+  EXPECT_TRUE(options.dump_attributes);
+  std::vector<std::string> bad = {"--keys"};
+  EXPECT_NE(ExtractSessionOptions(bad, &options), std::nullopt);
+}
+
+TEST(Session, DumpsAtTokensAndWhenTheScriptRunsOut) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  {
+    Session session(
+        std::make_unique<HeadlessTerminal>(ParseKeyScript("<dump>a"), out, /*with_attributes=*/true));
+    session.grid().Set(0, 0, Cell{'Z', 0x1F});
+    EXPECT_EQ(session.ReadKey(), Key::Char('a'));
+    session.grid().Set(1, 0, Cell{'Y', 0x1F});
+    KeyOrEnd end = session.ReadKeyOrEnd();  // the script has run out
+    EXPECT_FALSE(end.key.has_value());
+    EXPECT_EQ(end.end, InputEnd::kEndOfInput);
+  }  // shutdown: the screen did not change since, so no third dump
+  std::rewind(out);
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0) text.append(buffer, n);
+  std::fclose(out);
+  const size_t kDumpSize = 25 * 81 + 25 * 161;
+  ASSERT_EQ(text.size(), 2 * kDumpSize);
+  EXPECT_EQ(text.substr(0, 3), "Z  ");  // at <dump>, the screen as it was when the key was asked for
+  EXPECT_EQ(text.substr(25 * 81, 6), "1F0707");
+  EXPECT_EQ(text.substr(kDumpSize, 3), "ZY ");
+}
+
+}  // namespace
+}  // namespace platform

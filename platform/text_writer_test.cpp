@@ -1,0 +1,49 @@
+#include "platform/text_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+std::string Row(const Grid& grid, int y, int x1, int x2) {
+  std::string out;
+  for (int x = x1; x <= x2; ++x) out.push_back(static_cast<char>(grid.At(x, y).ch));
+  return out;
+}
+
+TEST(TextWriter, WrapsAndScrollsInsideItsWindow) {
+  Grid grid;
+  int bells = 0;
+  TextWriter writer(grid, [&] { ++bells; });
+  writer.SetWindow(11, 6, 15, 7);  // 5 x 2
+  writer.SetAttr(0x1E);
+  writer.ClrScr();
+  writer.Write("abcdefg\a");
+  EXPECT_EQ(Row(grid, 5, 10, 14), "abcde");
+  EXPECT_EQ(Row(grid, 6, 10, 14), "fg   ");
+  EXPECT_EQ(writer.WhereX(), 3);
+  EXPECT_EQ(writer.WhereY(), 2);
+  EXPECT_EQ(bells, 1);
+  writer.Write("\r\nxy");
+  EXPECT_EQ(Row(grid, 5, 10, 14), "fg   ");
+  EXPECT_EQ(Row(grid, 6, 10, 14), "xy   ");
+  EXPECT_EQ(grid.At(9, 5), kBlankCell);  // outside untouched
+  EXPECT_EQ(grid.At(10, 6).attr, 0x1E);
+}
+
+TEST(TextWriter, RawWriteShowsControlBytesAndClrEol) {
+  Grid grid;
+  TextWriter writer(grid);
+  writer.GotoXY(3, 2);
+  writer.WriteRaw(std::string("\x01\r\n", 3));
+  EXPECT_EQ(grid.At(2, 1).ch, 1);
+  EXPECT_EQ(grid.At(3, 1).ch, '\r');
+  writer.GotoXY(1, 2);
+  writer.ClrEol();
+  EXPECT_EQ(Row(grid, 1, 0, 5), "      ");
+}
+
+}  // namespace
+}  // namespace platform

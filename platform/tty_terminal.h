@@ -1,0 +1,27 @@
+// The real terminal back end (see terminal.h).
+//
+// Draws the cell grid through the terminal's own capabilities (terminfo, from
+// ncurses): the 16 PC colours (PC colour numbers 0-7 are the terminal's 0, 4,
+// 2, 6, 1, 5, 3, 7; 8-15 their bright forms), blinking through the blink
+// attribute, CP437 as Unicode (UTF-8), and only the cells that changed. Keys
+// are read raw from the terminal and decoded into PC key codes. No alternate
+// screen is used: after Shutdown the last screen stays visible, colours reset,
+// cursor shown. The terminal modes are restored on every way out, including
+// SIGINT, SIGTERM and SIGHUP (reported through ReadKey) and crashes.
+#ifndef PLATFORM_TTY_TERMINAL_H_
+#define PLATFORM_TTY_TERMINAL_H_
+
+#include <memory>
+#include <string>
+
+#include "platform/terminal.h"
+
+namespace platform {
+
+// Opens the terminal on standard input and output. Fails, with a message for
+// standard error, when there is no terminal or it is smaller than 80 x 25.
+std::unique_ptr<Terminal> OpenTtyTerminal(std::string* error);
+
+}  // namespace platform
+
+#endif  // PLATFORM_TTY_TERMINAL_H_
