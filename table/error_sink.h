@@ -1,0 +1,59 @@
+// How the table engine reports a failure it survives.
+//
+// Every operation that fails reports a numeric code and a one-line detail
+// text to the ErrorSink it was given, then returns a neutral result (empty
+// text, 0, record unchanged) and the caller carries on. The viewer's sink
+// shows the error box and waits for a key; batch mode prints to standard
+// error; tests record the reports. The message of a code, where the error
+// box's table has one, comes from MessageOfCode.
+#ifndef TABLE_ERROR_SINK_H_
+#define TABLE_ERROR_SINK_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace table {
+
+class ErrorSink {
+ public:
+  virtual ~ErrorSink() = default;
+  virtual void Report(int code, std::string_view detail) = 0;
+};
+
+// The error box's code table: the message of a code, or "" when it has none.
+std::string_view MessageOfCode(int code);
+
+// Error codes of the engine (the I/O result codes of file operations are
+// reported as they come, see platform/file.h).
+constexpr int kErrorKeyField = 501;     // numeric or date key field
+constexpr int kErrorFormula = 601;      // formula assignment
+constexpr int kErrorFieldGet = 602;     // FieldGet name assignment
+constexpr int kErrorFieldGetN = 603;    // FieldGetN number assignment
+constexpr int kErrorFieldPut = 604;     // FieldPut name assignment
+constexpr int kErrorFieldPutN = 605;    // FieldPutN number assignment
+constexpr int kErrorEditorLine = 710;   // pointer for editor line
+constexpr int kErrorIndexFile = 901;    // index file assignment
+constexpr int kErrorFieldName = 902;    // field name assignment
+
+// A sink that keeps every report, for tests and for callers that decide later.
+class RecordingSink : public ErrorSink {
+ public:
+  struct Entry {
+    int code;
+    std::string detail;
+    bool operator==(const Entry&) const = default;
+  };
+  void Report(int code, std::string_view detail) override {
+    entries_.push_back(Entry{code, std::string(detail)});
+  }
+  const std::vector<Entry>& entries() const { return entries_; }
+  void Clear() { entries_.clear(); }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+}  // namespace table
+
+#endif  // TABLE_ERROR_SINK_H_
