@@ -1,0 +1,80 @@
+#include "viewer/command_line.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <string_view>
+
+namespace viewer {
+namespace {
+
+constexpr std::array<std::string_view, 4> kBatchOptions = {"--csv", "--reindex", "--pack",
+                                                           "--info"};
+constexpr std::string_view kPrinterOption = "--printer";
+constexpr std::string_view kDefaultPrinterCommand = "|lp";
+constexpr std::string_view kDefaultPrinterFile = "LPT1.PRN";
+
+}  // namespace
+
+bool IsBatchOption(const std::string& arg) {
+  for (std::string_view option : kBatchOptions)
+    if (arg == option) return true;
+  return false;
+}
+
+std::optional<std::string> ParseCommandLine(std::vector<std::string> args, CommandLine* out) {
+  *out = CommandLine{};
+  if (!args.empty() && IsBatchOption(args[0])) {
+    out->batch = true;
+    out->args = std::move(args);
+    return std::nullopt;
+  }
+  if (auto error = platform::ExtractSessionOptions(args, &out->session)) return error;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == kPrinterOption) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return "--printer needs a value";
+      out->printer = args[++i];
+    } else if (arg.rfind(std::string(kPrinterOption) + "=", 0) == 0) {
+      out->printer = arg.substr(kPrinterOption.size() + 1);
+      if (out->printer.empty()) return "--printer needs a value";
+    } else if (arg == "--") {
+      names.insert(names.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+      break;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return "unknown option " + arg;
+    } else {
+      names.push_back(arg);
+    }
+  }
+  out->name_count = static_cast<int>(names.size());
+  if (names.size() >= 1) out->table_name = names[0];
+  if (names.size() >= 2) out->index_name = names[1];
+  return std::nullopt;
+}
+
+std::string PrinterDestination(const std::string& flag, const char* environment,
+                               bool lp_exists) {
+  if (!flag.empty()) return flag;
+  if (environment != nullptr && environment[0] != '\0') return environment;
+  if (lp_exists) return std::string(kDefaultPrinterCommand);
+  return std::string(kDefaultPrinterFile);
+}
+
+bool CommandOnPath(const std::string& name, const char* path) {
+  if (path == nullptr) return false;
+  std::string_view rest(path);
+  while (true) {
+    size_t colon = rest.find(':');
+    std::string_view directory = rest.substr(0, colon);
+    std::string candidate = directory.empty() ? std::string(".") : std::string(directory);
+    candidate += '/';
+    candidate += name;
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) return false;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+}  // namespace viewer
