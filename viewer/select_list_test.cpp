@@ -1,0 +1,48 @@
+#include "viewer/select_list.h"
+
+#include <gtest/gtest.h>
+
+namespace viewer {
+namespace {
+
+TEST(SelectListTest, KeyAndMatching) {
+  struct Case {
+    std::string criterion, first_value, value;
+    bool match;
+  } const kCases[] = {
+      {"sm", "Jones     ", "Smith     ", true},
+      {"SM", "Jones     ", "smythe    ", true},
+      {"sm", "Jones     ", "Jones     ", false},
+      {"", "Jones     ", "anything  ", true},
+      // A criterion longer than the field is cut to the field's length.
+      {"abcdef", "abc", "ABC", true},
+      // Numbers are right-aligned: leading blanks must be typed.
+      {"12", "   12", "   12", false},
+      {"   12", "   12", "   12", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.criterion + "|" + c.value);
+    EXPECT_EQ(SelectMatches(c.value, SelectKey(c.criterion, c.first_value)), c.match);
+  }
+}
+
+TEST(SelectListTest, SortByUnsignedBytesPrefixFirst) {
+  std::vector<SelectEntry> entries = {
+      {"b", 1}, {"\x82x", 2}, {"a", 3}, {"ab", 4}, {"B", 5}, {"a", 6}};
+  SortEntries(entries);
+  std::vector<int32_t> order;
+  for (const SelectEntry& e : entries) order.push_back(e.record);
+  EXPECT_EQ(order, (std::vector<int32_t>{5, 3, 6, 4, 1, 2}));
+}
+
+TEST(SelectListTest, AppendEntryIsCentredInTheWidth) {
+  EXPECT_EQ(AppendEntryText(20), "     - APPEND -     ");
+  EXPECT_EQ(AppendEntryText(11), "- APPEND - ");
+  EXPECT_EQ(AppendEntryText(10), "- APPEND -");
+  EXPECT_EQ(AppendEntryText(4), "- AP");
+  EXPECT_EQ(FitDisplay("abc", 5), "abc  ");
+  EXPECT_EQ(FitDisplay("abcdef", 5), "abcde");
+}
+
+}  // namespace
+}  // namespace viewer
