@@ -1,0 +1,177 @@
+#include "table/block_file.h"
+
+namespace table {
+
+std::string ReportedName(const std::string& name) {
+  std::string shown = name.substr(0, name.find('\0'));
+  if (shown.size() > kMaxReportedName) shown.resize(kMaxReportedName);
+  return shown;
+}
+
+BlockFile::BlockFile(platform::FileSystem& files, ErrorSink& sink) : files_(files), sink_(sink) {}
+
+BlockFile::~BlockFile() { FileClose(); }
+
+void BlockFile::FileInit(const std::string& name) {
+  FileClose();
+  name_ = name;
+  last_unit_ = -1;
+  last_result_ = platform::kIoOk;
+}
+
+bool BlockFile::FileExists(const std::string& name) {
+  if (name.empty()) return false;
+  FileInit(name);
+  std::unique_ptr<platform::File> probe;
+  last_result_ = files_.Open(name_, platform::OpenMode::kRead, &probe);
+  if (probe) probe->Close();
+  return last_result_ == platform::kIoOk;
+}
+
+bool BlockFile::Open(platform::OpenMode mode, size_t unit_size, bool report) {
+  FileClose();
+  unit_size_ = unit_size == 0 ? 1 : unit_size;
+  last_unit_ = -1;
+  last_result_ = files_.Open(name_, mode, &file_);
+  if (last_result_ != platform::kIoOk) {
+    file_.reset();
+    if (report) ReportFailure(last_result_);
+    return false;
+  }
+  return true;
+}
+
+bool BlockFile::FileReset(size_t unit_size, bool read_only) {
+  return Open(read_only ? platform::OpenMode::kRead : platform::OpenMode::kReadWrite, unit_size,
+              true);
+}
+
+bool BlockFile::FileRewrite(size_t unit_size) {
+  return Open(platform::OpenMode::kCreate, unit_size, true);
+}
+
+bool BlockFile::FileCreateNew(size_t unit_size, bool report) {
+  return Open(platform::OpenMode::kCreateExclusive, unit_size, report);
+}
+
+void BlockFile::ReportFailure(int code) { sink_.Report(code, ReportedName(name_)); }
+
+bool BlockFile::ReadUnits(int64_t position, void* buffer, size_t count, size_t* done) {
+  *done = 0;
+  if (position == -1) position = last_unit_ + 1;
+  if (!file_) {
+    last_result_ = platform::kIoFileNotOpen;
+    ReportFailure(last_result_);
+    return false;
+  }
+  if (position < 0) {
+    last_result_ = platform::kIoReadFault;
+    ReportFailure(last_result_);
+    return false;
+  }
+  size_t bytes = 0;
+  last_result_ = file_->ReadAt(static_cast<uint64_t>(position) * unit_size_, buffer,
+                               count * unit_size_, &bytes);
+  *done = bytes / unit_size_;
+  if (last_result_ != platform::kIoOk) {
+    ReportFailure(last_result_);
+    return false;
+  }
+  last_unit_ = position + static_cast<int64_t>(count) - 1;
+  return true;
+}
+
+bool BlockFile::WriteUnits(int64_t position, const void* buffer, size_t count, size_t* done) {
+  *done = 0;
+  if (position == -1) position = last_unit_ + 1;
+  if (!file_) {
+    last_result_ = platform::kIoFileNotOpen;
+    ReportFailure(last_result_);
+    return false;
+  }
+  if (position < 0) {
+    last_result_ = platform::kIoWriteFault;
+    ReportFailure(last_result_);
+    return false;
+  }
+  size_t bytes = 0;
+  last_result_ = file_->WriteAt(static_cast<uint64_t>(position) * unit_size_, buffer,
+                                count * unit_size_, &bytes);
+  *done = bytes / unit_size_;
+  if (last_result_ == platform::kIoOk && bytes < count * unit_size_)
+    last_result_ = platform::kIoWriteFault;
+  if (last_result_ != platform::kIoOk) {
+    ReportFailure(last_result_);
+    return false;
+  }
+  last_unit_ = position + static_cast<int64_t>(count) - 1;
+  return true;
+}
+
+int64_t BlockFile::FileUnits() {
+  uint64_t size = 0;
+  last_result_ = file_ ? file_->Size(&size) : platform::kIoFileNotOpen;
+  if (last_result_ != platform::kIoOk) {
+    sink_.Fatal(last_result_, ReportedName(name_));
+    return -1;
+  }
+  return static_cast<int64_t>(size / unit_size_);
+}
+
+int64_t BlockFile::FileUnitsRoundedUp() {
+  uint64_t size = 0;
+  last_result_ = file_ ? file_->Size(&size) : platform::kIoFileNotOpen;
+  if (last_result_ != platform::kIoOk) {
+    sink_.Fatal(last_result_, ReportedName(name_));
+    return -1;
+  }
+  return static_cast<int64_t>((size + unit_size_ - 1) / unit_size_);
+}
+
+bool BlockFile::TruncateAt(int64_t position) {
+  if (position == -1) position = last_unit_ + 1;
+  if (position < 0) position = 0;
+  last_result_ = file_ ? file_->Truncate(static_cast<uint64_t>(position) * unit_size_)
+                       : platform::kIoFileNotOpen;
+  if (last_result_ != platform::kIoOk) {
+    sink_.Fatal(last_result_, ReportedName(name_));
+    return false;
+  }
+  last_unit_ = position;
+  return true;
+}
+
+bool BlockFile::Sync() {
+  last_result_ = file_ ? file_->Sync() : platform::kIoFileNotOpen;
+  if (last_result_ != platform::kIoOk) {
+    ReportFailure(last_result_);
+    return false;
+  }
+  return true;
+}
+
+bool BlockFile::FileRename(const std::string& new_name) {
+  FileClose();
+  last_result_ = files_.Rename(name_, new_name);
+  if (last_result_ != platform::kIoOk) {
+    sink_.Fatal(last_result_, ReportedName(name_));
+    return false;
+  }
+  name_ = new_name;
+  return true;
+}
+
+bool BlockFile::FileErase() {
+  FileClose();
+  last_result_ = files_.Remove(name_);
+  return last_result_ == platform::kIoOk;
+}
+
+void BlockFile::FileClose() {
+  if (file_) {
+    file_->Close();
+    file_.reset();
+  }
+}
+
+}  // namespace table
