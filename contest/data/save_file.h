@@ -1,0 +1,86 @@
+// The save file of a contest game: 3079 text lines written by SAVE and read
+// back by RESTORE.
+//
+// This module is the codec only: EncodeSaveFile turns a SaveData into the
+// exact bytes of the file, DecodeSaveFile checks a whole file and fills a
+// SaveData from it. Neither does any I/O. Decoding is all-or-nothing: it
+// reads into a copy and touches *out only when every line has been read and
+// every value is in range, so a truncated or hand-edited file can never put
+// a half-read game or an out-of-range value into the program. A failure is
+// reported as false with a one-line reason.
+//
+// The file, lines ended by CR LF (LF alone is accepted on reading); items
+// within a line separated by commas, numbers in plain decimal, strings in
+// double quotes:
+//
+//   LINE(S)       ITEMS              DESCRIPTION
+//   1             2 numbers          dupCount, lidCount
+//   2 - 76        1 number each      sectionWorked of sections 0-74, 0 or 1
+//   77 - 3077     1 number each      stationCode of stations 0-3000
+//   3078          8 numbers, string  gmtDay, elapsedHours, elapsedMinutes,
+//                                    gmtHour, gmtMinute, nextQso, hisSerial,
+//                                    currentBand, bandName
+//   3079          14 strings         the last log entry built (44 blanks
+//                                    before the first contact), then the 13
+//                                    log window lines from the newest
+//                                    (bottom) to the oldest (top); each 44
+//                                    characters, or empty while unused
+#ifndef CONTEST_DATA_SAVE_FILE_H_
+#define CONTEST_DATA_SAVE_FILE_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace contest {
+
+constexpr int kSaveSections = 75;
+constexpr int kSaveStations = 3001;
+constexpr int kSaveLogLines = 13;
+constexpr int kSaveEntryWidth = 44;
+constexpr int kSaveLineCount = 1 + kSaveSections + kSaveStations + 1 + 1;  // 3079
+static_assert(kSaveLineCount == 3079);
+
+// Highest serial a game can reach (the antenna fails at 3000 contacts).
+constexpr int32_t kSaveMaxNextQso = 3000;
+
+// Everything a save file holds, in the program's own terms.
+struct SaveData {
+  int32_t dup_count = 0;
+  int32_t lid_count = 0;
+  std::array<int32_t, kSaveSections> section_worked{};  // 0 needed, 1 worked
+  std::array<int32_t, kSaveStations> station_code{};    // section + band code
+  int32_t gmt_day = 19;
+  int32_t elapsed_hours = 0;
+  int32_t elapsed_minutes = 0;
+  int32_t gmt_hour = 21;
+  int32_t gmt_minute = 0;
+  int32_t next_qso = 1;
+  int32_t his_serial = 1;
+  int32_t current_band = 0;  // 100-500
+  std::string band_name;     // "10", "15", "20", "40", "80"
+  std::string last_entry = std::string(kSaveEntryWidth, ' ');
+  // The log window, [0] the oldest (top row) to [12] the newest (bottom row).
+  std::array<std::string, kSaveLogLines> log_lines{};
+
+  bool operator==(const SaveData&) const = default;
+};
+
+// The bytes of the save file for `data`: exactly 3079 lines ended by CR LF.
+// REQUIRES: every text holds no double quote.
+std::string EncodeSaveFile(const SaveData& data);
+
+// Reads a whole save file. On success fills *out and returns true. On any
+// failure returns false with *error naming the first fault (line number and
+// what was wrong) and leaves *out exactly as it was.
+[[nodiscard]] bool DecodeSaveFile(std::string_view file, SaveData* out, std::string* error);
+
+// Checks the values of a SaveData against the ranges a game can hold (the
+// same checks DecodeSaveFile makes). Returns true when all hold; otherwise
+// false with *error naming the field.
+[[nodiscard]] bool CheckSaveData(const SaveData& data, std::string* error);
+
+}  // namespace contest
+
+#endif  // CONTEST_DATA_SAVE_FILE_H_
