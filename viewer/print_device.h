@@ -1,0 +1,96 @@
+// Printed output: the print device and the printer destinations.
+//
+// `PrintDevice` behaves like a text file for the code that prints: each
+// Write or WriteLn is one write statement. Output collects in a 128-byte
+// buffer; at the end of every statement, and whenever the buffer is full,
+// the collected bytes are sent to the printer port. A failed send shows the
+// printer check (error box 162, "Please Check Printer!"): ESC abandons the
+// job (`PrinterAbort`), any other key sends again the bytes the port has not
+// yet taken, so nothing is lost or printed twice. After each piece that got
+// through, a waiting key is read: ESC abandons the job and sends one line end
+// (CR LF) so the printer's line is finished; other keys are dropped. While
+// PrinterAbort is set, output is dropped without any attempt to print.
+//
+// A `PrinterPort` is where the bytes go: in the program a destination named
+// by `--printer DEST` or TABLEPEN_PRINTER, a file to append to or
+// "|command" to pipe to (the command the user named, run by the shell; this
+// is the whole point of that form). It is opened at the first print, so a
+// missing printer shows nothing until the user prints.
+#ifndef VIEWER_PRINT_DEVICE_H_
+#define VIEWER_PRINT_DEVICE_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "viewer/screen.h"
+
+namespace viewer {
+
+constexpr int kErrorPrinter = 162;
+// The printer check's text: bell, two lines.
+constexpr std::string_view kPrinterCheckText =
+    "\x07Please Check Printer! \r\nUse [ESC] to Exit, Any Other Key to Continue.";
+constexpr size_t kPrintBufferSize = 128;
+constexpr std::string_view kPrinterLineEnd = "\r\n";
+// The destination when neither the option nor the environment names one and
+// there is no lp command: a file in the current directory.
+constexpr std::string_view kDefaultPrinterFile = "LPT1.PRN";
+constexpr std::string_view kPrinterEnvironment = "TABLEPEN_PRINTER";
+
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+  // Sends `bytes` (opening the destination first when it is not open);
+  // *sent gets the number of bytes the destination took. Returns 0 when all
+  // were taken, otherwise an I/O result code (platform/file.h).
+  virtual int Write(std::string_view bytes, size_t* sent) = 0;
+  // Ends the current job: closes the destination (a pipe's command then sees
+  // the end of its input and prints); the next Write opens it again.
+  virtual void Close() = 0;
+};
+
+// A port for `destination`: "|command" pipes to `sh -c command`, anything
+// else is a file path that is appended to (created when missing). Nothing is
+// opened until the first Write. SIGPIPE is ignored once a pipe is opened, so
+// a command that dies makes the write fail instead of ending the program.
+std::unique_ptr<PrinterPort> OpenPrinterPort(const std::string& destination);
+
+// The destination to print to: `option` (from --printer) when not empty,
+// else `environment` (TABLEPEN_PRINTER; may be null) when not empty, else
+// "|lp" when an executable lp is on PATH, else "LPT1.PRN".
+std::string ChoosePrinterDestination(std::string_view option, const char* environment);
+
+class PrintDevice {
+ public:
+  // `screen` and `port` must outlive the device. PrinterAbort starts clear.
+  PrintDevice(Screen& screen, PrinterPort& port);
+  PrintDevice(const PrintDevice&) = delete;
+  PrintDevice& operator=(const PrintDevice&) = delete;
+
+  // One write statement of `text`.
+  void Write(std::string_view text);
+  // One write statement of `text` followed by CR LF.
+  void WriteLn(std::string_view text = {});
+  // Ends a print job: closes the port (see PrinterPort::Close).
+  void EndJob() { port_.Close(); }
+
+  // Printing was abandoned; the print job reads it after each record.
+  bool PrinterAbort() const { return printer_abort_; }
+  void SetPrinterAbort(bool abort) { printer_abort_ = abort; }
+
+  // Implementation details.
+ private:
+  void Collect(std::string_view text);
+  void Send();
+
+  Screen& screen_;
+  PrinterPort& port_;
+  std::string buffer_;  // bytes collected, at most kPrintBufferSize
+  bool printer_abort_ = false;
+};
+
+}  // namespace viewer
+
+#endif  // VIEWER_PRINT_DEVICE_H_
