@@ -1,7 +1,5 @@
 #include "viewer/command_line.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <string_view>
 
@@ -11,8 +9,6 @@ namespace {
 constexpr std::array<std::string_view, 4> kBatchOptions = {"--csv", "--reindex", "--pack",
                                                            "--info"};
 constexpr std::string_view kPrinterOption = "--printer";
-constexpr std::string_view kDefaultPrinterCommand = "|lp";
-constexpr std::string_view kDefaultPrinterFile = "LPT1.PRN";
 
 }  // namespace
 
@@ -52,29 +48,6 @@ std::optional<std::string> ParseCommandLine(std::vector<std::string> args, Comma
   if (names.size() >= 1) out->table_name = names[0];
   if (names.size() >= 2) out->index_name = names[1];
   return std::nullopt;
-}
-
-std::string PrinterDestination(const std::string& flag, const char* environment,
-                               bool lp_exists) {
-  if (!flag.empty()) return flag;
-  if (environment != nullptr && environment[0] != '\0') return environment;
-  if (lp_exists) return std::string(kDefaultPrinterCommand);
-  return std::string(kDefaultPrinterFile);
-}
-
-bool CommandOnPath(const std::string& name, const char* path) {
-  if (path == nullptr) return false;
-  std::string_view rest(path);
-  while (true) {
-    size_t colon = rest.find(':');
-    std::string_view directory = rest.substr(0, colon);
-    std::string candidate = directory.empty() ? std::string(".") : std::string(directory);
-    candidate += '/';
-    candidate += name;
-    if (access(candidate.c_str(), X_OK) == 0) return true;
-    if (colon == std::string_view::npos) return false;
-    rest.remove_prefix(colon + 1);
-  }
 }
 
 }  // namespace viewer

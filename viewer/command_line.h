@@ -37,15 +37,6 @@ bool IsBatchOption(const std::string& arg);
 // session option or --printer without its value, or an unknown option.
 std::optional<std::string> ParseCommandLine(std::vector<std::string> args, CommandLine* out);
 
-// Where printed output goes: `flag` (--printer) when given, else
-// `environment` (TABLEPEN_PRINTER) when set and not empty, else "|lp" when
-// the lp command exists, else the file "LPT1.PRN" in the current directory.
-std::string PrinterDestination(const std::string& flag, const char* environment,
-                               bool lp_exists);
-
-// True when an executable "lp" lies on the PATH given.
-bool CommandOnPath(const std::string& name, const char* path);
-
 }  // namespace viewer
 
 #endif  // VIEWER_COMMAND_LINE_H_

@@ -64,15 +64,5 @@ TEST(CommandLineTest, Errors) {
   }
 }
 
-TEST(CommandLineTest, PrinterDestination) {
-  EXPECT_EQ(PrinterDestination("x.prn", "|cat", true), "x.prn");
-  EXPECT_EQ(PrinterDestination("", "|cat", true), "|cat");
-  EXPECT_EQ(PrinterDestination("", "", true), "|lp");
-  EXPECT_EQ(PrinterDestination("", nullptr, false), "LPT1.PRN");
-  EXPECT_TRUE(CommandOnPath("sh", "/nonexistent:/bin:/usr/bin"));
-  EXPECT_FALSE(CommandOnPath("no-such-command-here", "/bin"));
-  EXPECT_FALSE(CommandOnPath("sh", nullptr));
-}
-
 }  // namespace
 }  // namespace viewer
