@@ -1,8 +1,8 @@
 // The save file of a contest game: 3079 text lines written by SAVE and read
 // back by RESTORE.
 //
-// This module is the codec only: EncodeSaveFile turns a SaveData into the
-// exact bytes of the file, DecodeSaveFile checks a whole file and fills a
+// This module is the codec only: encodeSaveFile turns a SaveData into the
+// exact bytes of the file, decodeSaveFile checks a whole file and fills a
 // SaveData from it. Neither does any I/O. Decoding is all-or-nothing: it
 // reads into a copy and touches *out only when every line has been read and
 // every value is in range, so a truncated or hand-edited file can never put
@@ -33,7 +33,7 @@
 #include <string>
 #include <string_view>
 
-namespace contest {
+namespace bravik {
 
 constexpr int kSaveSections = 75;
 constexpr int kSaveStations = 3001;
@@ -47,40 +47,40 @@ constexpr int32_t kSaveMaxNextQso = 3000;
 
 // Everything a save file holds, in the program's own terms.
 struct SaveData {
-  int32_t dup_count = 0;
-  int32_t lid_count = 0;
-  std::array<int32_t, kSaveSections> section_worked{};  // 0 needed, 1 worked
-  std::array<int32_t, kSaveStations> station_code{};    // section + band code
-  int32_t gmt_day = 19;
-  int32_t elapsed_hours = 0;
-  int32_t elapsed_minutes = 0;
-  int32_t gmt_hour = 21;
-  int32_t gmt_minute = 0;
-  int32_t next_qso = 1;
-  int32_t his_serial = 1;
-  int32_t current_band = 0;  // 100-500
-  std::string band_name;     // "10", "15", "20", "40", "80"
-  std::string last_entry = std::string(kSaveEntryWidth, ' ');
+  int32_t dupCount = 0;
+  int32_t lidCount = 0;
+  std::array<int32_t, kSaveSections> sectionWorked{};  // 0 needed, 1 worked
+  std::array<int32_t, kSaveStations> stationCode{};    // section + band code
+  int32_t gmtDay = 19;
+  int32_t elapsedHours = 0;
+  int32_t elapsedMinutes = 0;
+  int32_t gmtHour = 21;
+  int32_t gmtMinute = 0;
+  int32_t nextQso = 1;
+  int32_t hisSerial = 1;
+  int32_t currentBand = 0;  // 100-500
+  std::string bandName;     // "10", "15", "20", "40", "80"
+  std::string lastEntry = std::string(kSaveEntryWidth, ' ');
   // The log window, [0] the oldest (top row) to [12] the newest (bottom row).
-  std::array<std::string, kSaveLogLines> log_lines{};
+  std::array<std::string, kSaveLogLines> logLines{};
 
   bool operator==(const SaveData&) const = default;
 };
 
 // The bytes of the save file for `data`: exactly 3079 lines ended by CR LF.
 // REQUIRES: every text holds no double quote.
-std::string EncodeSaveFile(const SaveData& data);
+std::string encodeSaveFile(const SaveData& data);
 
 // Reads a whole save file. On success fills *out and returns true. On any
 // failure returns false with *error naming the first fault (line number and
 // what was wrong) and leaves *out exactly as it was.
-[[nodiscard]] bool DecodeSaveFile(std::string_view file, SaveData* out, std::string* error);
+[[nodiscard]] bool decodeSaveFile(std::string_view file, SaveData* out, std::string* error);
 
 // Checks the values of a SaveData against the ranges a game can hold (the
-// same checks DecodeSaveFile makes). Returns true when all hold; otherwise
+// same checks decodeSaveFile makes). Returns true when all hold; otherwise
 // false with *error naming the field.
-[[nodiscard]] bool CheckSaveData(const SaveData& data, std::string* error);
+[[nodiscard]] bool checkSaveData(const SaveData& data, std::string* error);
 
-}  // namespace contest
+}  // namespace bravik
 
 #endif  // CONTEST_DATA_SAVE_FILE_H_
