@@ -1,0 +1,410 @@
+#include "viewer/memo_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace table {
+// Readable failure output: the text and the end mark.
+void PrintTo(const MemoLine& line, std::ostream* os) {
+  *os << '{' << ::testing::PrintToString(line.text) << ", "
+      << (line.end_mark == kHardLineEnd ? "H" : line.end_mark == kSoftLineEnd ? "S" : "?") << '}';
+}
+}  // namespace table
+
+namespace viewer {
+namespace {
+
+using platform::Key;
+using table::kHardLineEnd;
+using table::kSoftLineEnd;
+using table::MemoLine;
+
+constexpr uint8_t H = kHardLineEnd;
+constexpr uint8_t S = kSoftLineEnd;
+
+// An editor on a list built from the test's lines, with verbs for keys.
+class MemoEditorTest : public ::testing::Test {
+ protected:
+  void Load(std::vector<MemoLine> lines, int width, int height = kMemoWindowHeight) {
+    memo_.lines = std::move(lines);
+    memo_.line_width = width;
+    editor_ = std::make_unique<MemoEditor>(memo_, sink_, [this] { ++beeps_; }, height);
+    editor_->Start();
+  }
+  void Type(std::string_view text) {
+    for (char c : text) editor_->HandleKey(Key::Char(static_cast<uint8_t>(c)));
+  }
+  MemoKeyResult Press(Key key) { return editor_->HandleKey(key); }
+  void PressN(Key key, int times) {
+    for (int i = 0; i < times; ++i) Press(key);
+  }
+  // Puts the cursor on line n, column c with the editor's own keys.
+  void GoTo(int32_t n, int c) {
+    Press(Key::Extended(platform::scan::kHome));
+    while (editor_->current_line() > n) Press(Key::Extended(platform::scan::kUp));
+    while (editor_->current_line() < n) Press(Key::Extended(platform::scan::kDown));
+    Press(Key::Extended(platform::scan::kHome));
+    for (int i = 1; i < c; ++i) Press(Key::Extended(platform::scan::kRight));
+    ASSERT_EQ(editor_->cursor_column(), c);
+  }
+  void ExpectCursor(int32_t line, int column) {
+    EXPECT_EQ(editor_->current_line(), line);
+    EXPECT_EQ(editor_->cursor_column(), column);
+  }
+  // Every line's text concatenated: what the user typed, whatever the wrap.
+  std::string AllText() const {
+    std::string all;
+    for (const MemoLine& line : memo_.lines) all += line.text;
+    return all;
+  }
+
+  table::MemoLines memo_;
+  table::RecordingSink sink_;
+  std::unique_ptr<MemoEditor> editor_;
+  int beeps_ = 0;
+};
+
+const Key kBackspace = Key::Char(platform::ch::kBackspace);
+const Key kEnter = Key::Char(platform::ch::kEnter);
+const Key kCtrlY = Key::Char(25);
+const Key kDel = Key::Extended(platform::scan::kDel);
+const Key kIns = Key::Extended(platform::scan::kIns);
+const Key kEnd = Key::Extended(platform::scan::kEnd);
+const Key kUp = Key::Extended(platform::scan::kUp);
+const Key kDown = Key::Extended(platform::scan::kDown);
+const Key kLeft = Key::Extended(platform::scan::kLeft);
+const Key kRight = Key::Extended(platform::scan::kRight);
+const Key kPgUp = Key::Extended(platform::scan::kPgUp);
+const Key kPgDn = Key::Extended(platform::scan::kPgDn);
+
+TEST_F(MemoEditorTest, StartOnEmptyListMakesOneEmptyLine) {
+  Load({}, 72);
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"", H}}));
+  ExpectCursor(1, 1);
+  EXPECT_EQ(editor_->top_line(), 1);
+  EXPECT_TRUE(editor_->insert_mode());
+}
+
+// Typing past the width: the cut goes after the last blank or hyphen within
+// width + 1, else after width characters; the cursor follows the moved text.
+TEST_F(MemoEditorTest, TypingWrapsAtTheWidth) {
+  struct Case {
+    const char* name;
+    int width;
+    std::string typed;
+    std::vector<MemoLine> want;
+    int32_t line;
+    int column;
+  } const kCases[] = {
+      {"last word moves to a new line", 10, "hello world", {{"hello ", S}, {"world", H}}, 2, 6},
+      {"word longer than the width is cut", 10, std::string(11, 'x'),
+       {{std::string(10, 'x'), S}, {"x", H}}, 2, 2},
+      {"cut after a hyphen", 8, "well-know", {{"well-", S}, {"know", H}}, 2, 5},
+      {"blank typed at width + 1 stays on the line", 10, "aaaa bbbb  c",
+       {{"aaaa bbbb  ", S}, {"c", H}}, 2, 2},
+      {"width 1", 1, "ab c", {{"a", S}, {"b ", S}, {"c", H}}, 3, 2},
+      {"paragraph of several lines", 12, "the quick brown fox jumps over the lazy dog",
+       {{"the quick ", S}, {"brown fox ", S}, {"jumps over ", S}, {"the lazy dog", H}}, 4, 13},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Load({}, c.width);
+    Type(c.typed);
+    EXPECT_EQ(memo_.lines, c.want);
+    ExpectCursor(c.line, c.column);
+    EXPECT_TRUE(sink_.entries().empty());
+  }
+}
+
+TEST_F(MemoEditorTest, TypingAtWidth72MovesTheLastWord) {
+  Load({}, 72);
+  std::string words;
+  for (int i = 0; i < 14; ++i) words += "word ";
+  words.pop_back();  // 69 characters
+  Type(words + "s abc");
+  ASSERT_EQ(memo_.lines.size(), 2u);
+  EXPECT_EQ(memo_.lines[0], (MemoLine{words + "s ", S}));
+  EXPECT_EQ(memo_.lines[1], (MemoLine{"abc", H}));
+  ExpectCursor(2, 4);
+}
+
+TEST_F(MemoEditorTest, WrapPushesIntoTheNextLineOfAParagraph) {
+  Load({{"xaaaa bbbb ", S}, {"cccc dddd", H}, {"next", H}}, 10);
+  // A line of width + 1 ending in a blank is full but not wrapped.
+  GoTo(1, 2);
+  Type("x");
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{
+                             {"xxaaaa ", S}, {"bbbb cccc ", S}, {"dddd", H}, {"next", H}}));
+  ExpectCursor(1, 3);
+}
+
+TEST_F(MemoEditorTest, TypingInTheMiddleKeepsTheCursorOnItsCharacter) {
+  // The cursor stood on the last character of a full line: the typed
+  // character goes with the cut word, and so does the cursor.
+  Load({{"aaa bbbbbb", H}}, 10);
+  GoTo(1, 10);
+  Type("x");
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"aaa ", S}, {"bbbbbxb", H}}));
+  ExpectCursor(2, 7);
+  Type("y");
+  EXPECT_EQ(memo_.lines[1].text, "bbbbbxyb");
+}
+
+TEST_F(MemoEditorTest, OverwriteReplacesAndAppendsAtTheEnd) {
+  Load({{"abc", H}}, 72);
+  Press(kIns);
+  EXPECT_FALSE(editor_->insert_mode());
+  GoTo(1, 2);
+  Type("XYZW");
+  EXPECT_EQ(memo_.lines[0].text, "aXYZW");
+  ExpectCursor(1, 6);
+}
+
+TEST_F(MemoEditorTest, LongLinesWrapWithoutLosingText) {
+  // A 255-character line (read at another width) takes one typed character
+  // and is re-flowed over several lines of at most width + 1.
+  std::string long_line;
+  while (long_line.size() < 255) long_line += "abcd ";
+  long_line.resize(255);
+  Load({{long_line, H}}, 72);
+  Press(kEnd);
+  Type("!");
+  EXPECT_EQ(AllText(), long_line + "!");
+  for (const MemoLine& line : memo_.lines) EXPECT_LE(line.text.size(), 73u);
+  EXPECT_EQ(memo_.lines.back().end_mark, H);
+  EXPECT_EQ(editor_->current_line(), static_cast<int32_t>(memo_.lines.size()));
+  EXPECT_EQ(editor_->cursor_column(), static_cast<int>(memo_.lines.back().text.size()) + 1);
+
+  // Joining two full lines of width 252 gives more than 255 characters.
+  Load({{std::string(252, 'a'), S}, {std::string(200, 'b'), H}}, 252);
+  GoTo(2, 1);
+  Press(kBackspace);
+  EXPECT_EQ(AllText(), std::string(252, 'a') + std::string(200, 'b'));
+  EXPECT_EQ(memo_.lines.size(), 2u);
+  EXPECT_TRUE(sink_.entries().empty());
+}
+
+TEST_F(MemoEditorTest, BackspaceAndDelete) {
+  Load({{"hello", H}, {"world", S}, {"end", H}}, 72);
+  // Backspace within a line; at column 1 of line 1 nothing.
+  GoTo(1, 3);
+  Press(kBackspace);
+  EXPECT_EQ(memo_.lines[0].text, "hllo");
+  ExpectCursor(1, 2);
+  Press(kBackspace);
+  Press(kBackspace);
+  EXPECT_EQ(memo_.lines[0].text, "llo");
+  ExpectCursor(1, 1);
+  // Backspace at column 1 of line 2 joins it to line 1, which takes its end.
+  GoTo(2, 1);
+  Press(kBackspace);
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"lloworld", S}, {"end", H}}));
+  ExpectCursor(1, 4);
+  // Del on a character; after the end it joins the next line on.
+  Press(kDel);
+  EXPECT_EQ(memo_.lines[0].text, "lloorld");
+  Press(kEnd);
+  Press(kDel);
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"lloorldend", H}}));
+  ExpectCursor(1, 8);
+  // Del after the end of the last line: nothing.
+  Press(kEnd);
+  Press(kDel);
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"lloorldend", H}}));
+}
+
+TEST_F(MemoEditorTest, JoinOfTheLastLineAndRewrap) {
+  Load({{"aaaa bbbb ", H}, {"cc dd", H}}, 10);
+  GoTo(2, 1);
+  Press(kBackspace);
+  // The junction stands just after the full first line.
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"aaaa bbbb ", S}, {"cc dd", H}}));
+  ExpectCursor(1, 11);
+
+  // The joined paragraph is re-flowed: the next line's word comes up, and
+  // the cursor stays in front of the character it stood on.
+  Load({{"one two ", S}, {"three ", S}, {"four", H}}, 12);
+  GoTo(2, 1);
+  Press(kBackspace);
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"one two ", S}, {"three four", H}}));
+  ExpectCursor(2, 1);
+}
+
+TEST_F(MemoEditorTest, EnterSplitsOrMoves) {
+  Load({{"hello world", S}, {"next", H}}, 72);
+  GoTo(1, 7);
+  Press(kEnter);
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"hello ", H}, {"world", H}, {"next", H}}));
+  ExpectCursor(2, 1);
+
+  // Overwrite: no text moves; on the last line an empty line is appended.
+  Press(kIns);
+  Press(kEnter);
+  ExpectCursor(3, 1);
+  Press(kEnd);
+  Press(kEnter);
+  EXPECT_EQ(memo_.lines,
+            (std::vector<MemoLine>{{"hello ", H}, {"world", H}, {"next", H}, {"", H}}));
+  ExpectCursor(4, 1);
+}
+
+TEST_F(MemoEditorTest, CtrlYDeletesLines) {
+  Load({{"one", H}, {"two two", H}, {"three", H}}, 72);
+  GoTo(2, 6);
+  Press(kCtrlY);
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"one", H}, {"three", H}}));
+  ExpectCursor(2, 6);
+  Press(kCtrlY);  // the last line: the one before becomes current
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"one", H}}));
+  ExpectCursor(1, 4);
+  Press(kCtrlY);  // the only line is emptied but kept
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"", H}}));
+  ExpectCursor(1, 1);
+  Type("a");
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"a", H}}));
+  EXPECT_TRUE(sink_.entries().empty());
+}
+
+TEST_F(MemoEditorTest, HorizontalMovementStaysInTheLine) {
+  Load({{"abc", H}, {"a", H}}, 72);
+  Press(kLeft);
+  ExpectCursor(1, 1);
+  PressN(kRight, 10);
+  ExpectCursor(1, 4);
+  Press(kDown);  // the column is limited to the shorter line
+  ExpectCursor(2, 2);
+  Press(kDown);
+  ExpectCursor(2, 2);
+  Press(kUp);
+  Press(kUp);
+  ExpectCursor(1, 2);
+}
+
+std::vector<MemoLine> NumberedLines(int count) {
+  std::vector<MemoLine> lines;
+  for (int i = 1; i <= count; ++i) lines.push_back({"line " + std::to_string(i), H});
+  return lines;
+}
+
+TEST_F(MemoEditorTest, ArrowsScrollOneRow) {
+  Load(NumberedLines(30), 72);
+  PressN(kDown, 21);
+  EXPECT_EQ(editor_->current_line(), 22);
+  EXPECT_EQ(editor_->top_line(), 1);
+  Press(kDown);
+  EXPECT_EQ(editor_->top_line(), 2);
+  EXPECT_EQ(editor_->cursor_row(), 22);
+  PressN(kUp, 21);
+  EXPECT_EQ(editor_->current_line(), 2);
+  EXPECT_EQ(editor_->top_line(), 2);
+  Press(kUp);
+  EXPECT_EQ(editor_->top_line(), 1);
+  EXPECT_EQ(editor_->cursor_row(), 1);
+}
+
+TEST_F(MemoEditorTest, PagingThroughSeveralPages) {
+  Load(NumberedLines(50), 72);
+  struct Step {
+    Key key;
+    int32_t top;
+  } const kSteps[] = {
+      {kPgDn, 22}, {kPgDn, 43}, {kPgDn, 50}, {kPgDn, 50},
+      {kPgUp, 29}, {kPgUp, 8},  {kPgUp, 1},  {kPgUp, 1},
+  };
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(platform::KeyName(step.key) + " to " + std::to_string(step.top));
+    Press(step.key);
+    EXPECT_EQ(editor_->top_line(), step.top);
+    EXPECT_EQ(editor_->current_line(), step.top);
+    EXPECT_EQ(editor_->cursor_row(), 1);
+  }
+  // PgUp from a lower row of the first page goes to line 1.
+  PressN(kDown, 5);
+  Press(kPgUp);
+  EXPECT_EQ(editor_->current_line(), 1);
+}
+
+TEST_F(MemoEditorTest, PgDnOnAShortMemoMakesTheLastLineTheTop) {
+  Load(NumberedLines(5), 72);
+  Press(kEnd);
+  Press(kPgDn);
+  EXPECT_EQ(editor_->top_line(), 5);
+  ExpectCursor(5, 7);
+}
+
+TEST_F(MemoEditorTest, EnterAndWrapScrollTheWindow) {
+  Load(NumberedLines(3), 72, 3);
+  GoTo(3, 1);
+  Press(kEnd);
+  Press(kEnter);
+  EXPECT_EQ(editor_->top_line(), 2);
+  EXPECT_EQ(editor_->cursor_row(), 3);
+  memo_.line_width = 5;
+  Type("abc defg");
+  EXPECT_EQ(memo_.lines.back().text, "defg");
+  EXPECT_EQ(editor_->current_line(), 5);
+  EXPECT_EQ(editor_->top_line(), 3);
+}
+
+TEST_F(MemoEditorTest, KeyTableResults) {
+  Load({}, 72);
+  struct Case {
+    Key key;
+    MemoKeyResult result;
+  } const kCases[] = {
+      {Key::Char(platform::ch::kEsc), MemoKeyResult::kAbort},
+      {Key::Extended(platform::scan::kCtrlEnd), MemoKeyResult::kQuit},
+      {Key::Char(23), MemoKeyResult::kQuit},  // Ctrl-W
+      {Key::Extended(platform::scan::kF1), MemoKeyResult::kHelp},
+      {Key::Char('u'), MemoKeyResult::kContinue},  // 117 typed is not Ctrl-End
+      {Key::Char(platform::ch::kTab), MemoKeyResult::kContinue},
+      {Key::Extended(platform::scan::kF1 + 9), MemoKeyResult::kContinue},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(platform::KeyName(c.key));
+    EXPECT_EQ(Press(c.key), c.result);
+  }
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"u", H}}));
+}
+
+TEST_F(MemoEditorTest, CharacterTheMemoFileCannotHoldIsRefused) {
+  Load({}, 72);
+  Type("a\x8D" "b");
+  EXPECT_EQ(memo_.lines[0].text, "ab");
+  EXPECT_EQ(beeps_, 1);
+  Type("\x8C\xE1");  // other CP437 characters are typed
+  EXPECT_EQ(memo_.lines[0].text, "ab\x8C\xE1");
+}
+
+TEST_F(MemoEditorTest, LineListRoutines) {
+  Load({}, 72);
+  editor_->ClearLines();
+  EXPECT_EQ(editor_->line_count(), 0);
+  EXPECT_FALSE(editor_->Find_Line(1));
+  editor_->NewLine();
+  editor_->NewLine();
+  editor_->NewLine();
+  EXPECT_EQ(editor_->line_count(), 3);
+  EXPECT_EQ(editor_->current_line(), 3);
+  EXPECT_EQ(editor_->TextSize(), 3 * 2 + 1);
+  ASSERT_TRUE(editor_->Find_Line(1));
+  editor_->NewLine();  // after the current line
+  EXPECT_EQ(editor_->current_line(), 2);
+  EXPECT_FALSE(editor_->Find_Line(5));
+  EXPECT_TRUE(sink_.entries().empty());
+  EXPECT_FALSE(editor_->Find_Line(0));
+  EXPECT_EQ(sink_.entries(),
+            (std::vector<table::RecordingSink::Entry>{{table::kErrorEditorLine, "Find_Line"}}));
+  sink_.Clear();
+  // Releasing every line leaves an empty list without a report.
+  for (int i = 0; i < 4; ++i) editor_->Rel_Line_Mem(1);
+  EXPECT_EQ(editor_->line_count(), 0);
+  EXPECT_EQ(editor_->current_line(), 0);
+  editor_->Rel_Line_Mem(1);
+  EXPECT_TRUE(sink_.entries().empty());
+}
+
+}  // namespace
+}  // namespace viewer
