@@ -1,0 +1,229 @@
+#include "viewer/file_picker.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+#include "viewer/pick_list.h"
+
+namespace viewer {
+namespace {
+
+constexpr int kSlotSize = 13;  // list slot: 12 characters of a name and a spare column
+constexpr std::string_view kDirLabel = "Dir = ";
+constexpr std::string_view kElided = "...";
+
+// One entry of the list: the name on disk and what kind it is.
+struct Entry {
+  std::string name;
+  bool is_directory = false;
+};
+
+// Decodes UTF-8 file names into code page 437 for the screen; bytes that do
+// not form a character CP437 has are shown as "?".
+std::string NameForScreen(std::string_view name) {
+  std::string out;
+  size_t i = 0;
+  while (i < name.size()) {
+    const uint8_t lead = static_cast<uint8_t>(name[i]);
+    int extra = -1;
+    char32_t ch = 0;
+    if (lead < 0x80) {
+      extra = 0;
+      ch = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+      extra = 1;
+      ch = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      extra = 2;
+      ch = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      extra = 3;
+      ch = lead & 0x07;
+    }
+    bool valid = extra >= 0 && i + static_cast<size_t>(extra) < name.size();
+    for (int k = 1; valid && k <= extra; ++k) {
+      const uint8_t next = static_cast<uint8_t>(name[i + static_cast<size_t>(k)]);
+      if ((next & 0xC0) != 0x80) valid = false;
+      ch = (ch << 6) | (next & 0x3F);
+    }
+    if (!valid) {
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    std::optional<uint8_t> code = platform::UnicodeToCp437(ch);
+    out.push_back(code ? static_cast<char>(*code) : '?');
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+// The directory as ListDirectory takes it: without the closing "/" (except
+// for the root).
+std::string ListPath(const std::string& directory) {
+  if (directory.size() > 1 && directory.back() == '/') return directory.substr(0, directory.size() - 1);
+  return directory;
+}
+
+std::string WithSlash(std::string directory) {
+  if (directory.empty()) return "./";
+  if (directory.back() != '/') directory.push_back('/');
+  return directory;
+}
+
+// Collects the list: files matching the pattern, then (with navigation) the
+// subdirectories; each group sorted by its bytes; at most 512 entries.
+std::vector<Entry> CollectEntries(const std::vector<platform::DirEntry>& listed,
+                                  std::string_view pattern, bool navigation_allowed,
+                                  bool at_root) {
+  std::vector<Entry> files, directories;
+  for (const platform::DirEntry& item : listed) {
+    if (item.name.empty() || item.name == ".") continue;
+    if (item.name[0] == '.') continue;  // hidden; ".." is added below
+    if (item.is_directory) {
+      directories.push_back(Entry{item.name, true});
+    } else if (MatchesPattern(pattern, item.name)) {
+      files.push_back(Entry{item.name, false});
+    }
+  }
+  auto by_name = [](const Entry& a, const Entry& b) { return a.name < b.name; };
+  std::sort(files.begin(), files.end(), by_name);
+  std::vector<Entry> entries = std::move(files);
+  if (navigation_allowed) {
+    std::sort(directories.begin(), directories.end(), by_name);
+    // ".." is listed first in its group, as the byte order puts it; the
+    // root has no parent.
+    if (!at_root) entries.push_back(Entry{"..", true});
+    entries.insert(entries.end(), directories.begin(), directories.end());
+  }
+  if (entries.size() > kMaxPickerEntries) entries.resize(kMaxPickerEntries);
+  return entries;
+}
+
+// The "Dir = " line: the path, or its tail after "..." when it is longer
+// than the row has room for.
+void ShowDirectory(Screen& screen, const std::string& directory, int row) {
+  const int room = screen.current_window().InsideWidth() - 1 - static_cast<int>(kDirLabel.size());
+  std::string shown = NameForScreen(directory);
+  if (room > static_cast<int>(kElided.size()) && static_cast<int>(shown.size()) > room) {
+    shown = std::string(kElided) + shown.substr(shown.size() - static_cast<size_t>(room) + kElided.size());
+  }
+  std::string line = std::string(kDirLabel) + shown;
+  line.resize(static_cast<size_t>(std::max(room + static_cast<int>(kDirLabel.size()), 0)), ' ');
+  screen.PutText(2, row, line);
+}
+
+}  // namespace
+
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+  // Iterative glob with backtracking to the last "*".
+  size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || platform::AsciiUpper(static_cast<uint8_t>(pattern[p])) ==
+                                         platform::AsciiUpper(static_cast<uint8_t>(name[n])))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::string EnterDirectory(const std::string& directory, const std::string& name) {
+  const std::string path = directory + "/" + name;
+  const bool absolute = !path.empty() && path[0] == '/';
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t slash = path.find('/', i);
+    if (slash == std::string::npos) slash = path.size();
+    std::string part = path.substr(i, slash - i);
+    i = slash + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else if (!absolute) {
+        parts.push_back(part);
+      }
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out = absolute ? "/" : "";
+  for (const std::string& part : parts) out += part + "/";
+  return out.empty() ? "./" : out;
+}
+
+std::string FilePicker(Screen& screen, platform::FileSystem& files, std::string_view start_path,
+                       std::string_view pattern, bool navigation_allowed) {
+  const WindowCornerSet corners = screen.WindowCorners();
+  if (corners.x2 - corners.x1 < 16 || corners.y2 - corners.y1 < 7) {
+    screen.ErrorBox(kErrorWindowTooSmall, kWindowTooSmallText);
+    return std::string();
+  }
+  const WindowColourSet colours = screen.WindowColours();
+  Window list;
+  screen.DefineWindow(list, WindowSpec{corners.x1 + 1, corners.y1 + 1, corners.x1 + 15,
+                                       corners.y2 - 3, colours.highlight_text,
+                                       colours.highlight_background, colours.frame_colour,
+                                       colours.text_colour, colours.background, true, "", true});
+  const int dir_row = corners.y2 - corners.y1 - 1;
+
+  std::string directory;
+  if (!start_path.empty()) directory = platform::DirectoryOf(std::string(start_path));
+  if (directory.empty()) directory = files.CurrentDirectory();
+  directory = WithSlash(directory);
+
+  std::string file_name;
+  bool chosen_file = false;
+  for (;;) {
+    ShowDirectory(screen, directory, dir_row);
+    std::vector<platform::DirEntry> listed;
+    const int code = files.ListDirectory(ListPath(directory), &listed);
+    if (code != platform::kIoOk) {
+      // A directory that cannot be read: say so and list nothing, so the
+      // user can still go back up (or leave with ESC).
+      screen.ErrorBox(code, directory);
+      listed.clear();
+    }
+    std::vector<Entry> entries = CollectEntries(listed, pattern, navigation_allowed, directory == "/");
+    int32_t chosen = 0;
+    if (!entries.empty()) {
+      std::vector<std::string> shown;
+      shown.reserve(entries.size());
+      for (const Entry& entry : entries) {
+        std::string text = NameForScreen(entry.name) + (entry.is_directory ? "/" : "");
+        shown.push_back(text.substr(0, kPickerNameWidth));
+      }
+      screen.OpenWindow(list);
+      chosen = PickList(screen, shown, kSlotSize, 1);
+      screen.CloseWindow(list);
+      screen.ClrScr();
+    }
+    if (chosen < 1 || chosen > static_cast<int32_t>(entries.size())) break;
+    const Entry& entry = entries[static_cast<size_t>(chosen - 1)];
+    if (entry.is_directory) {
+      directory = EnterDirectory(directory, entry.name);
+      continue;
+    }
+    file_name = entry.name;
+    const size_t dot = file_name.rfind('.');
+    if (dot != std::string::npos && dot > 0) file_name.resize(dot);
+    chosen_file = true;
+    break;
+  }
+  if (!chosen_file) return std::string(kNothingChosen);
+  return WithSlash(directory) + file_name;
+}
+
+}  // namespace viewer

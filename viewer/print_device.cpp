@@ -1,0 +1,225 @@
+#include "viewer/print_device.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/file.h"
+
+namespace viewer {
+namespace {
+
+int IoCodeOfErrno(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return platform::kIoPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+      return platform::kIoAccessDenied;
+    case EMFILE:
+    case ENFILE:
+      return platform::kIoTooManyFiles;
+    default:
+      return platform::kIoWriteFault;
+  }
+}
+
+// Writes as much of `bytes` to `fd` as it takes; *sent gets that much.
+int WriteAll(int fd, std::string_view bytes, size_t* sent) {
+  *sent = 0;
+  while (*sent < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + *sent, bytes.size() - *sent);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return IoCodeOfErrno(errno);
+    }
+    if (n == 0) return platform::kIoWriteFault;
+    *sent += static_cast<size_t>(n);
+  }
+  return platform::kIoOk;
+}
+
+// A file that printed bytes are appended to; nothing already in it is lost.
+class FilePort : public PrinterPort {
+ public:
+  explicit FilePort(std::string path) : path_(std::move(path)) {}
+  ~FilePort() override { Close(); }
+
+  int Write(std::string_view bytes, size_t* sent) override {
+    *sent = 0;
+    if (fd_ < 0) {
+      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+      if (fd_ < 0) return IoCodeOfErrno(errno);
+    }
+    const int code = WriteAll(fd_, bytes, sent);
+    if (code != platform::kIoOk) Close();  // the next attempt opens it afresh
+    return code;
+  }
+
+  void Close() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// A command that printed bytes are piped to: `sh -c command` with its
+// standard input on the pipe and its output and errors sent to /dev/null,
+// so that nothing it says lands on the full-screen display.
+class PipePort : public PrinterPort {
+ public:
+  explicit PipePort(std::string command) : command_(std::move(command)) {}
+  ~PipePort() override { Close(); }
+
+  int Write(std::string_view bytes, size_t* sent) override {
+    *sent = 0;
+    if (fd_ < 0) {
+      const int code = Start();
+      if (code != platform::kIoOk) return code;
+    }
+    const int code = WriteAll(fd_, bytes, sent);
+    if (code != platform::kIoOk) Close();  // a dead command: start it again next time
+    return code;
+  }
+
+  void Close() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (child_ > 0) {
+      int status = 0;
+      while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+    child_ = -1;
+  }
+
+ private:
+  int Start() {
+    // A command that dies must make the write fail, not end the program.
+    ::signal(SIGPIPE, SIG_IGN);
+    int ends[2];
+    if (::pipe(ends) != 0) return IoCodeOfErrno(errno);
+    const pid_t child = ::fork();
+    if (child < 0) {
+      const int code = IoCodeOfErrno(errno);
+      ::close(ends[0]);
+      ::close(ends[1]);
+      return code;
+    }
+    if (child == 0) {
+      ::dup2(ends[0], 0);
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+      }
+      ::close(ends[0]);
+      ::close(ends[1]);
+      ::execl("/bin/sh", "sh", "-c", command_.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(ends[0]);
+    ::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+    fd_ = ends[1];
+    child_ = child;
+    return platform::kIoOk;
+  }
+
+  std::string command_;
+  int fd_ = -1;
+  pid_t child_ = -1;
+};
+
+bool ExecutableOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  std::string_view rest(path);
+  while (true) {
+    const size_t colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    dir.push_back('/');
+    dir.append(name);
+    if (::access(dir.c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) return false;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<PrinterPort> OpenPrinterPort(const std::string& destination) {
+  if (!destination.empty() && destination[0] == '|') {
+    return std::make_unique<PipePort>(destination.substr(1));
+  }
+  return std::make_unique<FilePort>(destination);
+}
+
+std::string ChoosePrinterDestination(std::string_view option, const char* environment) {
+  if (!option.empty()) return std::string(option);
+  if (environment != nullptr && environment[0] != '\0') return environment;
+  if (ExecutableOnPath("lp")) return "|lp";
+  return std::string(kDefaultPrinterFile);
+}
+
+PrintDevice::PrintDevice(Screen& screen, PrinterPort& port) : screen_(screen), port_(port) {}
+
+void PrintDevice::Write(std::string_view text) {
+  Collect(text);
+  Send();
+}
+
+void PrintDevice::WriteLn(std::string_view text) {
+  Collect(text);
+  Collect(kPrinterLineEnd);
+  Send();
+}
+
+void PrintDevice::Collect(std::string_view text) {
+  for (char c : text) {
+    if (printer_abort_) return;  // an abandoned job drops its output
+    buffer_.push_back(c);
+    if (buffer_.size() >= kPrintBufferSize) Send();
+  }
+}
+
+// Sends the collected bytes. A failed attempt shows the printer check; after
+// any key but ESC only the bytes the port has not taken yet go again.
+void PrintDevice::Send() {
+  size_t done = 0;
+  while (!printer_abort_ && !buffer_.empty()) {
+    size_t sent = 0;
+    const int code = port_.Write(std::string_view(buffer_).substr(done), &sent);
+    done += sent;
+    if (code != platform::kIoOk || done < buffer_.size()) {
+      screen_.ErrorBox(kErrorPrinter, kPrinterCheckText);
+      if (!screen_.ErrorBoxKeyExtended() && screen_.ErrorBoxKey() == kKeyEsc) printer_abort_ = true;
+      continue;
+    }
+    // The piece got through: a waiting ESC abandons the job; other keys are
+    // read and dropped.
+    if (screen_.KeyWaiting()) {
+      const uint8_t key = screen_.ReadKeyCode();
+      if (!screen_.ExtendedKey() && key == kKeyEsc) {
+        printer_abort_ = true;
+        size_t ignored = 0;
+        (void)port_.Write(kPrinterLineEnd, &ignored);
+      }
+    }
+    break;
+  }
+  buffer_.clear();
+}
+
+}  // namespace viewer
