@@ -1,0 +1,83 @@
+#include "contest/data/configuration.h"
+
+#include "contest/data/colours.h"
+#include "contest/data/item_reader.h"
+#include "contest/data/screen.h"
+
+namespace bravik {
+namespace {
+
+// The colour pairs in the order of items 2 to 37.
+std::array<ColourPair*, 18> ColourTargets(Colours& c) {
+  std::array<ColourPair*, 18> targets = {&c.labelColours, &c.messageColours, &c.keyColours,
+                                         &c.mainColours,  &c.alertColours,   &c.statusColours,
+                                         &c.valueColours};
+  for (int g = 0; g < 11; ++g) targets[7 + g] = &c.groupColours[g];
+  return targets;
+}
+
+}  // namespace
+
+bool isValidCall(std::string_view call) {
+  if (call.size() < 3 || call.size() > kMaxItemLength) return false;
+  for (char c : call) {
+    uint8_t byte = static_cast<uint8_t>(c);
+    if (byte < 32 || byte == 127 || byte == '"') return false;
+  }
+  return true;
+}
+
+std::optional<FailureStage> parseConfiguration(std::string_view bytes, Contest& contest) {
+  ItemReader reader(bytes);
+  std::optional<std::string> call = reader.NextString();
+  if (!call || !isValidCall(*call)) return FailureStage::kOpenConfiguration;
+  Colours colours;
+  for (ColourPair* pair : ColourTargets(colours)) {
+    std::optional<long> foreground = reader.NextWholeNumber(0, 31);
+    std::optional<long> background = reader.NextWholeNumber(0, 15);
+    if (!foreground || !background) return FailureStage::kOpenConfiguration;
+    *pair = ColourPair{static_cast<int>(*foreground), static_cast<int>(*background)};
+  }
+  StationList& stations = contest.stations;
+  for (int i = 0; i <= kLastStation; ++i) {
+    std::optional<std::string> station = reader.NextString();
+    if (!station || !isValidCall(*station)) return FailureStage::kReadConfiguration;
+    std::optional<long> code = reader.NextWholeNumber(0, kSectionCount - 1);
+    if (!code) return FailureStage::kReadConfiguration;
+    stations.stationCall[i] = std::move(*station);
+    stations.stationCode[i] = static_cast<int>(*code);
+  }
+  contest.state.myCall = std::move(*call);
+  contest.colours = colours;
+  return std::nullopt;
+}
+
+std::optional<FailureStage> loadConfiguration(Contest& contest,
+                                              const std::vector<std::string>& candidates) {
+  platform::BasicConsole& console = contest.console;
+  console.Locate(10, 30);
+  setColours(contest, contest.colours.alertColours);
+  console.Print("QRX - LOADING CALLS");
+  console.NewLine();
+  const std::string* path = nullptr;
+  for (const std::string& candidate : candidates) {
+    if (contest.files.Exists(candidate) && !contest.files.IsDirectory(candidate)) {
+      path = &candidate;
+      break;
+    }
+  }
+  if (path == nullptr) return FailureStage::kOpenConfiguration;
+  std::optional<std::vector<uint8_t>> bytes = platform::ReadWholeFile(contest.files, *path);
+  if (!bytes) return FailureStage::kOpenConfiguration;
+  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (std::optional<FailureStage> failed = parseConfiguration(text, contest)) return failed;
+  console.NewLine();
+  drawTitle(contest);
+  return std::nullopt;
+}
+
+bool isDefaultStationCall(const Contest& contest) {
+  return contest.state.myCall == kDefaultStationCall;
+}
+
+}  // namespace bravik

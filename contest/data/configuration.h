@@ -1,0 +1,47 @@
+// "DADU.SS": the operator's station call, the 36 colour numbers and the
+// 3001 station records, read once at start-up.
+//
+// Everything read is checked: calls (item 1 and every record) of 3 or more
+// printable characters without a double quote, colour numbers whole and in
+// range (foreground 0-31, background 0-15), section codes whole numbers
+// 0-74. A violation fails the load like a read error of its stage: items 1
+// to 37 as the missing file, the station records as the reading error. Items
+// after the 3001st record are never read.
+#ifndef CONTEST_DATA_CONFIGURATION_H_
+#define CONTEST_DATA_CONFIGURATION_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "contest/engine/contest_state.h"
+#include "contest/engine/failure.h"
+
+namespace bravik {
+
+constexpr std::string_view kConfigurationName = "DADU.SS";
+constexpr std::string_view kDefaultStationCall = "Q9XYZ";
+
+// True for a call the contest can use: 3 to 255 characters, each printable
+// (32-126 or 128-255) and none a double quote.
+bool isValidCall(std::string_view call);
+
+// Reads the configuration from `bytes` into `contest` (myCall, colours,
+// station list). Returns the failing stage, or nothing on success.
+std::optional<FailureStage> parseConfiguration(std::string_view bytes, Contest& contest);
+
+// The whole loading step: shows "QRX - LOADING CALLS" at (10, 30) in
+// alertColours, reads the first of `candidates` that exists (the current
+// directory's "DADU.SS" first, then the shipped one), ends the screen line
+// and shows the title in the configured colours. Returns the failing stage,
+// or nothing on success; on failure nothing more is drawn.
+std::optional<FailureStage> loadConfiguration(Contest& contest,
+                                              const std::vector<std::string>& candidates);
+
+// True when myCall is exactly "Q9XYZ".
+bool isDefaultStationCall(const Contest& contest);
+
+}  // namespace bravik
+
+#endif  // CONTEST_DATA_CONFIGURATION_H_

@@ -1,0 +1,148 @@
+#include "contest/data/screen.h"
+
+#include <string>
+
+#include "contest/data/colours.h"
+#include "contest/data/section_table.h"
+#include "contest/engine/commands.h"
+#include "contest/engine/contest_clock.h"
+#include "contest/engine/score.h"
+
+namespace bravik {
+namespace {
+
+constexpr char kTopLeft = '\xC9', kTopRight = '\xBB', kBottomLeft = '\xC8', kBottomRight = '\xBC';
+constexpr char kHorizontal = '\xCD', kVertical = '\xBA';
+
+std::string Horizontal(int count) { return std::string(count, kHorizontal); }
+
+const std::string kBlankLine(kLogLineWidth, ' ');
+
+}  // namespace
+
+void drawTitle(Contest& contest) {
+  setColours(contest, contest.colours.mainColours);
+  contest.console.Cls();
+  contest.console.Locate(1, 10);
+  contest.console.Print(kTitle);
+  contest.console.Print(kMakerNotice);
+  contest.console.NewLine();
+}
+
+void drawLogWindow(Contest& contest) {
+  platform::BasicConsole& console = contest.console;
+  setColours(contest, contest.colours.mainColours);
+  console.Locate(2, 1);
+  console.Print(kTopLeft + Horizontal(14) + " LOG ENTRIES " + Horizontal(17) + kTopRight);
+  console.NewLine();
+  for (int row = 3; row <= 15; ++row) {
+    console.Locate(row, 1);
+    console.Print(kVertical + kBlankLine + kVertical);
+    console.NewLine();
+    console.Locate(row, 2);
+    console.PrintText(contest.log.lines[row - 3]);
+    console.NewLine();
+  }
+  console.Locate(16, 1);
+  console.Print(kBottomLeft + Horizontal(kLogLineWidth) + kBottomRight);
+}
+
+void drawMessageWindow(Contest& contest) {
+  platform::BasicConsole& console = contest.console;
+  setColours(contest, contest.colours.messageColours);
+  console.Locate(messageRow - 1, 1);
+  console.Print(kTopLeft + Horizontal(kLogLineWidth) + kTopRight);
+  console.NewLine();
+  for (int i = 0; i < 4; ++i) {
+    console.Print(kVertical + kBlankLine + kVertical);
+    console.NewLine();
+  }
+  console.Locate(messageRow + 4, 1);
+  console.Print(kBottomLeft + Horizontal(kLogLineWidth) + kBottomRight);
+  console.Locate(messageRow, 2);
+}
+
+void moveToMessageColumn(Contest& contest) {
+  contest.console.Locate(contest.console.Row(), 2);
+}
+
+void drawStatusBox(Contest& contest) {
+  platform::BasicConsole& console = contest.console;
+  const int r = statusRow;
+  const int c = statusColumn;
+  setColours(contest, contest.colours.statusColours);
+  console.Locate(r, c);
+  console.Print(kTopLeft + Horizontal(11) + " STATUS " + Horizontal(11) + kTopRight);
+  console.NewLine();
+  console.Locate(r + 1, c);
+  console.Print(kVertical + std::string(" QSO'S   SECTIONS    SCORE    ") + kVertical);
+  console.NewLine();
+  console.Locate(r + 2, c);
+  console.Print(kVertical + std::string(30, ' ') + kVertical);
+  console.NewLine();
+  console.Locate(r + 2, c + 2);
+  console.PrintNumber(qsoCount(contest.state));
+  console.Locate(r + 2, c + 14);
+  console.PrintNumber(countWorkedSections(contest));
+  console.NewLine();
+  console.Locate(r + 2, c + 22);
+  console.PrintNumber(contestScore(contest));
+  console.Locate(r + 3, c);
+  console.Print(kVertical + std::string(" RATE") + std::string(25, ' ') + kVertical);
+  console.NewLine();
+  console.Locate(r + 3, c + 10);
+  if (std::optional<int> rate = qsoRate(contest.state)) {
+    console.PrintNumber(*rate);
+  } else {
+    console.Print("-");
+  }
+  console.Print("QSO'S/HOUR");
+  console.NewLine();
+  console.Locate(r + 4, c);
+  console.Print(kBottomLeft + Horizontal(30) + kBottomRight);
+}
+
+void drawStatusLine(Contest& contest) {
+  platform::BasicConsole& console = contest.console;
+  const ContestState& s = contest.state;
+  const ColourPair& label = contest.colours.labelColours;
+  const ColourPair& value = contest.colours.valueColours;
+  console.Locate(commandRow + 1, 1);
+  setColours(contest, label);
+  console.Print("BAND ");
+  setColours(contest, value);
+  console.PrintText(s.bandName);
+  setColours(contest, label);
+  console.Print(" NEXT QSO=");
+  setColours(contest, value);
+  console.PrintNumber(s.nextQso);
+  setColours(contest, label);
+  console.Print(" TIME (GMT) ");
+  setColours(contest, value);
+  console.Print(twoDigits(s.gmtHour) + ":" + twoDigits(s.gmtMinute));
+  setColours(contest, label);
+  console.Print(" ELAPSED ");
+  setColours(contest, value);
+  console.Print(twoDigits(s.elapsedHours) + ":" + twoDigits(s.elapsedMinutes));
+  setColours(contest, label);
+  console.Print(" C-DUPS ");
+  setColours(contest, value);
+  console.PrintNumber(s.dupCount);
+  setColours(contest, label);
+  console.Print(" C-LID ");
+  setColours(contest, value);
+  console.PrintNumber(s.lidCount);
+  setColours(contest, label);
+}
+
+void redrawScreen(Contest& contest) {
+  setColours(contest, contest.colours.mainColours);
+  drawTitle(contest);
+  drawSectionsNeeded(contest);
+  drawStatusBox(contest);
+  defineSoftKeys(contest);
+  drawLogWindow(contest);
+  drawMessageWindow(contest);
+}
+
+}  // namespace bravik

@@ -1,0 +1,160 @@
+#include "contest/engine/commands.h"
+
+#include <string>
+
+#include "contest/data/colours.h"
+#include "contest/data/save_restore.h"
+#include "contest/data/screen.h"
+#include "contest/data/section_table.h"
+#include "contest/engine/band.h"
+#include "contest/engine/breaks.h"
+#include "contest/engine/contact.h"
+#include "contest/engine/contest_frame.h"
+
+namespace bravik {
+
+const std::array<CommandEntry, 20> COMMANDS = {{
+    {"CALL", callCommand},
+    {"LOG", logCommand},
+    {"BAND ", bandCommand},
+    {"CHECK", checkCommand},
+    {"COLOR", showColourChart},
+    {"BREAK", breakCommand},
+    {"QSL", qslCommand},
+    {"SEND", sendCommand},
+    {"REPEAT", repeatCommand},
+    {"QRT", qrtCommand},
+    {"TUNE", tuneCommand},
+    {"RESTORE", restoreGame},
+    {"SAVE", saveGame},
+    {"DUPLICATE", duplicateCommand},
+    {"SECTION", sectionCommand},
+    {"HELP", helpCommand},
+    {"CQ", cqCommand},
+    {"WORKED", workedCommand},
+    {"+MORE", moreCommand},
+    {"DEBUG", debugCommand},
+}};
+
+const std::array<std::array<std::string_view, 10>, 2> SOFT_KEYS = {{
+    {"QSL   \r", "DUP   \r", "CALL  \r", "TUNE  \r", "CHECK \r", "CQ    \r", "SEND  \r",
+     "REPEAT\r", "LOG   \r", "+MORE \r"},
+    {"BREAK \r", "BAND  \r", "QRT   \r", "SAVE  \r", "RESTOR\r", "      \r", "      \r",
+     "COLOR \r", "HELP  \r", "+MORE \r"},
+}};
+
+int matchCommand(std::string_view text) {
+  for (int i = 0; i < static_cast<int>(COMMANDS.size()); ++i) {
+    std::string_view keyword = COMMANDS[i].keyword;
+    if (text.size() <= keyword.size() && keyword.substr(0, text.size()) == text) return i;
+  }
+  return kHelpCommand;
+}
+
+Flow readCommand(Contest& contest) {
+  platform::BasicConsole& console = contest.console;
+  std::string entry;
+  while (true) {
+    setColours(contest, contest.colours.labelColours);
+    console.Locate(commandRow, 1);
+    console.Print(std::string(kLogLineWidth, ' '));
+    console.Locate(commandRow, 1);
+    entry = console.InputLine("QRU");
+    if (entry.size() >= 2) break;
+    console.Print("WHAT\a");
+  }
+  size_t blank = entry.find(' ');
+  if (blank != std::string::npos) entry.resize(blank);
+  return dispatchCommand(contest, matchCommand(entry));
+}
+
+Flow dispatchCommand(Contest& contest, int index) {
+  drawMessageWindow(contest);
+  return COMMANDS[index].handler(contest);
+}
+
+void defineSoftKeys(Contest& contest) {
+  const auto& page = SOFT_KEYS[contest.state.softKeyPage == 1 ? 1 : 0];
+  for (int k = 1; k <= 10; ++k) contest.console.SetSoftKey(k, page[k - 1]);
+  const ColourPair& keys = contest.colours.keyColours;
+  contest.console.ShowKeyLine(keys.foreground, keys.background);
+  setColours(contest, contest.colours.labelColours);
+}
+
+Flow qrtCommand(Contest& contest) { return endContest(contest); }
+
+Flow sectionCommand(Contest& contest) {
+  drawSectionsNeeded(contest);
+  return Flow::kMainLoop;
+}
+
+Flow helpCommand(Contest& contest) {
+  showInstructions(contest);
+  redrawScreen(contest);
+  return Flow::kMainLoop;
+}
+
+Flow moreCommand(Contest& contest) {
+  contest.state.softKeyPage = contest.state.softKeyPage == 0 ? 1 : 0;
+  defineSoftKeys(contest);
+  return Flow::kMainLoop;
+}
+
+namespace {
+
+// The tail of WORKED and DEBUG: the count, the pause, the contest screen.
+Flow EndList(Contest& contest, int count) {
+  platform::BasicConsole& console = contest.console;
+  console.NewLine();
+  console.PrintNumber(count);
+  console.NewLine();
+  console.NewLine();
+  waitForEnter(contest);
+  console.NewLine();
+  redrawScreen(contest);
+  return Flow::kMainLoop;
+}
+
+}  // namespace
+
+Flow workedCommand(Contest& contest) {
+  platform::BasicConsole& console = contest.console;
+  console.Cls();
+  int count = 0;
+  for (int i = 0; i <= kLastStation; ++i) {
+    if (contest.stations.stationCode[i] <= 74) continue;
+    console.PrintText(contest.stations.stationCall[i]);
+    console.PrintNumber(contest.stations.stationCode[i]);
+    console.NextZone();
+    ++count;
+  }
+  return EndList(contest, count);
+}
+
+Flow debugCommand(Contest& contest) {
+  platform::BasicConsole& console = contest.console;
+  console.Cls();
+  int count = 0;
+  for (int i = 0; i <= kLastStation; ++i) {
+    console.PrintText(contest.stations.stationCall[i]);
+    console.PrintNumber(contest.stations.stationCode[i]);
+    if (contest.stations.stationCode[i] > 74) {
+      console.Print("*");
+      ++count;
+    }
+    console.NextZone();
+  }
+  return EndList(contest, count);
+}
+
+Flow notYet(Contest& contest, std::string_view command) {
+  setColours(contest, contest.colours.alertColours);
+  moveToMessageColumn(contest);
+  contest.console.Print("NOT YET: ");
+  contest.console.Print(command);
+  contest.console.Print(" COMES IN A LATER VERSION\a");
+  contest.console.NewLine();
+  return Flow::kMainLoop;
+}
+
+}  // namespace bravik

@@ -1,0 +1,79 @@
+// bravik: a November Sweepstakes contest simulator on an 80 x 25 screen.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "contest/data/configuration.h"
+#include "contest/data/screen.h"
+#include "contest/engine/contest_frame.h"
+#include "contest/engine/contest_state.h"
+#include "contest/engine/program_options.h"
+#include "contest/engine/random.h"
+#include "platform/basic_console.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/session.h"
+
+namespace {
+
+// The directory the running program lives in, "" when it cannot be told.
+std::string ProgramDirectory() {
+  char path[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "";
+  return platform::DirectoryOf(std::string(path, static_cast<size_t>(length)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  platform::SessionOptions session_options;
+  if (std::optional<std::string> error = platform::ExtractSessionOptions(args, &session_options)) {
+    std::fprintf(stderr, "bravik: %s\n%s", error->c_str(), bravik::usageText().c_str());
+    return 1;
+  }
+  bravik::ProgramOptions options;
+  if (std::optional<std::string> error = bravik::parseProgramOptions(args, &options)) {
+    std::fprintf(stderr, "bravik: %s\n%s", error->c_str(), bravik::usageText().c_str());
+    return 1;
+  }
+  if (options.help) {
+    std::fputs(bravik::usageText().c_str(), stdout);
+    return 0;
+  }
+
+  platform::Clock& clock = platform::SystemClock();
+  // The game is seeded once: from --seed, or from the time of day.
+  bravik::SeededRandom random(options.seed.value_or(
+      static_cast<uint64_t>(clock.SecondsSinceMidnight())));
+
+  std::string error;
+  std::unique_ptr<platform::Session> session = platform::Session::Create(session_options, &error);
+  if (!session) {
+    std::fprintf(stderr, "bravik: %s\n", error.c_str());
+    return 1;
+  }
+  platform::BasicConsole console(*session);
+  bravik::Contest contest(console, random, clock, platform::PosixFiles());
+
+  // The end of input ends the game as QRT does.
+  session->OnInputEnd(
+      [&contest] {
+        bravik::endContest(contest);
+        contest.console.Locate(platform::kTextRows, 1);
+      },
+      0);
+  session->OnSignal([&contest](int) { contest.console.Locate(platform::kTextRows, 1); });
+
+  std::vector<std::string> paths = {std::string(bravik::kConfigurationName)};
+  std::string directory = ProgramDirectory();
+  if (!directory.empty())
+    paths.push_back(platform::JoinPath(directory, std::string(bravik::kConfigurationName)));
+
+  int status = bravik::runContest(contest, paths);
+  console.End(status);
+}
