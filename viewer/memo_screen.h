@@ -1,0 +1,69 @@
+// The memo editor on screen: full-screen editing of a memo text.
+//
+// The edit area (1,1)-(80,22) shows 22 lines of the memo from the window's
+// top line; the status window (1,23)-(80,25) shows the keys and the cursor's
+// column and line; F1 opens the help box. Keys are read through the viewer's
+// Screen (Ctrl-W counts as Ctrl-End there), and every key is handled by the
+// editor's model (memo_editor.h). Inconsistencies of the line list and a
+// lost first line are shown in the error box (codes 710 and 750) and the
+// editing carries on.
+//
+// The record form opens the editor on a memo field:
+//
+//   table::MemoLines lines = ...;            // filled by ReadMemo
+//   if (viewer::EditMemo(screen, lines)) {   // Ctrl-End: keep the text
+//     ... WriteMemo(lines) ...
+//   }                                         // ESC: lines are as they came
+//
+// Afterwards the screen's AbortFlag is set when the user left with ESC and
+// clear when he left with Ctrl-End, InsertMode is off, and the screen under
+// the editor's windows is restored.
+#ifndef VIEWER_MEMO_SCREEN_H_
+#define VIEWER_MEMO_SCREEN_H_
+
+#include <string>
+#include <string_view>
+
+#include "table/memo_lines.h"
+#include "viewer/memo_editor.h"
+#include "viewer/screen.h"
+
+namespace viewer {
+
+// The texts the editor shows.
+constexpr std::string_view kMemoStatusText = " F1 for Help    CTRL-END to Quit    ESC to Abort";
+constexpr std::string_view kMemoHelpTitle = "[ Edit Help ]";
+
+// The editor's three windows, defined once, and the key loop.
+class MemoScreen {
+ public:
+  // Defines the windows. `screen` must outlive the memo screen.
+  explicit MemoScreen(Screen& screen);
+  MemoScreen(const MemoScreen&) = delete;
+  MemoScreen& operator=(const MemoScreen&) = delete;
+
+  // Edits `lines` (wrapped at lines.line_width, limited to 1 .. 252) until
+  // the user presses Ctrl-End (true: the edited text is in `lines`) or ESC
+  // (false: `lines` is given back exactly as it came). An empty list comes
+  // back from Ctrl-End as one empty line when nothing was typed.
+  bool Edit(table::MemoLines& lines);
+
+  // Implementation details.
+ private:
+  void Draw(const MemoEditor& editor);
+  void DrawStatus(const MemoEditor& editor);
+  void ShowHelp();
+
+  Screen& screen_;
+  Window status_window_;
+  Window edit_window_;
+  Window help_window_;
+};
+
+// Runs the editor once on `lines` with a MemoScreen of its own; the result
+// is that of MemoScreen::Edit.
+bool EditMemo(Screen& screen, table::MemoLines& lines);
+
+}  // namespace viewer
+
+#endif  // VIEWER_MEMO_SCREEN_H_
