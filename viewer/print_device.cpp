@@ -147,11 +147,12 @@ bool ExecutableOnPath(const std::string& name) {
   std::string_view rest(path);
   while (true) {
     const size_t colon = rest.find(':');
-    std::string dir(rest.substr(0, colon));
-    if (dir.empty()) dir = ".";
-    dir.push_back('/');
-    dir.append(name);
-    if (::access(dir.c_str(), X_OK) == 0) return true;
+    const std::string_view dir = rest.substr(0, colon);
+    std::string candidate;
+    candidate.append(dir.empty() ? std::string_view(".") : dir);
+    candidate.push_back('/');
+    candidate.append(name);
+    if (::access(candidate.c_str(), X_OK) == 0) return true;
     if (colon == std::string_view::npos) return false;
     rest.remove_prefix(colon + 1);
   }
