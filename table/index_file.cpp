@@ -135,6 +135,12 @@ std::string IndexFile::MakeKey(std::string_view key_text) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+std::string IndexFile::QuietKey(std::string_view key_text) const {
+  if (!layout_.numeric) return ndx::CharacterKey(key_text, layout_.key_length);
+  std::array<uint8_t, 8> bytes = ndx::KeyBytesOfReal(ndx::TextToKeyReal(key_text).value);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 // ---------------------------------------------------------------------------
 // Page transfer.
 
@@ -180,6 +186,12 @@ void IndexFile::ReportCorrupt() {
 void IndexFile::LosePosition() {
   depth_ = 0;
   eof_ = true;
+  current_record_ = 0;
+  current_key_.clear();
+}
+
+void IndexFile::ClearPosition() {
+  depth_ = 0;
   current_record_ = 0;
   current_key_.clear();
 }
@@ -458,14 +470,7 @@ bool IndexFile::FindRecordByKey(int32_t record, const std::string& key) {
 bool IndexFile::FindRecord(int32_t record, std::string_view key_text) {
   fault_ = false;
   if (!open_) return false;
-  std::string key;
-  if (layout_.numeric) {
-    std::array<uint8_t, 8> bytes = ndx::KeyBytesOfReal(ndx::TextToKeyReal(key_text).value);
-    key.assign(bytes.begin(), bytes.end());
-  } else {
-    key = ndx::CharacterKey(key_text, layout_.key_length);
-  }
-  return FindRecordByKey(record, key);
+  return FindRecordByKey(record, QuietKey(key_text));
 }
 
 bool IndexFile::FindRecord(int32_t record) {
@@ -597,15 +602,7 @@ void IndexFile::Update(std::string_view key_text, int32_t record, int32_t caller
   if (record == caller) {
     bool found = false;
     if (old_key_text) {
-      std::string old_key;
-      if (layout_.numeric) {
-        std::array<uint8_t, 8> bytes =
-            ndx::KeyBytesOfReal(ndx::TextToKeyReal(*old_key_text).value);
-        old_key.assign(bytes.begin(), bytes.end());
-      } else {
-        old_key = ndx::CharacterKey(*old_key_text, layout_.key_length);
-      }
-      found = FindRecordByKey(record, old_key);
+      found = FindRecordByKey(record, QuietKey(*old_key_text));
     } else {
       found = FindRecordByWalk(record);
     }
@@ -631,10 +628,7 @@ void IndexFile::Update(std::string_view key_text, int32_t record, int32_t caller
     return;
   }
   if (caller < 0) {
-    // An insert of a bulk build: no position is kept.
-    depth_ = 0;
-    current_record_ = 0;
-    current_key_.clear();
+    ClearPosition();  // an insert of a bulk build keeps no position
     return;
   }
   // Stand on the new entry: the last of its equal keys, just before the
@@ -649,6 +643,15 @@ void IndexFile::Update(std::string_view key_text, int32_t record, int32_t caller
     while (!eof_ && current_record_ != record) Skip(kSkipNext);
   }
   Flush();
+}
+
+bool IndexFile::Remove(int32_t record, std::string_view key_text) {
+  fault_ = false;
+  if (!open_) return false;
+  bool removed = FindRecordByKey(record, QuietKey(key_text)) && !fault_ && DeleteEntry(depth_);
+  ClearPosition();
+  Flush();
+  return removed;
 }
 
 // ---------------------------------------------------------------------------

@@ -117,6 +117,12 @@ class IndexFile {
   void Update(std::string_view key_text, int32_t record, int32_t caller,
               std::optional<std::string_view> old_key_text = std::nullopt);
 
+  // Removes the entry of record `record`, found as FindRecord(record,
+  // key_text) finds it, and flushes. False when there is none. The index has
+  // no position afterwards. (Record writes never remove entries; this is for
+  // tools and tests that shrink an index.)
+  bool Remove(int32_t record, std::string_view key_text);
+
   // The stored form of a key text: character keys blank-padded or cut to
   // the key length, numeric keys the 8 bytes of the number (error 501 with
   // the text when it is not a number; the key is made anyway).
@@ -192,6 +198,8 @@ class IndexFile {
   bool UpdateParentKey();
   bool FindRecordByKey(int32_t record, const std::string& key);
   bool FindRecordByWalk(int32_t record);
+  std::string QuietKey(std::string_view key_text) const;
+  void ClearPosition();
 
   std::string CheckSubtree(uint32_t page, int level, int* leaf_level, const std::string* low,
                            std::string* greatest, uint64_t* entries);
