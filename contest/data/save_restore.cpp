@@ -1,11 +1,220 @@
 #include "contest/data/save_restore.h"
 
-#include "contest/engine/commands.h"
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "contest/data/colours.h"
+#include "contest/data/configuration.h"
+#include "contest/data/log_export.h"
+#include "contest/data/save_file.h"
+#include "contest/data/screen.h"
 
 namespace bravik {
+namespace {
 
-Flow saveGame(Contest& contest) { return notYet(contest, "SAVE"); }
+constexpr std::string_view kSaveHeading = "Save Game to what file (";
+constexpr std::string_view kRestoreHeading = "Restore Game from what file (";
+constexpr std::string_view kSavingNotice = "QRX - SAVING GAME";
+constexpr std::string_view kRestoringNotice = "QRX - RESTORING GAME";
+constexpr std::string_view kSaveError = "ERROR SAVING GAME";
+constexpr std::string_view kRestoreError = "ERROR RESTORING GAME";
+// The notices stand at (messageRow + 2, 10).
+constexpr int kNoticeRow = messageRow + 2;
+constexpr int kNoticeColumn = 10;
+// A new file is written under this suffix beside the old one and renamed
+// over it only when every byte is written and the file is closed.
+constexpr std::string_view kTemporarySuffix = ".$$$";
 
-Flow restoreGame(Contest& contest) { return notYet(contest, "RESTORE"); }
+std::string upperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+// The file-name dialogue of SAVE and RESTORE: shows the heading with the
+// current name and takes a non-empty answer as the new name.
+void askFileName(Contest& contest, std::string_view heading) {
+  platform::BasicConsole& console = contest.console;
+  setColours(contest, contest.colours.messageColours);
+  console.Locate(commandRow, 1);
+  console.Print(std::string(kLogLineWidth, ' '));
+  console.NewLine();
+  console.Locate(commandRow, 1);
+  console.Print(heading);
+  console.PrintText(contest.saveFileName);
+  console.Print(") ");
+  std::string answer = console.InputLine("");
+  if (!answer.empty()) contest.saveFileName = answer;
+}
+
+void notice(Contest& contest, std::string_view text) {
+  setColours(contest, contest.colours.alertColours);
+  contest.console.Locate(kNoticeRow, kNoticeColumn);
+  contest.console.Print(text);
+}
+
+void failure(Contest& contest, std::string_view text) {
+  notice(contest, text);
+  contest.console.NewLine();
+}
+
+// Writes `bytes` to `path` + ".$$$", checking every write and the close.
+// On failure the temporary file is removed and false returned.
+bool writeTemporary(platform::FileSystem& files, const std::string& path,
+                    const std::string& bytes) {
+  std::string temporary = path + std::string(kTemporarySuffix);
+  std::unique_ptr<platform::File> file;
+  if (files.Open(temporary, platform::OpenMode::kCreate, &file) != platform::kIoOk || !file)
+    return false;
+  size_t done = 0;
+  bool ok = file->WriteAt(0, bytes.data(), bytes.size(), &done) == platform::kIoOk &&
+            done == bytes.size();
+  ok = file->Sync() == platform::kIoOk && ok;
+  ok = file->Close() == platform::kIoOk && ok;
+  if (!ok) (void)files.Remove(temporary);
+  return ok;
+}
+
+// Replaces `path` by its temporary file.
+bool replaceByTemporary(platform::FileSystem& files, const std::string& path) {
+  std::string temporary = path + std::string(kTemporarySuffix);
+  if (files.Rename(temporary, path) == platform::kIoOk) return true;
+  (void)files.Remove(temporary);
+  return false;
+}
+
+}  // namespace
+
+bool isConfigurationFileName(std::string_view name) {
+  return upperCase(platform::BaseName(std::string(name))) == kConfigurationName;
+}
+
+SaveData saveDataOf(const Contest& contest) {
+  const ContestState& s = contest.state;
+  SaveData d;
+  d.dupCount = s.dupCount;
+  d.lidCount = s.lidCount;
+  for (int k = 0; k < kSectionCount; ++k) d.sectionWorked[k] = contest.sectionWorked[k];
+  for (int i = 0; i < kStationCount; ++i) d.stationCode[i] = contest.stations.stationCode[i];
+  d.gmtDay = s.gmtDay;
+  d.elapsedHours = s.elapsedHours;
+  d.elapsedMinutes = s.elapsedMinutes;
+  d.gmtHour = s.gmtHour;
+  d.gmtMinute = s.gmtMinute;
+  d.nextQso = s.nextQso;
+  d.hisSerial = s.hisSerial;
+  d.currentBand = s.currentBand;
+  d.bandName = s.bandName;
+  d.lastEntry = contest.log.lastEntry;
+  for (int k = 0; k < kLogLineCount; ++k) d.logLines[k] = contest.log.lines[k];
+  return d;
+}
+
+std::vector<LoggedContact> wholeLogOf(platform::FileSystem& files, const std::string& save_name,
+                                      const SaveData& save, std::string* note) {
+  std::string side = sideLogName(save_name);
+  int code = platform::kIoOk;
+  std::optional<std::vector<uint8_t>> bytes = platform::ReadWholeFile(files, side, &code);
+  std::vector<LoggedContact> contacts;
+  if (bytes) {
+    SideLog log;
+    std::string error;
+    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (decodeSideLog(text, &log, &error)) {
+      if (sideLogFitsSave(log, save, &contacts)) return contacts;
+      *note = side + " belongs to another save";
+    } else {
+      *note = side + ": " + error;
+    }
+  } else {
+    *note = side + " not found";
+  }
+  return contactsFromWindow(save);
+}
+
+bool writeGame(Contest& contest, const std::string& name) {
+  if (isConfigurationFileName(name)) return false;
+  SaveData data = saveDataOf(contest);
+  std::string error;
+  if (!checkSaveData(data, &error)) return false;
+  SideLog log{contest.state.myCall, contest.state.myCheck, contest.log.contacts};
+  std::string side = sideLogName(name);
+  platform::FileSystem& files = contest.files;
+  if (!writeTemporary(files, side, encodeSideLog(log))) return false;
+  if (!writeTemporary(files, name, encodeSaveFile(data))) {
+    (void)files.Remove(side + std::string(kTemporarySuffix));
+    return false;
+  }
+  // The side file first: one newer than its save still fits it (the save's
+  // count of contacts is taken from it), an older one would not.
+  if (!replaceByTemporary(files, side)) {
+    (void)files.Remove(name + std::string(kTemporarySuffix));
+    return false;
+  }
+  return replaceByTemporary(files, name);
+}
+
+bool readGame(Contest& contest, const std::string& name) {
+  int code = platform::kIoOk;
+  std::optional<std::vector<uint8_t>> bytes = platform::ReadWholeFile(contest.files, name, &code);
+  if (!bytes) return false;
+  SaveData data;
+  std::string error;
+  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (!decodeSaveFile(text, &data, &error)) return false;
+  // A save only fits the station list it was made with: every station keeps
+  // its section.
+  for (int i = 0; i < kStationCount; ++i) {
+    if (data.stationCode[i] % 100 != contest.stations.stationCode[i] % 100) return false;
+  }
+  std::string note;
+  std::vector<LoggedContact> contacts = wholeLogOf(contest.files, name, data, &note);
+
+  // Everything is read and checked: take it over.
+  ContestState& s = contest.state;
+  s.dupCount = data.dupCount;
+  s.lidCount = data.lidCount;
+  for (int k = 0; k < kSectionCount; ++k) contest.sectionWorked[k] = data.sectionWorked[k];
+  for (int i = 0; i < kStationCount; ++i) contest.stations.stationCode[i] = data.stationCode[i];
+  s.gmtDay = data.gmtDay;
+  s.elapsedHours = data.elapsedHours;
+  s.elapsedMinutes = data.elapsedMinutes;
+  s.gmtHour = data.gmtHour;
+  s.gmtMinute = data.gmtMinute;
+  s.nextQso = data.nextQso;
+  s.hisSerial = data.hisSerial;
+  s.currentBand = data.currentBand;
+  s.bandName = data.bandName;
+  contest.log.lastEntry = data.lastEntry;
+  for (int k = 0; k < kLogLineCount; ++k) contest.log.lines[k] = data.logLines[k];
+  contest.log.contacts = std::move(contacts);
+  return true;
+}
+
+Flow saveGame(Contest& contest) {
+  askFileName(contest, kSaveHeading);
+  notice(contest, kSavingNotice);
+  if (!writeGame(contest, contest.saveFileName)) {
+    failure(contest, kSaveError);
+    return Flow::kMainLoop;
+  }
+  notice(contest, std::string(kSavingNotice.size(), ' '));
+  return Flow::kMainLoop;
+}
+
+Flow restoreGame(Contest& contest) {
+  askFileName(contest, kRestoreHeading);
+  notice(contest, kRestoringNotice);
+  if (!readGame(contest, contest.saveFileName)) {
+    failure(contest, kRestoreError);
+    return Flow::kMainLoop;
+  }
+  redrawScreen(contest);
+  return Flow::kMainLoop;
+}
 
 }  // namespace bravik

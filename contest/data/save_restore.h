@@ -1,9 +1,23 @@
 // SAVE and RESTORE: a game in a text file of 3079 lines (default name
-// "DADU.DAT" in the current directory).
+// "DADU.DAT" in the current directory), with every logged contact in a side
+// file of the same name and the extension .LOG (see log_export.h).
+//
+// A save never destroys the previous one: both files are written beside the
+// old ones, every write and the close are checked, and the old files are
+// replaced by rename only when all is written. A restore is all-or-nothing:
+// the whole file is read and checked into a copy first, and only then taken
+// over. Failures are reported on the screen ("ERROR SAVING GAME", "ERROR
+// RESTORING GAME") and the game goes on unchanged.
 #ifndef CONTEST_DATA_SAVE_RESTORE_H_
 #define CONTEST_DATA_SAVE_RESTORE_H_
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "contest/data/save_file.h"
 #include "contest/engine/contest_state.h"
+#include "contest/engine/log_entry.h"
 
 namespace bravik {
 
@@ -11,8 +25,32 @@ namespace bravik {
 Flow saveGame(Contest& contest);
 
 // The RESTORE command. A failure prints "ERROR RESTORING GAME"; the game
-// goes on.
+// goes on exactly as it was, without a redraw.
 Flow restoreGame(Contest& contest);
+
+// Implementation details, exposed for tests and the exports.
+
+// True when `name` would overwrite the station list: its last component is
+// "DADU.SS" in any case.
+bool isConfigurationFileName(std::string_view name);
+
+// The saved part of the game.
+SaveData saveDataOf(const Contest& contest);
+
+// Writes the game to `name` and its side file; false on any failure (the
+// configuration file's name, a value a restore would refuse, a failed
+// write, close or rename), with the old files kept.
+[[nodiscard]] bool writeGame(Contest& contest, const std::string& name);
+
+// Reads the game from `name` and takes it over; false on any failure, with
+// the game unchanged. A save made with another station list is refused.
+[[nodiscard]] bool readGame(Contest& contest, const std::string& name);
+
+// The whole log of the save `save` read from `save_name`: its side file when
+// that is readable and fits, otherwise what the window lines hold, with
+// *note telling why.
+std::vector<LoggedContact> wholeLogOf(platform::FileSystem& files, const std::string& save_name,
+                                      const SaveData& save, std::string* note);
 
 }  // namespace bravik
 

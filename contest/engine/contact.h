@@ -34,6 +34,12 @@ Flow sendCommand(Contest& contest);
 Flow repeatCommand(Contest& contest);
 Flow duplicateCommand(Contest& contest);
 
+// Builds the log line of the contact just logged (section index `section`,
+// the operator's serial `serialSent`), keeps it as the last entry, moves the
+// 13 window lines up by one with it at the bottom, adds the contact to the
+// whole log and redraws the LOG ENTRIES window.
+void makeLogEntry(Contest& contest, int section, int serialSent);
+
 // The penalty message: kind 1 an incomplete contact, kind 5 a short break.
 void ruleViolation(Contest& contest, int kind);
 // What follows a finished contact: maybe the next caller at once.

@@ -26,16 +26,14 @@ void advanceClock(ContestState& state, double seconds) {
 }
 
 void addOffTime(ContestState& state, int hours, int minutes) {
+  // Division and remainder, not a loop per hour: a break of thousands of
+  // hours takes no longer than one of fifteen minutes.
   state.gmtMinute += minutes;
-  while (state.gmtMinute >= 60) {
-    state.gmtMinute -= 60;
-    ++state.gmtHour;
-  }
+  state.gmtHour += state.gmtMinute / 60;
+  state.gmtMinute %= 60;
   state.gmtHour += hours;
-  while (state.gmtHour >= 24) {
-    state.gmtHour -= 24;
-    ++state.gmtDay;
-  }
+  state.gmtDay += state.gmtHour / 24;
+  state.gmtHour %= 24;
 }
 
 bool isContestOver(const ContestState& state) {

@@ -11,7 +11,9 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
+#include "contest/engine/log_entry.h"
 #include "contest/engine/random.h"
 #include "platform/basic_console.h"
 #include "platform/clock.h"
@@ -91,6 +93,9 @@ struct StationList {
 struct LogLines {
   std::array<std::string, kLogLineCount> lines;
   std::string lastEntry = std::string(kLogLineWidth, ' ');
+  // Every valid contact of the game, oldest first: the window shows only the
+  // last 13; SAVE writes them all to the .LOG side file for the exports.
+  std::vector<LoggedContact> contacts;
 };
 
 // Where a command handler goes on.

@@ -11,9 +11,13 @@ int contestScore(const Contest& contest) {
 }
 
 std::optional<int> qsoRate(const ContestState& state) {
-  int minutes = 60 * state.elapsedHours + state.elapsedMinutes;
-  if (minutes == 0) return std::nullopt;
-  return 60 * qsoCount(state) / minutes;
+  // Operating time and QSOs are never negative in a game (a restore checks
+  // them), but the rate must not divide by zero or go below 0 either way.
+  long minutes = 60L * state.elapsedHours + state.elapsedMinutes;
+  if (minutes <= 0) return std::nullopt;
+  long qsos = qsoCount(state);
+  if (qsos <= 0) return 0;
+  return static_cast<int>(60 * qsos / minutes);
 }
 
 void countDuplicate(ContestState& state) { ++state.dupCount; }
