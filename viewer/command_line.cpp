@@ -35,6 +35,8 @@ std::optional<std::string> ParseCommandLine(std::vector<std::string> args, Comma
     } else if (arg.rfind(std::string(kPrinterOption) + "=", 0) == 0) {
       out->printer = arg.substr(kPrinterOption.size() + 1);
       if (out->printer.empty()) return "--printer needs a value";
+    } else if (arg == "--help" || arg == "-h") {
+      out->help = true;
     } else if (arg == "--") {
       names.insert(names.end(), args.begin() + static_cast<long>(i) + 1, args.end());
       break;

@@ -28,6 +28,7 @@ struct CommandLine {
   std::string table_name;            // first name; empty: the file picker asks
   std::string index_name;            // second name
   int name_count = 0;                // names given (further names are ignored)
+  bool help = false;                 // --help or -h
 };
 
 // True for the options that select batch mode when they come first.

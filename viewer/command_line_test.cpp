@@ -48,6 +48,12 @@ TEST(CommandLineTest, BatchOnlyWhenFirst) {
   EXPECT_EQ(ParseCommandLine({"t.dbf", "--pack"}, &line), "unknown option --pack");
 }
 
+TEST(CommandLineTest, Help) {
+  CommandLine line;
+  ASSERT_FALSE(ParseCommandLine({"--help"}, &line).has_value());
+  EXPECT_TRUE(line.help);
+}
+
 TEST(CommandLineTest, Errors) {
   struct Case {
     std::vector<std::string> args;

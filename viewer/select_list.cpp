@@ -1,8 +1,12 @@
 #include "viewer/select_list.h"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/cp437.h"
+#include "table/sort_order.h"
+#include "table/text_helpers.h"
+#include "viewer/pick_list.h"
 
 namespace viewer {
 
@@ -15,22 +19,9 @@ bool SelectMatches(std::string_view value, std::string_view key) {
   return platform::AsciiUpper(value.substr(0, key.size())) == key;
 }
 
-int CompareText(std::string_view a, std::string_view b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    uint8_t x = static_cast<uint8_t>(a[i]), y = static_cast<uint8_t>(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 void SortEntries(std::vector<SelectEntry>& entries) {
-  // Stable, so equal display texts keep the physical order of their records.
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const SelectEntry& a, const SelectEntry& b) {
-                     return CompareText(a.text, b.text) < 0;
-                   });
+  table::SortArray(std::span<SelectEntry>(entries), table::SortOrder(true),
+                   [](const SelectEntry& e) -> std::string_view { return e.text; });
 }
 
 std::string AppendEntryText(size_t width) {
@@ -46,6 +37,81 @@ std::string FitDisplay(std::string_view text, size_t width) {
   std::string fitted(text.substr(0, width));
   fitted.resize(width, ' ');
   return fitted;
+}
+
+SelectList::SelectList(Screen& screen, table::TableFile& table, Window& window)
+    : screen_(screen), table_(table), window_(window) {}
+
+void SelectList::Reset() {
+  entries_.clear();
+  entries_.shrink_to_fit();
+  current_entry_ = 1;
+}
+
+bool SelectList::Build(const std::string& key_field, const std::string& criterion,
+                       const std::string& display_field) {
+  screen_.OpenWindow(window_);
+  append_chosen_ = false;
+  Reset();
+
+  // "Working", blinking, in the middle of the window while the table is read.
+  const Window& w = screen_.current_window();
+  uint8_t normal = screen_.TextAttr();
+  screen_.SetTextAttr(static_cast<uint8_t>(normal | platform::kBlinkBit));
+  screen_.GotoXY(((w.InsideWidth() - 1) - 6) / 2 + 1, (w.InsideHeight() - 1) / 2 + 1);
+  screen_.Write("Working");
+  screen_.SetTextAttr(normal);
+  screen_.Refresh();
+
+  int key = table_.FieldIndex(table::UpperCase(key_field));
+  int display = table_.FieldIndex(table::UpperCase(display_field));
+  auto value_of = [this](int field) -> std::string {
+    return field == 0 ? std::string() : std::string(table_.RawField(field));
+  };
+  // The records are visited in physical order, whatever index is attached.
+  int32_t count = table_.record_count();
+  std::string k;
+  if (count > 0 && table_.ReadRecordAt(1)) {
+    k = SelectKey(criterion, value_of(key));
+    display_width_ = std::min(value_of(display).size(), kMaxSelectDisplay);
+  } else {
+    display_width_ = 0;
+  }
+  for (int32_t n = 1; n <= count; ++n) {
+    if (!table_.ReadRecordAt(n)) break;
+    if (SelectMatches(value_of(key), k))
+      entries_.push_back(SelectEntry{FitDisplay(value_of(display), display_width_), n});
+  }
+  table_.GetRecord(table::kFirst);
+
+  SortEntries(entries_);
+  entries_.push_back(SelectEntry{AppendEntryText(display_width_), 0});
+
+  screen_.ClrScr();
+  bool chosen = Choose();
+  screen_.CloseWindow(window_);
+  return chosen;
+}
+
+bool SelectList::Choose() {
+  append_chosen_ = false;
+  std::vector<std::string> items;
+  items.reserve(entries_.size());
+  for (const SelectEntry& entry : entries_) items.push_back(entry.text);
+  // Slots as wide as the display text plus the room its record number took.
+  int32_t chosen = PickList(screen_, items, static_cast<int>(display_width_) + 5, current_entry_);
+  if (chosen <= 0) return false;
+  if (chosen == static_cast<int32_t>(entries_.size())) {
+    append_chosen_ = true;
+  } else {
+    int32_t n = entries_[static_cast<size_t>(chosen - 1)].record;
+    table_.GetRecord(n);
+    // An index without an entry for the record leaves the table where it
+    // was; the chosen record is read by its place in the file instead.
+    if (table_.current_record() != n) table_.ReadRecordAt(n);
+  }
+  current_entry_ = chosen;
+  return true;
 }
 
 }  // namespace viewer

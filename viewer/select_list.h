@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "table/table_file.h"
+#include "viewer/screen.h"
+
 namespace viewer {
 
 constexpr std::string_view kAppendLabel = "- APPEND -";
@@ -30,10 +33,8 @@ std::string SelectKey(std::string_view criterion, std::string_view first_value);
 // True when `value`, cut to the length of `key` and upper-cased, equals `key`.
 bool SelectMatches(std::string_view value, std::string_view key);
 
-// Byte order of unsigned bytes; a prefix sorts before the longer text.
-int CompareText(std::string_view a, std::string_view b);
-
-// Sorts entries ascending by their display text.
+// Sorts entries ascending by their display text (the table engine's
+// quicksort, so equal texts come out in its fixed order).
 void SortEntries(std::vector<SelectEntry>& entries);
 
 // The append entry's text for a list `width` characters wide: blanks with
@@ -42,6 +43,47 @@ std::string AppendEntryText(size_t width);
 
 // Fits a display text to the list's width: cut when longer, blanks when shorter.
 std::string FitDisplay(std::string_view text, size_t width);
+
+// The list of matching records shown in the select list window. It is
+// built once per select action and shown again after each record edited
+// from it; an append resets it so that the next showing builds it anew.
+// The list grows with the table: there is no limit on its entries.
+class SelectList {
+ public:
+  // `screen`, `table` and `window` (the select list window, defined by the
+  // caller) must outlive the list.
+  SelectList(Screen& screen, table::TableFile& table, Window& window);
+  SelectList(const SelectList&) = delete;
+  SelectList& operator=(const SelectList&) = delete;
+
+  // Drops the entries; the entry shown first becomes 1 again.
+  void Reset();
+  // Collects, in physical order, every record whose `key_field` value
+  // begins with `criterion` (letter case ignored), sorted by their
+  // `display_field` text, followed by the append entry; then lets the user
+  // choose (see Choose). Opens and closes the list window itself.
+  bool Build(const std::string& key_field, const std::string& criterion,
+             const std::string& display_field);
+  // Shows the built list in the current window and lets the user choose:
+  // false for ESC; true for an entry, when the table then stands on its
+  // record, or for the append entry (append_chosen()).
+  bool Choose();
+
+  bool built() const { return !entries_.empty(); }
+  bool append_chosen() const { return append_chosen_; }
+  const std::vector<SelectEntry>& entries() const { return entries_; }
+  int32_t current_entry() const { return current_entry_; }
+
+  // Implementation details.
+ private:
+  Screen& screen_;
+  table::TableFile& table_;
+  Window& window_;
+  std::vector<SelectEntry> entries_;  // matches, then the append entry
+  size_t display_width_ = 0;          // characters of every entry's text
+  int32_t current_entry_ = 1;
+  bool append_chosen_ = false;
+};
 
 }  // namespace viewer
 

@@ -30,9 +30,12 @@ TEST(SelectListTest, SortByUnsignedBytesPrefixFirst) {
   std::vector<SelectEntry> entries = {
       {"b", 1}, {"\x82x", 2}, {"a", 3}, {"ab", 4}, {"B", 5}, {"a", 6}};
   SortEntries(entries);
-  std::vector<int32_t> order;
-  for (const SelectEntry& e : entries) order.push_back(e.record);
-  EXPECT_EQ(order, (std::vector<int32_t>{5, 3, 6, 4, 1, 2}));
+  std::vector<std::string> texts;
+  for (const SelectEntry& e : entries) texts.push_back(e.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"B", "a", "a", "ab", "b", "\x82x"}));
+  // Every record is still there once, with its own text.
+  const std::string kTextOf[] = {"b", "\x82x", "a", "ab", "B", "a"};
+  for (const SelectEntry& e : entries) EXPECT_EQ(e.text, kTextOf[e.record - 1]);
 }
 
 TEST(SelectListTest, AppendEntryIsCentredInTheWidth) {

@@ -1,0 +1,510 @@
+#include "viewer/record_form.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/keys.h"
+#include "table/dates.h"
+#include "table/text_helpers.h"
+#include "viewer/select_list.h"
+
+namespace viewer {
+namespace {
+
+namespace scan = platform::scan;
+constexpr uint8_t kF9 = 67;
+constexpr uint8_t kF10 = 68;
+constexpr std::string_view kEmptyDateTemplate = "  /  /  ";
+constexpr std::string_view kMemoPrompt = "  Edit ? ";
+constexpr int kMemoAnswerColumn = kFormValueColumn + 9;
+constexpr int kStatusTextColumn = 12;
+constexpr int kDeletedColumn = 3;
+constexpr std::string_view kDeletedText = "Deleted";
+constexpr std::string_view kKeysTail = "  F9 to Delete/Undelete";
+
+bool IsLogicalLetter(char c) { return std::string_view("FNTYfnty").find(c) != std::string_view::npos; }
+bool IsYes(std::string_view answer) {
+  return !answer.empty() && std::string_view("TYty").find(answer[0]) != std::string_view::npos;
+}
+
+// Reads a number as the field layer does: blanks in front, an optional
+// sign, digits, an optional "." with digits, an optional exponent, and
+// nothing after. Empty text is no number here.
+bool ParseNumber(std::string_view text, double* value) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  size_t start = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t exponent_digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++exponent_digits;
+    if (exponent_digits == 0) return false;
+  }
+  if (i != text.size()) return false;
+  *value = std::strtod(std::string(text.substr(start)).c_str(), nullptr);
+  return true;
+}
+
+// Fixed notation rounded to `decimals`, right-aligned in `width` (longer
+// when the number needs more room).
+std::string FormatNumber(double value, int width, int decimals) {
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
+  return buffer;
+}
+
+}  // namespace
+
+RecordForm::RecordForm(Screen& screen, table::TableFile& table, AppWindows& windows,
+                       SelectList& select_list, MemoEditing edit_memo)
+    : LineEditor(screen),
+      table_(table),
+      windows_(windows),
+      select_list_(select_list),
+      edit_memo_(std::move(edit_memo)) {
+  // Typing past the end of a field ends its entry.
+  set_stay_in_field(false);
+}
+
+bool RecordForm::IsKey(uint8_t code, bool extended) {
+  return screen().LastKey() == code && screen().ExtendedKey() == extended;
+}
+
+int RecordForm::FieldCount() const { return table_.FieldCount(); }
+
+int RecordForm::BottomField() const { return std::min(top_ + rows_ - 1, FieldCount()); }
+
+void RecordForm::SpecialKey() {
+  Screen& s = screen();
+  if (s.ExtendedKey() && key() == kF9 && form_active_) {
+    if (table_.current_record() < 0) {
+      table_.SetDeletedFlag(!table_.deleted());
+    } else if (table_.deleted()) {
+      table_.UndeleteRecord();
+    } else {
+      table_.DeleteRecord();
+    }
+    EndEntry();
+    return;
+  }
+  if (s.ExtendedKey() && key() == kF10) {
+    EndEntry();
+    return;
+  }
+  LineEditor::SpecialKey();
+}
+
+void RecordForm::DrawDeletedMark() {
+  Screen& s = screen();
+  s.HighlightColours();
+  s.PutText(kDeletedColumn, kFormStatusRow, table_.deleted() ? kDeletedText : "        ");
+  s.NormalColours();
+}
+
+void RecordForm::DrawStatusBar() {
+  Screen& s = screen();
+  s.HighlightColours();
+  s.PutText(2, kFormStatusRow, std::string(76, ' '));
+  std::string text;
+  if (table_.current_record() < 0) {
+    text = "Append EOF/" + std::to_string(table_.record_count());
+  } else {
+    text = "Update " + std::to_string(table_.current_record()) + "/" +
+           std::to_string(table_.record_count());
+  }
+  s.PutText(kStatusTextColumn, kFormStatusRow, text);
+  if (table_.deleted()) s.PutText(kDeletedColumn, kFormStatusRow, kDeletedText);
+  s.NormalColours();
+}
+
+void RecordForm::ShowValue(int number, int row) {
+  const table::FieldInfo& field = table_.Field(number);
+  std::string name = field.name.substr(0, kFormLabelWidth);
+  std::string line(kFormLabelWidth - name.size(), ' ');
+  line += name;
+  line += ": ";
+  std::string text = table::TrimRight(table_.FieldGetN(number));
+  switch (field.type) {
+    case 'C':
+    case 'L':
+      text.resize(std::max<size_t>(text.size(), static_cast<size_t>(field.length)), ' ');
+      break;
+    case 'N':
+      if (text.empty()) text = "0";
+      if (text.size() < static_cast<size_t>(field.length))
+        text.insert(0, static_cast<size_t>(field.length) - text.size(), ' ');
+      break;
+    case 'D':
+      text = table::DayNumberToText(table::TextToDayNumber(text));
+      break;
+    case 'M':
+      text = std::string(kMemoMark);
+      break;
+    default:
+      text.clear();
+      break;
+  }
+  line += text.substr(0, kFormValueColumns);
+  // The whole row is written at once, so nothing is left of a longer one.
+  line.resize(kFormLabelWidth + 2 + kFormValueColumns, ' ');
+  screen().PutText(1, row, line);
+}
+
+void RecordForm::DrawPage() {
+  for (int i = 0; i < rows_; ++i) {
+    int number = top_ + i;
+    if (number > FieldCount()) break;
+    ShowValue(number, i + 1);
+  }
+}
+
+void RecordForm::WriteValue(int row, const std::string& text, int width) {
+  std::string shown = text;
+  if (shown.size() < static_cast<size_t>(width)) shown.resize(static_cast<size_t>(width), ' ');
+  screen().PutText(kFormValueColumn, row, shown.substr(0, kFormValueColumns));
+}
+
+std::string RecordForm::CharacterEntry(const std::string& text, int row, int width) {
+  Screen& s = screen();
+  s.HighlightColours();
+  int view = width > kFormValueColumns ? kFormValueColumns : 0;
+  std::string result = EditLine(text, kFormValueColumn, row, std::clamp(width, 1, 255), view);
+  if (result != text) modified_ = true;
+  s.NormalColours();
+  WriteValue(row, result, width);
+  return result;
+}
+
+std::optional<std::string> RecordForm::NumericEntry(int number, int row) {
+  const table::FieldInfo& field = table_.Field(number);
+  std::string text = table::TrimRight(table_.FieldGetN(number));
+  while (true) {
+    if (text.empty()) text = FormatNumber(0, field.length, field.decimals);
+    std::string typed = CharacterEntry(text, row, field.length);
+    // ESC always leaves the entry with the field as it was, also when the
+    // field is too narrow for any number it could be given.
+    if (screen().AbortFlag()) return std::nullopt;
+    double value = 0;
+    if (ParseNumber(typed, &value)) {
+      std::string formatted = FormatNumber(value, field.length, field.decimals);
+      if (formatted.size() <= static_cast<size_t>(field.length)) {
+        text = formatted;
+        break;
+      }
+    }
+    screen().Beep();
+    text.clear();
+  }
+  WriteValue(row, text, field.length);
+  return text;
+}
+
+std::optional<std::string> RecordForm::DateEntry(int number, int row) {
+  std::string stored = table_.FieldGetN(number);
+  std::string trimmed = table::TrimRight(stored);
+  std::string start = trimmed.size() == 8
+                          ? table::DayNumberToText(table::TextToDayNumber(trimmed))
+                          : std::string(kEmptyDateTemplate);
+  std::string text = start;
+  while (true) {
+    std::string typed = CharacterEntry(text, row, static_cast<int>(start.size()));
+    if (screen().AbortFlag()) return std::nullopt;
+    // An unchanged text keeps the stored date (a two-digit year is never
+    // moved to another century); a cleared template stores no date.
+    std::string dbf = table::EnteredDateToDbf(typed, stored);
+    if (!dbf.empty()) return dbf;
+    if (typed == start) return stored;
+    screen().Beep();
+    text = typed;
+  }
+}
+
+std::optional<std::string> RecordForm::LogicalEntry(int number, int row) {
+  const table::FieldInfo& field = table_.Field(number);
+  std::string text = table::TrimRight(table_.FieldGetN(number));
+  if (text.empty()) text = "F";
+  while (true) {
+    std::string typed = CharacterEntry(text, row, field.length);
+    if (screen().AbortFlag()) return std::nullopt;
+    if (!typed.empty() && IsLogicalLetter(typed[0])) return std::string(IsYes(typed) ? "T" : "F");
+    screen().Beep();
+    text = typed;
+  }
+}
+
+std::optional<std::string> RecordForm::MemoEntry(int number, int row) {
+  Screen& s = screen();
+  s.HighlightColours();
+  s.PutText(kFormValueColumn, row, kMemoPrompt);
+  std::string answer = "N";
+  while (true) {
+    answer = EditLine(answer, kMemoAnswerColumn, row, 1);
+    if (s.AbortFlag()) break;
+    if (!answer.empty() && IsLogicalLetter(answer[0])) break;
+    s.Beep();
+  }
+  s.NormalColours();
+  s.PutText(kFormValueColumn, row, kMemoMark);
+  if (s.AbortFlag() || !IsYes(answer)) return std::nullopt;
+
+  std::string old_reference = table_.FieldGetN(number);
+  table_.ReadMemo(old_reference);
+  bool saved = edit_memo_ ? edit_memo_(table_.memo_lines()) : false;
+  s.SetLastKey(' ');
+  if (!saved) {
+    // ESC in the editor: the edits are dropped and the form moves on.
+    s.SetAbortFlag(false);
+    s.SetExtendedKey(false);
+    table_.ReadMemo(old_reference);
+    return std::nullopt;
+  }
+  // Kept: the form stays on the memo field (the blank is no Enter after
+  // the extended Ctrl-End).
+  s.SetExtendedKey(true);
+  std::string reference = table_.WriteMemo();
+  if (reference != old_reference) modified_ = true;
+  return reference;
+}
+
+std::optional<std::string> RecordForm::EditField(int number, int row, bool* editable) {
+  *editable = true;
+  screen().GotoXY(kFormValueColumn, row);
+  switch (table_.Field(number).type) {
+    case 'C': {
+      const table::FieldInfo& field = table_.Field(number);
+      return CharacterEntry(table::TrimRight(table_.FieldGetN(number)), row, field.length);
+    }
+    case 'N':
+      return NumericEntry(number, row);
+    case 'D':
+      return DateEntry(number, row);
+    case 'L':
+      return LogicalEntry(number, row);
+    case 'M':
+      return MemoEntry(number, row);
+    default:
+      *editable = false;
+      return std::nullopt;
+  }
+}
+
+RecordForm::Flow RecordForm::Navigate() {
+  Screen& s = screen();
+  while (true) {
+    if (current_ < top_) current_ = top_;
+    int row = current_ - top_ + 1;
+    bool editable = true;
+    std::optional<std::string> text = EditField(current_, row, &editable);
+    if (editable) {
+      if (!s.AbortFlag() && text) table_.FieldPutN(current_, *text);
+    } else {
+      // A field without an entry is passed over by repeating the last
+      // movement; where that would not move, the form waits for a key.
+      bool moves = false;
+      if (s.ExtendedKey()) {
+        uint8_t k = s.LastKey();
+        moves = (k == scan::kRight || k == scan::kDown) ? current_ < FieldCount()
+                : k == scan::kUp                        ? current_ > 1
+                                                        : (k == scan::kPgUp || k == scan::kPgDn);
+      } else {
+        uint8_t k = s.LastKey();
+        moves = (k == platform::ch::kEnter || k == platform::ch::kTab || k >= 32) &&
+                current_ < FieldCount();
+      }
+      if (!moves) {
+        s.SetAbortFlag(false);
+        s.GotoXY(kFormValueColumn, row);
+        s.ReadKeyCode();
+        if (IsKey(kF9, true)) {
+          key_ = kF9;
+          SpecialKey();
+          s.SetLastKey(kF9);
+          s.SetExtendedKey(true);
+        }
+      }
+    }
+    if (!s.ExtendedKey() && s.LastKey() >= 32) s.SetLastKey(platform::ch::kEnter);
+
+    uint8_t k = s.LastKey();
+    bool extended = s.ExtendedKey();
+    if ((!extended && (k == platform::ch::kEnter || k == platform::ch::kTab)) ||
+        (extended && (k == scan::kRight || k == scan::kDown))) {
+      if (current_ < FieldCount()) {
+        ++current_;
+        if (current_ > top_ + rows_ - 1) {
+          ++top_;
+          return Flow::kRedraw;
+        }
+      }
+    } else if (extended && k == scan::kUp) {
+      if (current_ > 1) {
+        --current_;
+        if (current_ < top_) {
+          top_ = current_;
+          return Flow::kRedraw;
+        }
+      }
+    } else if (extended && k == scan::kPgUp) {
+      if (current_ != top_) {
+        current_ = top_;
+      } else {
+        if (current_ == 1) return Flow::kExit;
+        top_ = std::max(1, top_ - rows_);
+        current_ = top_;
+        return Flow::kRedraw;
+      }
+    } else if (extended && k == scan::kPgDn) {
+      if (current_ != BottomField()) {
+        current_ = BottomField();
+      } else {
+        if (current_ == FieldCount()) return Flow::kExit;
+        top_ = std::max(1, std::min(top_ + rows_, FieldCount() - rows_ + 1));
+        current_ = top_;
+        return Flow::kRedraw;
+      }
+    } else if (extended && k == kF9) {
+      DrawDeletedMark();
+    } else if ((extended && k == kF10) || (!extended && k == platform::ch::kEsc)) {
+      return Flow::kExit;
+    }
+    // Anything else: the same field is edited again.
+  }
+}
+
+bool RecordForm::Run() {
+  Screen& s = screen();
+  s.ClrScr();
+  form_active_ = true;
+  modified_ = false;
+  top_ = 1;
+  current_ = 1;
+  rows_ = std::min(kFormFieldRows, FieldCount());
+  DrawStatusBar();
+  // A new record starts its memo fields empty. This is done once per form,
+  // not at every redraw, so a memo saved for the new record keeps its
+  // reference when the page scrolls.
+  if (table_.current_record() < 0) {
+    for (int n = 1; n <= FieldCount(); ++n)
+      if (table_.Field(n).type == 'M') table_.FieldPutN(n, " ");
+  }
+  if (FieldCount() == 0) {
+    // Nothing to edit: wait for a key that leaves.
+    do s.ReadKeyCode();
+    while (!IsKey(kF10, true) && !IsKey(platform::ch::kEsc, false));
+  } else {
+    while (true) {
+      DrawPage();
+      if (Navigate() == Flow::kExit) break;
+    }
+  }
+  form_active_ = false;
+  return IsKey(kF10, true) || IsKey(scan::kPgUp, true) || IsKey(scan::kPgDn, true);
+}
+
+bool RecordForm::SaveQuestion() {
+  Screen& s = screen();
+  s.SetTitle(windows_.prompt_box, "");
+  s.OpenWindow(windows_.prompt_box);
+  s.GotoXY(1, 1);
+  s.Write(" Record has been modified!");
+  s.GotoXY(1, 2);
+  s.Write(" Save before exit? ");
+  std::string answer = EditLine("Y", 21, 2, 1);
+  s.CloseWindow(windows_.prompt_box);
+  return IsYes(answer);
+}
+
+void RecordForm::OpenScreen(std::string_view keys_text) {
+  Screen& s = screen();
+  s.OpenWindow(windows_.status_line);
+  s.Write(std::string(10, ' '));
+  s.Write(keys_text);
+  s.Write(kKeysTail);
+  s.OpenWindow(windows_.record_form);
+}
+
+void RecordForm::CloseScreen() {
+  screen().CloseWindow(windows_.record_form);
+  screen().CloseWindow(windows_.status_line);
+}
+
+void RecordForm::PrepareNewRecord(bool blank) {
+  if (blank) table_.BlankRecord();
+  table_.SetDeletedFlag(false);
+  table_.set_current_record(-1);
+}
+
+void RecordForm::EditScreen() {
+  OpenScreen("ESC to Abort,  F10 For Next Record,");
+  if (table_.current_record() < 1) {
+    table_.GetRecord(table::kFirst);
+  } else {
+    table_.GetRecord(table_.current_record());
+  }
+  bool ok = false;
+  do {
+    screen().ClrScr();
+    ok = Run();
+    bool pgup = IsKey(scan::kPgUp, true);
+    bool save = ok || (modified_ && SaveQuestion());
+    if (save) {
+      table_.PutRecord(table_.current_record());
+      table_.GetRecord(pgup ? table::kPrevious : table::kNext);
+    }
+  } while (ok);
+  CloseScreen();
+}
+
+void RecordForm::AppendScreen() {
+  OpenScreen("ESC to Quit,  F10 For Next Record,");
+  table_.GetRecord(table::kFirst);
+  bool ok = false;
+  bool first = true;
+  do {
+    screen().ClrScr();
+    // From the second record on, each new record starts with the values of
+    // the one appended before it (its memo fields excepted).
+    PrepareNewRecord(first);
+    first = false;
+    ok = Run();
+    bool save = ok || (modified_ && SaveQuestion());
+    if (save) {
+      table_.AppendRecord();
+      select_list_.Reset();
+    }
+  } while (ok);
+  CloseScreen();
+}
+
+void RecordForm::SelectedRecordScreen(bool append) {
+  OpenScreen("ESC to Abort,  F10 to Quit and Save,");
+  screen().ClrScr();
+  if (append) {
+    PrepareNewRecord(true);
+    bool ok = Run();
+    if (ok || (modified_ && SaveQuestion())) {
+      table_.AppendRecord();
+      select_list_.Reset();
+    }
+  } else {
+    bool ok = Run();
+    bool pgup = IsKey(scan::kPgUp, true);
+    if (ok || (modified_ && SaveQuestion())) {
+      table_.PutRecord(table_.current_record());
+      table_.GetRecord(pgup ? table::kPrevious : table::kNext);
+    }
+  }
+  CloseScreen();
+}
+
+}  // namespace viewer

@@ -1,0 +1,110 @@
+// The record screens: the full-screen form that shows and edits one record,
+// and the three screens built on it (Edit, Append, and the record chosen in
+// the select list).
+//
+// The form is a line editor of its own: every field is edited with EditLine,
+// and its SpecialKey adds F9 (mark the record deleted or live) and F10
+// (finish the record) to the keys that end an entry. It works on the table
+// it is given and reports nothing itself: file failures are reported by the
+// table engine through its error sink.
+//
+// Form layout (the record form window, inside 78 x 22): rows 1 to 21 one
+// field each, the name right-aligned in columns 1-10, ":" in column 11, the
+// value from column 13; row 22 is the status bar. Character fields wider
+// than the 66 value columns scroll sideways while they are edited.
+#ifndef VIEWER_RECORD_FORM_H_
+#define VIEWER_RECORD_FORM_H_
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "table/memo_lines.h"
+#include "table/table_file.h"
+#include "viewer/app_windows.h"
+#include "viewer/line_editor.h"
+#include "viewer/screen.h"
+
+namespace viewer {
+
+class SelectList;
+
+constexpr int kFormFieldRows = 21;
+constexpr int kFormStatusRow = 22;
+constexpr int kFormValueColumn = 13;
+constexpr int kFormValueColumns = 66;  // columns 13 to 78 of the form's inside
+constexpr int kFormLabelWidth = 10;
+constexpr std::string_view kMemoMark = "---memo---";
+
+// Runs the memo editor on `lines`; true when the user left it keeping the
+// text (Ctrl-End), false for ESC.
+using MemoEditing = std::function<bool(table::MemoLines& lines)>;
+
+class RecordForm : public LineEditor {
+ public:
+  // `screen`, `table`, `windows` and `select_list` must outlive the form.
+  RecordForm(Screen& screen, table::TableFile& table, AppWindows& windows,
+             SelectList& select_list, MemoEditing edit_memo);
+
+  // Shows the current record and edits it until the user leaves: true when
+  // left with F10, with PgUp on the first field or PgDn on the last; false
+  // for ESC. Afterwards LastKey tells which key left it.
+  bool Run();
+  // True when a field entry of the last Run changed a value.
+  bool modified() const { return modified_; }
+
+  // " Record has been modified!" / " Save before exit? " in the prompt box,
+  // "Y" preset; true for an answer starting with T, Y, t or y.
+  bool SaveQuestion();
+
+  // The menu's " Edit": walks through the table from the current record.
+  void EditScreen();
+  // The menu's " Append": new records one after the other.
+  void AppendScreen();
+  // One record chosen in the select list, or a new one for its append entry.
+  void SelectedRecordScreen(bool append);
+
+  // F9 while a form runs: delete or undelete; F10: finish. Both end the
+  // entry as Enter does, leaving LastKey at F9 or F10.
+  void SpecialKey() override;
+
+  // Implementation details.
+ private:
+  enum class Flow { kRedraw, kExit };
+
+  void DrawStatusBar();
+  void DrawDeletedMark();
+  void DrawPage();
+  void ShowValue(int number, int row);
+  Flow Navigate();
+  // Edits field `number` on form row `row`; returns the text to store, or
+  // nothing when the field is not edited (ESC, or a type without an entry).
+  std::optional<std::string> EditField(int number, int row, bool* editable);
+  std::string CharacterEntry(const std::string& text, int row, int width);
+  std::optional<std::string> NumericEntry(int number, int row);
+  std::optional<std::string> DateEntry(int number, int row);
+  std::optional<std::string> LogicalEntry(int number, int row);
+  std::optional<std::string> MemoEntry(int number, int row);
+  void WriteValue(int row, const std::string& text, int width);
+  void PrepareNewRecord(bool blank);
+  void OpenScreen(std::string_view keys_text);
+  void CloseScreen();
+  bool IsKey(uint8_t code, bool extended);
+  int FieldCount() const;
+  int BottomField() const;
+
+  table::TableFile& table_;
+  AppWindows& windows_;
+  SelectList& select_list_;
+  MemoEditing edit_memo_;
+  bool form_active_ = false;
+  bool modified_ = false;
+  int top_ = 1;
+  int current_ = 1;
+  int rows_ = kFormFieldRows;
+};
+
+}  // namespace viewer
+
+#endif  // VIEWER_RECORD_FORM_H_

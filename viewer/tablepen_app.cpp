@@ -1,0 +1,225 @@
+#include "viewer/tablepen_app.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+#include "viewer/file_picker.h"
+#include "viewer/memo_screen.h"
+#include "viewer/pick_list.h"
+#include "viewer/select_print.h"
+
+namespace viewer {
+namespace {
+
+struct InfoLine {
+  int row;
+  std::string_view text;
+};
+
+constexpr int kInfoColumn = 4;
+constexpr std::array<InfoLine, 8> kInfoLines = {{
+    {8, "A program to read, write, and edit"},
+    {9, "dBase III files, including index and"},
+    {10, "memo files."},
+    {12, "Usage:  TABLEPEN [filename [indexname]]"},
+    {13, "Where:  filename is a dBase III file"},
+    {14, "        indexname is a dBase III index"},
+    {16, "The filename is optional.  If omitted,"},
+    {17, "a menu of dBase files will be displayed."},
+}};
+
+constexpr std::string_view kPressAnyKey = "Press any Key to continue";
+constexpr std::string_view kTablePrompt = "Select dBase File to Examine";
+constexpr int kTablePromptEnd = 53;
+constexpr std::string_view kIndexPrompt = "Choose an index or [ESC]";
+constexpr int kIndexPromptEnd = 51;
+constexpr std::string_view kIndexTitle = "[ INDEX ]";
+
+// The message a fatal failure leaves on standard error once the terminal
+// has been restored (the session's exit restores it first).
+std::string& FatalMessage() {
+  static std::string message;
+  return message;
+}
+
+void PrintFatalMessage() {
+  if (!FatalMessage().empty()) std::fputs(FatalMessage().c_str(), stderr);
+}
+
+}  // namespace
+
+ViewerTable::ViewerTable(platform::FileSystem& files, platform::Clock& clock,
+                         table::ErrorSink& sink, Screen& screen, Window& progress_window)
+    : TableFile(files, clock, sink), screen_(screen), window_(progress_window) {}
+
+void ViewerTable::Progress(int32_t mode, int32_t arg, int32_t value) {
+  if (mode == table::kProgressStart) {
+    if (arg == table::kProgressPack) screen_.SetTitle(window_, kPackProgressTitle);
+    if (arg == table::kProgressReindex) screen_.SetTitle(window_, kIndexProgressTitle);
+    if (open_) screen_.CloseWindow(window_);
+    screen_.OpenWindow(window_);
+    open_ = true;
+    screen_.GotoXY(26, 3);
+    screen_.Write("Total Records to Process = " + std::to_string(value));
+    screen_.Refresh();
+  } else if (mode == table::kProgressReindex || mode == table::kProgressPack) {
+    if (!open_) return;
+    screen_.GotoXY(2, 3);
+    screen_.Write("Record Number " + std::to_string(arg) + "  ");
+    // Showing every record would cost more than the work on a big table.
+    if (arg % 64 == 0) screen_.Refresh();
+  } else if (mode == table::kProgressEnd) {
+    if (!open_) return;
+    screen_.Refresh();
+    screen_.CloseWindow(window_);
+    open_ = false;
+  }
+}
+
+TablepenApp::TablepenApp(platform::Session& session, platform::FileSystem& files,
+                         platform::Clock& clock, CommandLine line,
+                         std::string printer_destination)
+    : session_(session),
+      files_(files),
+      line_(std::move(line)),
+      screen_(session),
+      sink_(screen_, *this),
+      table_(files, clock, sink_, screen_, windows_.progress),
+      select_list_(screen_, table_, windows_.select_list),
+      form_(screen_, table_, windows_, select_list_,
+            [this](table::MemoLines& lines) { return EditMemo(screen_, lines); }),
+      printer_port_(OpenPrinterPort(printer_destination)),
+      printer_(screen_, *printer_port_) {}
+
+void TablepenApp::ShowInformation() {
+  screen_.OpenWindow(windows_.information);
+  for (const InfoLine& line : kInfoLines) {
+    screen_.GotoXY(kInfoColumn, line.row);
+    screen_.Write(line.text);
+  }
+  screen_.OpenWindow(windows_.status_line);
+  screen_.Write(std::string(27, ' '));
+  screen_.Write(kPressAnyKey);
+  screen_.WaitKey();
+  screen_.CloseWindow(windows_.status_line);
+  screen_.CloseWindow(windows_.information);
+}
+
+std::string TablepenApp::ChooseFile(std::string_view prompt, int last_column,
+                                    std::string_view start_path, std::string_view pattern,
+                                    bool navigation) {
+  WriteRightAligned(screen_, prompt, last_column);
+  screen_.OpenWindow(windows_.file_picker);
+  std::string name = FilePicker(screen_, files_, start_path, pattern, navigation);
+  screen_.CloseWindow(windows_.file_picker);
+  screen_.ClrScr();
+  if (name == kNothingChosen) name.clear();
+  return name;
+}
+
+int TablepenApp::Run() {
+  // Every way out that is not " Exit" still closes the table in order.
+  session_.OnSignal([this](int) { CloseTable(); });
+  session_.OnInputEnd([this]() { CloseTable(); });
+
+  screen_.ClrScr();
+  DefineAppWindows(screen_, windows_);
+  ShowInformation();
+
+  screen_.OpenWindow(windows_.status_line);
+  screen_.ClrScr();
+  std::string table_name =
+      line_.name_count >= 1 ? line_.table_name
+                            : ChooseFile(kTablePrompt, kTablePromptEnd, "", "*.DBF", true);
+  if (table_name.empty()) {
+    screen_.CloseWindow(windows_.status_line);
+    return 0;
+  }
+  table_.Init(table_name);
+  table_.Open();
+
+  screen_.SetTitle(windows_.file_picker, kIndexTitle);
+  std::string index_name;
+  if (line_.name_count == 0) {
+    index_name = ChooseFile(kIndexPrompt, kIndexPromptEnd,
+                            table_.path().empty() ? table_name : table_.path(), "*.NDX", false);
+  } else if (line_.name_count >= 2) {
+    index_name = line_.index_name;
+  }
+  if (!index_name.empty()) table_.SetIndexes(index_name);
+  screen_.CloseWindow(windows_.status_line);
+
+  table_.SetMemoWidth(kMemoWidth);
+  MenuLoop();
+  CloseTable();
+  return 0;
+}
+
+void TablepenApp::MenuLoop() {
+  int current = kMenuEdit;
+  do {
+    screen_.OpenWindow(windows_.status_line);
+    current = QZ_Pick_Line_Item(screen_, MenuItems(), kMenuItemSize, std::max(current, 1));
+    screen_.CloseWindow(windows_.status_line);
+    switch (current) {
+      case kMenuEdit:
+        form_.EditScreen();
+        break;
+      case kMenuAppend:
+        form_.AppendScreen();
+        break;
+      case kMenuSelect:
+        SelectAction(screen_, table_, windows_, select_list_, form_);
+        break;
+      case kMenuPrint:
+        PrintAction(screen_, table_, windows_, form_, printer_);
+        break;
+      case kMenuPack:
+        Pack();
+        break;
+      case kMenuInfo:
+        ShowInformation();
+        break;
+      default:
+        break;
+    }
+  } while (current < kMenuExit);
+}
+
+void TablepenApp::Pack() {
+  // The index is rebuilt from its own key expression under its own name.
+  std::string index_path, expression;
+  if (table::TableIndex* master = table_.master_index()) {
+    index_path = master->path();
+    expression = master->KeyExpression();
+  }
+  screen_.ClrScr();
+  screen_.GotoXY(37, 12);
+  screen_.Write("Packing");
+  table_.Pack();
+  screen_.ClrScr();
+  if (!index_path.empty()) {
+    screen_.GotoXY(37, 12);
+    screen_.Write("Indexing");
+    table_.Reindex(index_path, expression);
+    table_.SetIndexes(index_path);
+    screen_.ClrScr();
+  }
+  select_list_.Reset();
+  table_.GetRecord(table::kFirst);
+}
+
+void TablepenApp::CloseTable() { table_.Close(); }
+
+void TablepenApp::FatalError(int code, std::string_view detail) {
+  table_.CloseIndexes();
+  std::string message = "Runtime error " + std::to_string(code) + "\n";
+  if (!detail.empty()) message += std::string(detail) + "\n";
+  FatalMessage() = message;
+  std::atexit(PrintFatalMessage);
+  session_.Exit(code);
+}
+
+}  // namespace viewer

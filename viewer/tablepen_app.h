@@ -1,0 +1,108 @@
+// The tablepen program: the information screen, the choice of table and
+// index, the main menu, Pack with its progress window, and the ways out.
+//
+// One TablepenApp lives for the whole run and owns the program-wide
+// objects: the screen layer, the fixed windows, the one table, the select
+// list, the record form and the printer device. Every way out closes the
+// table as " Exit" does (the header, the index pages): " Exit" itself, the
+// end of the key input, SIGHUP and SIGTERM. A failure the engine treats as
+// fatal (rename, truncate, file size) restores the terminal, closes the
+// indexes, prints "Runtime error NNN" on standard error and ends the
+// program with that status.
+#ifndef VIEWER_TABLEPEN_APP_H_
+#define VIEWER_TABLEPEN_APP_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/session.h"
+#include "table/table_file.h"
+#include "viewer/app_windows.h"
+#include "viewer/command_line.h"
+#include "viewer/error_box_sink.h"
+#include "viewer/print_device.h"
+#include "viewer/record_form.h"
+#include "viewer/screen.h"
+#include "viewer/select_list.h"
+
+namespace viewer {
+
+// The main menu's items, shown 10 columns apart.
+constexpr int kMenuItemSize = 10;
+inline const std::vector<std::string>& MenuItems() {
+  static const std::vector<std::string> kItems = {" Edit", " Append", " Select", " Print",
+                                                  " Pack", " Info",   " Exit"};
+  return kItems;
+}
+enum MenuChoice { kMenuEdit = 1, kMenuAppend, kMenuSelect, kMenuPrint, kMenuPack, kMenuInfo,
+                  kMenuExit };
+
+constexpr std::string_view kPackProgressTitle = "[ Pack Progress ]";
+constexpr std::string_view kIndexProgressTitle = "[ Index Progress ]";
+constexpr int kMemoWidth = 72;
+
+// The table as the viewer holds it: the engine's table with the progress
+// window drawn during Pack and Reindex.
+class ViewerTable : public table::TableFile {
+ public:
+  ViewerTable(platform::FileSystem& files, platform::Clock& clock, table::ErrorSink& sink,
+              Screen& screen, Window& progress_window);
+  void Progress(int32_t mode, int32_t arg, int32_t value) override;
+
+ private:
+  Screen& screen_;
+  Window& window_;
+  bool open_ = false;
+};
+
+class TablepenApp {
+ public:
+  // `session`, `files` and `clock` must outlive the program.
+  TablepenApp(platform::Session& session, platform::FileSystem& files, platform::Clock& clock,
+              CommandLine line, std::string printer_destination);
+  TablepenApp(const TablepenApp&) = delete;
+  TablepenApp& operator=(const TablepenApp&) = delete;
+
+  // Runs the program to its end; returns the exit status (0).
+  int Run();
+
+  // Implementation details.
+ private:
+  class Sink : public ErrorBoxSink {
+   public:
+    Sink(Screen& screen, TablepenApp& app) : ErrorBoxSink(screen), app_(app) {}
+    void Fatal(int code, std::string_view detail) override { app_.FatalError(code, detail); }
+
+   private:
+    TablepenApp& app_;
+  };
+
+  void ShowInformation();
+  std::string ChooseFile(std::string_view prompt, int last_column, std::string_view start_path,
+                         std::string_view pattern, bool navigation);
+  void MenuLoop();
+  void Pack();
+  void CloseTable();
+  [[noreturn]] void FatalError(int code, std::string_view detail);
+
+  platform::Session& session_;
+  platform::FileSystem& files_;
+  CommandLine line_;
+  Screen screen_;
+  AppWindows windows_;
+  Sink sink_;
+  ViewerTable table_;
+  SelectList select_list_;
+  RecordForm form_;
+  std::unique_ptr<PrinterPort> printer_port_;
+  PrintDevice printer_;
+  std::string index_name_;
+};
+
+}  // namespace viewer
+
+#endif  // VIEWER_TABLEPEN_APP_H_

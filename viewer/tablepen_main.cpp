@@ -1,0 +1,65 @@
+// tablepen: a viewer and editor for dBase III tables with memo and index
+// files. See README.md ("TABLEPEN") for the keys and options.
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/session.h"
+#if __has_include("table/batch.h")
+#include "table/batch.h"
+#define TABLEPEN_HAS_BATCH 1
+#endif
+#include "viewer/command_line.h"
+#include "viewer/print_device.h"
+#include "viewer/tablepen_app.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tablepen [--printer DEST] [filename [indexname]]\n"
+    "       tablepen --csv | --reindex | --pack | --info ...   (batch mode)\n"
+    "DEST is a file to append to, or |command to pipe to (default |lp, else LPT1.PRN).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  viewer::CommandLine line;
+  if (std::optional<std::string> error = viewer::ParseCommandLine(args, &line)) {
+    std::cerr << "tablepen: " << *error << "\n" << kUsage;
+    return 2;
+  }
+  if (line.batch) {
+#ifdef TABLEPEN_HAS_BATCH
+    return table::RunBatch(line.args, std::cout, std::cerr);
+#else
+    std::cerr << "tablepen: batch mode is not available in this build\n";
+    return 2;
+#endif
+  }
+  if (line.help) {
+    std::cout << kUsage;
+    return 0;
+  }
+
+  // A printer pipe that dies must not end the program before the table is closed.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  // The terminal (at least 80 x 25) is checked before any file is opened.
+  std::string error;
+  std::unique_ptr<platform::Session> session = platform::Session::Create(line.session, &error);
+  if (!session) {
+    std::cerr << "tablepen: " << error << "\n";
+    return 1;
+  }
+  std::string printer =
+      viewer::ChoosePrinterDestination(line.printer, std::getenv(viewer::kPrinterEnvironment.data()));
+  viewer::TablepenApp app(*session, platform::PosixFiles(), platform::SystemClock(),
+                          std::move(line), std::move(printer));
+  int status = app.Run();
+  session->Exit(status);
+}

@@ -1,0 +1,459 @@
+// The tablepen program as a user runs it: the real binary on key scripts,
+// in a directory of its own with small tables built byte by byte; the
+// screens it shows and the files it leaves are compared.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "viewer/dbf_fixture.h"
+
+namespace viewer {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::Field;
+using fixture::Record;
+
+// One dumped screen: 25 rows of 80 characters, each kept as CP437 bytes so
+// that columns can be counted.
+using Dump = std::vector<std::string>;
+
+std::string ToCp437(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    char32_t cp = c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra) cp = c & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += 1 + extra;
+    std::optional<uint8_t> b = platform::UnicodeToCp437(cp);
+    out += static_cast<char>(b ? *b : '?');
+  }
+  return out;
+}
+
+const std::vector<Field> kPeopleFields = {
+    {"NAME", 'C', 10, 0}, {"CITY", 'C', 8, 0}, {"AGE", 'N', 3, 0},
+    {"BORN", 'D', 8, 0},  {"OK", 'L', 1, 0},
+};
+const std::vector<Record> kPeople = {
+    {false, {"Smith", "Boston", "42", "19800105", "T"}},
+    {false, {"jones", "Austin", "7", "20240229", "F"}},
+    {false, {"Smythe", "Denver", "", "", ""}},
+};
+
+class TablepenTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tablepen_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    fixture::WriteFile(PathOf(name), bytes);
+  }
+  std::vector<uint8_t> Read(const std::string& name) const {
+    return fixture::ReadFile(PathOf(name));
+  }
+  fixture::Table ReadTable(const std::string& name) const {
+    return fixture::ReadDbf(Read(name));
+  }
+  void WritePeople() { Write("PEOPLE.DBF", fixture::BuildDbf(kPeopleFields, kPeople)); }
+
+  // Runs tablepen in the test's directory on `keys`; returns its exit
+  // status and keeps every screen it dumped.
+  int Run(const std::string& keys, const std::vector<std::string>& args) {
+    fixture::WriteFile(PathOf("keys.txt"), keys);
+    const char* bin = std::getenv("RADIO_BINARY_DIR");
+    std::string command = "cd '" + dir_.string() + "' && timeout 20 '" +
+                          std::string(bin ? bin : ".") +
+                          "/tablepen' --keys keys.txt --dump dump.txt";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " > stdout.txt 2> stderr.txt";
+    int status = std::system(command.c_str());
+    dumps_.clear();
+    std::ifstream in(PathOf("dump.txt"), std::ios::binary);
+    std::string line;
+    Dump dump;
+    while (std::getline(in, line)) {
+      dump.push_back(ToCp437(line));
+      if (dump.size() == 25) {
+        dumps_.push_back(dump);
+        dump.clear();
+      }
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Stderr() const {
+    std::vector<uint8_t> bytes = Read("stderr.txt");
+    return std::string(bytes.begin(), bytes.end());
+  }
+
+  const Dump& Screen(size_t i) const { return dumps_.at(i); }
+  const Dump& Last() const { return dumps_.back(); }
+  // Row `row` (1-based) of a screen, columns `from` to `to` (1-based).
+  static std::string Row(const Dump& dump, int row, int from = 1, int to = 80) {
+    return dump.at(static_cast<size_t>(row - 1)).substr(static_cast<size_t>(from - 1),
+                                                       static_cast<size_t>(to - from + 1));
+  }
+  // The record form's field row `n` (1-based): label, ":" and value.
+  static std::string FormRow(const Dump& dump, int n) { return Row(dump, n + 1, 2, 79); }
+  static std::string FormStatus(const Dump& dump) { return Row(dump, 23, 2, 79); }
+
+  fs::path dir_;
+  std::vector<Dump> dumps_;
+};
+
+// The menu line as the status line shows it.
+std::string MenuRow() {
+  std::string row;
+  for (std::string item : {" Edit", " Append", " Select", " Print", " Pack", " Info", " Exit"}) {
+    item.resize(10, ' ');
+    row += item;
+  }
+  row.resize(80, ' ');
+  return row;
+}
+
+constexpr const char* kExit = "<End>\n";  // from the menu
+
+TEST_F(TablepenTest, InformationScreenMenuAndExit) {
+  WritePeople();
+  std::vector<uint8_t> before = Read("PEOPLE.DBF");
+  EXPECT_EQ(Run("<dump>\n<dump><Esc><dump><End><dump>\n", {"PEOPLE.DBF"}), 0);
+  ASSERT_EQ(dumps_.size(), 5u);
+  const Dump& info = Screen(0);
+  struct Line {
+    int row;
+    std::string text;
+  } const kLines[] = {
+      {11, "A program to read, write, and edit"},
+      {12, "dBase III files, including index and"},
+      {13, "memo files."},
+      {15, "Usage:  TABLEPEN [filename [indexname]]"},
+      {16, "Where:  filename is a dBase III file"},
+      {17, "        indexname is a dBase III index"},
+      {19, "The filename is optional.  If omitted,"},
+      {20, "a menu of dBase files will be displayed."},
+  };
+  for (const Line& line : kLines)
+    EXPECT_EQ(Row(info, line.row, 22, 21 + int(line.text.size())), line.text) << line.row;
+  EXPECT_EQ(Row(info, 25), std::string(27, ' ') + "Press any Key to continue" +
+                               std::string(28, ' '));
+  // The frame of the information window.
+  EXPECT_EQ(Row(info, 3, 18, 18), "\xD5");
+  EXPECT_EQ(Row(info, 23, 63, 63), "\xBE");
+  // The menu; ESC shows it again with " Edit" first.
+  EXPECT_EQ(Row(Screen(1), 25), MenuRow());
+  EXPECT_EQ(Row(Screen(2), 25), MenuRow());
+  EXPECT_EQ(Row(Screen(3), 25), MenuRow());
+  // Nothing was changed, so the table file is as it was.
+  EXPECT_EQ(Read("PEOPLE.DBF"), before);
+}
+
+TEST_F(TablepenTest, NoTableChosenEndsAtOnce) {
+  WritePeople();
+  EXPECT_EQ(Run("\n<dump><Esc>", {}), 0);
+  ASSERT_GE(dumps_.size(), 1u);
+  std::string status = Row(Screen(0), 25);
+  EXPECT_EQ(status.substr(53 - 28, 28), "Select dBase File to Examine");
+  EXPECT_NE(Row(Screen(0), 5).find("[ FILE SELECT ]"), std::string::npos);
+}
+
+TEST_F(TablepenTest, PickersChooseTableAndIndexless) {
+  WritePeople();
+  // Something for the index picker to list; ESC there leaves it unused.
+  Write("NAME.NDX", std::vector<uint8_t>(512, 0));
+  // Enter on the info screen, Enter on the first file, ESC at the index.
+  EXPECT_EQ(Run("\n\n<dump><Esc>\n<dump><Esc>" + std::string(kExit), {}), 0);
+  ASSERT_GE(dumps_.size(), 2u);
+  EXPECT_NE(Row(Screen(0), 5).find("[ INDEX ]"), std::string::npos);
+  EXPECT_EQ(Row(Screen(0), 25).substr(51 - 24, 24), "Choose an index or [ESC]");
+  EXPECT_EQ(FormRow(Screen(1), 1).substr(0, 22), "      NAME: Smith     ");
+}
+
+TEST_F(TablepenTest, RecordFormShowsEveryType) {
+  WritePeople();
+  EXPECT_EQ(Run("\n\n<dump><Esc>" + std::string(kExit), {"PEOPLE"}), 0);
+  const Dump& form = Screen(0);
+  EXPECT_EQ(FormRow(form, 1).substr(0, 22), "      NAME: Smith     ");
+  EXPECT_EQ(FormRow(form, 2).substr(0, 20), "      CITY: Boston  ");
+  EXPECT_EQ(FormRow(form, 3).substr(0, 15), "       AGE:  42");
+  EXPECT_EQ(FormRow(form, 4).substr(0, 20), "      BORN: 01/05/80");
+  EXPECT_EQ(FormRow(form, 5).substr(0, 13), "        OK: T");
+  EXPECT_EQ(FormRow(form, 6), std::string(78, ' '));
+  EXPECT_EQ(FormStatus(form), std::string(10, ' ') + " Update 1/3" + std::string(57, ' '));
+  EXPECT_EQ(Row(form, 25, 11, 45), "ESC to Abort,  F10 For Next Record,");
+}
+
+TEST_F(TablepenTest, EditFieldsAndMoveOn) {
+  WritePeople();
+  // Record 1: NAME "Zed", then down to AGE: 99, BORN unchanged, F10.
+  // Record 2: F10 unchanged. Record 3 shown, then ESC.
+  std::string keys = "\n\nZed\n<Down>99\n<F10><dump><Down><Down><Down><Down><F10><dump><Esc>" +
+                     std::string(kExit);
+  EXPECT_EQ(Run(keys, {"PEOPLE.DBF"}), 0);
+  ASSERT_GE(dumps_.size(), 2u);
+  EXPECT_EQ(FormStatus(Screen(0)).substr(11, 10), "Update 2/3");
+  EXPECT_EQ(FormStatus(Screen(1)).substr(11, 10), "Update 3/3");
+  fixture::Table t = ReadTable("PEOPLE.DBF");
+  ASSERT_EQ(t.count, 3u);
+  EXPECT_EQ(t.records[0], " Zed       Boston   9919800105T");
+  // A date passed over unchanged keeps its century.
+  EXPECT_EQ(t.records[1], " jones     Austin    720240229F");
+  EXPECT_TRUE(t.ends_with_eof);
+}
+
+TEST_F(TablepenTest, SaveQuestionAfterEscape) {
+  WritePeople();
+  struct Case {
+    std::string answer;  // typed at " Save before exit? "
+    std::string name;    // NAME of record 1 afterwards
+  } const kCases[] = {
+      {"\n", "Xavier    "},       // Enter keeps the preset "Y"
+      {"<Esc>", "Xavier    "},    // ESC gives back the preset
+      {"n", "Smith     "},        // one letter fills the answer
+      {"<Del>\n", "Smith     "},  // an emptied answer is no
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.answer);
+    WritePeople();
+    std::string keys = "\n\nXavier\n<Esc><dump>" + c.answer + std::string(kExit);
+    EXPECT_EQ(Run(keys, {"PEOPLE.DBF"}), 0);
+    ASSERT_GE(dumps_.size(), 1u);
+    EXPECT_EQ(Row(Screen(0), 9, 21, 46), " Record has been modified!");
+    EXPECT_EQ(Row(Screen(0), 10, 21, 41), " Save before exit?  Y");
+    EXPECT_EQ(ReadTable("PEOPLE.DBF").records[0].substr(1, 10), c.name);
+  }
+}
+
+TEST_F(TablepenTest, UnchangedEscapeAsksNothing) {
+  WritePeople();
+  std::vector<uint8_t> before = Read("PEOPLE.DBF");
+  EXPECT_EQ(Run("\n\n<Esc><dump>" + std::string(kExit), {"PEOPLE.DBF"}), 0);
+  EXPECT_EQ(Row(Screen(0), 25), MenuRow());
+  EXPECT_EQ(Read("PEOPLE.DBF"), before);
+}
+
+TEST_F(TablepenTest, DeleteAndUndeleteWriteAtOnce) {
+  WritePeople();
+  // F9 marks record 1 deleted on disk even though the form is left with
+  // ESC and "n"; on record 2 F9 twice leaves it live.
+  std::string keys = "\n\n<F9><dump><Esc>" + std::string(kExit);
+  EXPECT_EQ(Run(keys, {"PEOPLE.DBF"}), 0);
+  EXPECT_EQ(FormStatus(Screen(0)).substr(0, 9), "  Deleted");
+  fixture::Table t = ReadTable("PEOPLE.DBF");
+  EXPECT_EQ(t.records[0][0], '*');
+  EXPECT_EQ(t.records[1][0], ' ');
+
+  keys = "\n\n<dump><F9><dump><Esc>" + std::string(kExit);
+  EXPECT_EQ(Run(keys, {"PEOPLE.DBF"}), 0);
+  EXPECT_EQ(FormStatus(Screen(0)).substr(0, 9), "  Deleted");
+  EXPECT_EQ(FormStatus(Screen(1)).substr(0, 9), std::string(9, ' '));
+  EXPECT_EQ(ReadTable("PEOPLE.DBF").records[0][0], ' ');
+}
+
+TEST_F(TablepenTest, AppendRecordsStartFromTheOneBefore) {
+  WritePeople();
+  // First new record: NAME Kim, CITY Reno, F10. The second starts with
+  // Kim/Reno: change NAME to Lee and keep it with F10. Then ESC.
+  std::string keys = "<Right>\n<dump>Kim\nReno<F10><dump>Lee<F10><Esc>" + std::string(kExit);
+  EXPECT_EQ(Run("\n" + keys, {"PEOPLE.DBF"}), 0);
+  EXPECT_EQ(FormStatus(Screen(0)).substr(11, 12), "Append EOF/3");
+  EXPECT_EQ(FormRow(Screen(1), 1).substr(0, 22), "      NAME: Kim       ");
+  EXPECT_EQ(FormRow(Screen(1), 2).substr(0, 20), "      CITY: Reno    ");
+  EXPECT_EQ(FormStatus(Screen(1)).substr(11, 12), "Append EOF/4");
+  fixture::Table t = ReadTable("PEOPLE.DBF");
+  ASSERT_EQ(t.count, 5u);
+  // Fields that were not visited stay blank.
+  EXPECT_EQ(t.records[3], " Kim       Reno    " + std::string(12, ' '));
+  EXPECT_EQ(t.records[4], " Lee       Reno    " + std::string(12, ' '));
+  EXPECT_TRUE(t.ends_with_eof);
+  EXPECT_EQ(t.size, 32u + 5 * 32 + 1 + 5 * 31 + 1);
+}
+
+TEST_F(TablepenTest, InvalidEntriesBeepAndRepeat) {
+  WritePeople();
+  // AGE: "ab" is refused (the entry starts again from 0), then 5. BORN:
+  // 02/30/90 fills the field and is refused, then 03/01/90. OK: "x" is
+  // refused, then y. Full fields end their entry by themselves.
+  std::string keys = "\n\n<Down><Down>ab\n5\n02/30/9003/01/90xy<F10><Esc>" + std::string(kExit);
+  EXPECT_EQ(Run(keys, {"PEOPLE.DBF"}), 0);
+  EXPECT_EQ(ReadTable("PEOPLE.DBF").records[0], " Smith     Boston    519900301T");
+}
+
+TEST_F(TablepenTest, NarrowNumericFieldCanBeLeftWithEscape) {
+  // A field of width 2 with 2 decimals can hold no number at all.
+  Write("N.DBF", fixture::BuildDbf({{"V", 'N', 2, 2}, {"W", 'C', 3, 0}}, {{false, {"", "abc"}}}));
+  std::vector<uint8_t> before = Read("N.DBF");
+  // "1" is refused (1.00 does not fit), ESC leaves; the changed entry asks
+  // the save question, answered no.
+  EXPECT_EQ(Run("\n\n1\n<Esc>n" + std::string(kExit), {"N.DBF"}), 0);
+  EXPECT_EQ(Read("N.DBF"), before);
+}
+
+TEST_F(TablepenTest, UnknownFieldTypesAreSkippedWithoutLooping) {
+  // Fields of a type the form cannot edit, first and last.
+  Write("U.DBF", fixture::BuildDbf({{"A", 'X', 3, 0}, {"B", 'C', 3, 0}, {"Z", 'Y', 2, 0}},
+                                   {{false, {"aaa", "bbb", "zz"}}}));
+  // Enter on B moves to Z, which cannot be edited: the form waits there;
+  // Up goes back to B; ESC leaves.
+  EXPECT_EQ(Run("\n\n<dump>\n<dump><Up>x<Esc>" + std::string(kExit), {"U.DBF"}), 0);
+  ASSERT_GE(dumps_.size(), 2u);
+  EXPECT_EQ(FormRow(Screen(0), 1).substr(0, 13), "         A:  ");
+  EXPECT_EQ(FormRow(Screen(0), 2).substr(0, 15), "         B: bbb");
+}
+
+TEST_F(TablepenTest, WideCharacterFieldScrollsInsideTheForm) {
+  std::string wide(100, 'w');
+  wide[99] = 'E';
+  Write("W.DBF", fixture::BuildDbf({{"LONG", 'C', 100, 0}}, {{false, {wide}}}));
+  // End goes to the last column; Del and a letter change the last character.
+  EXPECT_EQ(Run("\n\n<dump><End><Del>Q<dump><F10><Esc>" + std::string(kExit), {"W.DBF"}), 0);
+  ASSERT_GE(dumps_.size(), 2u);
+  // The value never runs into the frame.
+  EXPECT_EQ(Row(Screen(0), 2, 1, 80), "\xB3      LONG: " + std::string(66, 'w') + "\xB3");
+  EXPECT_EQ(Row(Screen(1), 2, 80, 80), "\xB3");
+  std::string expected = std::string(99, 'w') + "Q";
+  EXPECT_EQ(ReadTable("W.DBF").records[0].substr(1), expected);
+}
+
+TEST_F(TablepenTest, SelectListsMatchesSortedWithAppendEntry) {
+  WritePeople();
+  // Select, field NAME, criterion "sm": Smith and Smythe (not jones).
+  std::string keys = "\n<Right><Right>\n\nsm\n<dump><Esc>" + std::string(kExit);
+  EXPECT_EQ(Run(keys, {"PEOPLE.DBF"}), 0);
+  ASSERT_GE(dumps_.size(), 1u);
+  const Dump& list = Screen(0);
+  EXPECT_NE(Row(list, 2).find("[ ITEMS ]"), std::string::npos);
+  EXPECT_EQ(Row(list, 3, 12, 21), "Smith     ");
+  EXPECT_EQ(Row(list, 4, 12, 21), "Smythe    ");
+  EXPECT_EQ(Row(list, 5, 12, 21), "- APPEND -");
+  EXPECT_EQ(Row(list, 25, 23, 58), "ESC to Exit,  RETURN to Select Entry");
+}
+
+TEST_F(TablepenTest, SelectEditsTheChosenRecordAndAppends) {
+  WritePeople();
+  // Choose Smythe (second entry), change its CITY, F10; the list comes
+  // back; choose "- APPEND -", type a new name that matches, F10; the list
+  // is built again and shows it.
+  std::string keys = "\n<Right><Right>\n\nsm\n<Down>\n\nLima<F10><dump><End>\nSmall<F10><dump><Esc>" +
+                     std::string(kExit);
+  EXPECT_EQ(Run(keys, {"PEOPLE.DBF"}), 0);
+  ASSERT_GE(dumps_.size(), 2u);
+  EXPECT_EQ(Row(Screen(1), 3, 12, 21), "Small     ");
+  EXPECT_EQ(Row(Screen(1), 6, 12, 21), "- APPEND -");
+  fixture::Table t = ReadTable("PEOPLE.DBF");
+  ASSERT_EQ(t.count, 4u);
+  EXPECT_EQ(t.records[2].substr(0, 19), " Smythe    Lima    ");
+  EXPECT_EQ(t.records[3].substr(0, 11), " Small     ");
+}
+
+TEST_F(TablepenTest, PrintToAFileByteForByte) {
+  std::vector<Record> records;
+  for (int i = 1; i <= 60; ++i) records.push_back({false, {"N" + std::to_string(i), "C"}});
+  Write("P.DBF", fixture::BuildDbf({{"NAME", 'C', 4, 0}, {"CITYNAME", 'C', 2, 0}}, records));
+  // Print, NAME, CITYNAME, ESC, "y". Keys typed while printing runs are
+  // read and dropped by the printer, so the script ends there (status 3).
+  std::string keys = "\n<Right><Right><Right>\n\n<Down>\n<Esc>y";
+  EXPECT_EQ(Run(keys, {"--printer", "out.prn", "P.DBF"}), 3);
+  std::string expected = "NAME CITYNAME \r\n\r\n";
+  for (int i = 1; i <= 60; ++i) {
+    std::string name = "N" + std::to_string(i);
+    name.resize(4, ' ');
+    expected += name + " C        \r\n";
+    if (i == 57) expected += "\fNAME CITYNAME \r\n\r\n";
+  }
+  std::vector<uint8_t> out = Read("out.prn");
+  EXPECT_EQ(std::string(out.begin(), out.end()), expected);
+}
+
+TEST_F(TablepenTest, PrintWithoutFieldsAsksNothing) {
+  WritePeople();
+  EXPECT_EQ(Run("\n<Right><Right><Right>\n<Esc><dump>" + std::string(kExit),
+                {"--printer", "out.prn", "PEOPLE.DBF"}),
+            0);
+  EXPECT_EQ(Row(Screen(0), 25), MenuRow());
+  EXPECT_FALSE(fs::exists(PathOf("out.prn")));
+}
+
+TEST_F(TablepenTest, PackDropsDeletedRecords) {
+  std::vector<Record> records = kPeople;
+  records[1].deleted = true;
+  Write("PEOPLE.DBF", fixture::BuildDbf(kPeopleFields, records));
+  // Pack, then Edit shows the first record of the packed table.
+  EXPECT_EQ(Run("\n<End><Left><Left>\n<Home>\n<dump><Esc>" + std::string(kExit), {"PEOPLE.DBF"}),
+            0);
+  EXPECT_EQ(FormStatus(Screen(0)).substr(11, 10), "Update 1/2");
+  fixture::Table t = ReadTable("PEOPLE.DBF");
+  ASSERT_EQ(t.count, 2u);
+  EXPECT_EQ(t.records[0].substr(0, 11), " Smith     ");
+  EXPECT_EQ(t.records[1].substr(0, 11), " Smythe    ");
+  EXPECT_TRUE(t.ends_with_eof);
+  EXPECT_EQ(t.size, 32u + 5 * 32 + 1 + 2 * 31 + 1);
+}
+
+TEST_F(TablepenTest, PackOfOnlyDeletedRecordsLeavesABlankForm) {
+  std::vector<Record> records = kPeople;
+  for (Record& r : records) r.deleted = true;
+  Write("PEOPLE.DBF", fixture::BuildDbf(kPeopleFields, records));
+  EXPECT_EQ(Run("\n<End><Left><Left>\n<Home>\n<dump><Esc>" + std::string(kExit), {"PEOPLE.DBF"}),
+            0);
+  EXPECT_EQ(FormStatus(Screen(0)).substr(0, 21), std::string(11, ' ') + "Update 0/0");
+  EXPECT_EQ(FormRow(Screen(0), 1).substr(0, 22), "      NAME:           ");
+  fixture::Table t = ReadTable("PEOPLE.DBF");
+  EXPECT_EQ(t.count, 0u);
+  EXPECT_EQ(t.size, 32u + 5 * 32 + 1 + 1);
+}
+
+TEST_F(TablepenTest, MemoEditKeptWithCtrlWAndDroppedWithEscape) {
+  std::vector<int> starts;
+  Write("M.DBT", fixture::BuildDbt({"abc\r\ndef"}, &starts));
+  Write("M.DBF", fixture::BuildDbf({{"NAME", 'C', 10, 0}, {"NOTES", 'M', 10, 0}},
+                                   {{false, {"Ann", std::to_string(starts[0])}}}, true));
+  // NAME Enter; "  Edit ? " y opens the editor; X at the start, Ctrl-W keeps
+  // it; the question comes again: n; F10 writes the record.
+  EXPECT_EQ(Run("\n\n\n<dump>y<dump>X<C-W><dump>n<F10><Esc>" + std::string(kExit), {"M.DBF"}), 0);
+  ASSERT_GE(dumps_.size(), 3u);
+  EXPECT_EQ(FormRow(Screen(0), 2).substr(0, 22), "     NOTES:   Edit ? N");
+  EXPECT_EQ(Row(Screen(1), 1, 1, 3), "abc");
+  EXPECT_EQ(Row(Screen(1), 2, 1, 3), "def");
+  EXPECT_EQ(FormRow(Screen(2), 2).substr(0, 22), "     NOTES:   Edit ? N");
+  std::vector<uint8_t> dbt = Read("M.DBT");
+  EXPECT_EQ(fixture::MemoAt(dbt, starts[0]), "Xabc\r\ndef");
+  EXPECT_EQ(ReadTable("M.DBF").records[0], " Ann                1");
+
+  // ESC in the editor drops the edit.
+  EXPECT_EQ(Run("\n\n\nyZZZ<Esc><Esc>" + std::string(kExit), {"M.DBF"}), 0);
+  EXPECT_EQ(Read("M.DBT"), dbt);
+}
+
+TEST_F(TablepenTest, InfoFromTheMenu) {
+  WritePeople();
+  EXPECT_EQ(Run("\n<End><Left>\n<dump>\n<dump>" + std::string(kExit), {"PEOPLE.DBF"}), 0);
+  EXPECT_EQ(Row(Screen(0), 11, 22, 55), "A program to read, write, and edit");
+  // Back at the menu with " Info" highlighted.
+  EXPECT_EQ(Row(Screen(1), 25), MenuRow());
+}
+
+TEST_F(TablepenTest, BadCommandLineAndUsage) {
+  EXPECT_EQ(Run("", {"--printer"}), 2);
+  EXPECT_NE(Stderr().find("--printer needs a value"), std::string::npos);
+  EXPECT_NE(Stderr().find("Usage: tablepen"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace viewer
