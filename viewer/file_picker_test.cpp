@@ -1,0 +1,182 @@
+#include "viewer/file_picker.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "viewer/screen_fixture.h"
+
+namespace viewer {
+namespace {
+
+TEST(MatchesPatternTest, Cases) {
+  struct {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } const kCases[] = {
+      {"*.DBF", "PEOPLE.DBF", true}, {"*.DBF", "people.dbf", true}, {"*.DBF", "a.Dbf", true},
+      {"*.DBF", "people.dbt", false}, {"*.DBF", "people.dbf.bak", false},
+      {"*.DBF", ".DBF", true},        {"*.NDX", "x.ndx", true},      {"?.DBF", "ab.DBF", false},
+      {"?.DBF", "a.dbf", true},       {"*", "", true},               {"a*b*c", "aXbYc", true},
+      {"a*b*c", "aXbY", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.pattern) + " " + c.name);
+    EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.match);
+  }
+}
+
+TEST(EnterDirectoryTest, Cases) {
+  struct {
+    const char* directory;
+    const char* name;
+    const char* result;
+  } const kCases[] = {
+      {"/a/b/", "..", "/a/"}, {"/a/", "..", "/"},       {"/", "..", "/"},
+      {"/a/", "sub", "/a/sub/"}, {"./", "..", "../"},   {"../", "..", "../../"},
+      {"./", "data", "data/"}, {"data/", "..", "./"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.directory) + " + " + c.name);
+    EXPECT_EQ(EnterDirectory(c.directory, c.name), c.result);
+  }
+}
+
+// A directory tree on disk:
+//   A.DBF  PHONE.dbf  b.dbf  notes.txt  .hidden.dbf  a_very_long_table_name.dbf
+//   data/c.DBF  .git/
+class FilePickerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/fpXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    for (const char* name : {"A.DBF", "PHONE.dbf", "b.dbf", "notes.txt", ".hidden.dbf",
+                             "a_very_long_table_name.dbf", "data/c.DBF"}) {
+      if (std::string(name).find('/') != std::string::npos) mkdir((root_ + "/data").c_str(), 0755);
+      std::FILE* f = std::fopen((root_ + "/" + name).c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fclose(f);
+    }
+    mkdir((root_ + "/.git").c_str(), 0755);
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  // Runs the picker in the file picker window (5,5)-(55,20).
+  std::string Pick(ScriptedScreen& s, bool navigation, std::string start = "") {
+    window_ = std::make_unique<Window>();
+    s.screen().DefineWindow(*window_, 5, 5, 55, 20, 14, 1, 7, 0, 3, true, "[ FILE SELECT ]", true);
+    s.screen().OpenWindow(*window_);
+    if (start.empty()) start = root_ + "/PEOPLE";
+    std::string result =
+        FilePicker(s.screen(), platform::PosixFiles(), start, "*.DBF", navigation);
+    s.screen().CloseWindow(*window_);
+    return result;
+  }
+  // The list's inside row r (1-based) at key n: the list window is (6,6)-(20,17).
+  static std::string ListRow(ScriptedScreen& s, size_t n, int r) {
+    return ScriptedScreen::Row(s.Shot(n), 6 + r, 7, 19);
+  }
+
+  std::string root_;
+  std::unique_ptr<Window> window_;
+};
+
+TEST_F(FilePickerTest, ListsMatchingFilesThenDirectories) {
+  ScriptedScreen s("<Down><Enter>");
+  EXPECT_EQ(Pick(s, true), root_ + "/PHONE");
+  EXPECT_EQ(ListRow(s, 0, 1), " A.DBF       ");
+  EXPECT_EQ(ListRow(s, 0, 2), " PHONE.dbf   ");
+  EXPECT_EQ(ListRow(s, 0, 3), " a_very_long_");  // the first 12 characters
+  EXPECT_EQ(ListRow(s, 0, 4), " b.dbf       ");
+  EXPECT_EQ(ListRow(s, 0, 5), " ../         ");
+  EXPECT_EQ(ListRow(s, 0, 6), " data/       ");
+  EXPECT_EQ(ListRow(s, 0, 7), "             ");
+  // The list's frame is whole, and the directory is shown below it.
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 7, 6, 20), "│ A.DBF       │");
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 19, 6, 13 + static_cast<int>(root_.size())),
+            " Dir = " + root_ + "/");
+  // The list's colours are the picker window's highlight pair.
+  EXPECT_EQ(s.Shot(0).At(7, 7).attr, platform::MakeAttr(0, 3));
+  EXPECT_EQ(s.Shot(0).At(7, 6).attr, platform::MakeAttr(14, 1));  // the bar: reversed
+}
+
+TEST_F(FilePickerTest, LongNamesComeBackWholeWithoutTheExtension) {
+  ScriptedScreen s("a<Down><Down><Enter>");
+  EXPECT_EQ(Pick(s, true), root_ + "/a_very_long_table_name");
+}
+
+TEST_F(FilePickerTest, IntoASubdirectoryAndBackUp) {
+  // "d" finds data/ (directories match the letter as files do); in data the
+  // list is c.DBF and ../; ../ leads back; ESC there gives "-".
+  ScriptedScreen s("d<Enter><Down><Enter><Esc>");
+  EXPECT_EQ(Pick(s, true), "-");
+  EXPECT_EQ(ListRow(s, 2, 1), " c.DBF       ");
+  EXPECT_EQ(ListRow(s, 2, 2), " ../         ");
+  const int to = 18 + static_cast<int>(root_.size());
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(2), 19, 7, to),
+            "Dir = " + root_ + "/data/");
+  EXPECT_EQ(ListRow(s, 4, 1), " A.DBF       ");
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(4), 19, 7, to),
+            "Dir = " + root_ + "/     ");
+}
+
+TEST_F(FilePickerTest, FileInASubdirectory) {
+  ScriptedScreen s("<End><Enter><Enter>");
+  EXPECT_EQ(Pick(s, true), root_ + "/data/c");
+}
+
+TEST_F(FilePickerTest, WithoutNavigationOnlyFiles) {
+  ScriptedScreen s("<End><Enter>");
+  EXPECT_EQ(Pick(s, false), root_ + "/b");
+  EXPECT_EQ(ListRow(s, 0, 4), " b.dbf       ");
+  EXPECT_EQ(ListRow(s, 0, 5), "             ");
+}
+
+TEST_F(FilePickerTest, UnreadableDirectoryIsReportedAndListsOnlyTheWayBack) {
+  ScriptedScreen s(" <Esc>");
+  EXPECT_EQ(Pick(s, true, root_ + "/missing/x"), "-");
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 11, 9, 14), "Error ");
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 12, 9, 18 + static_cast<int>(root_.size())),
+            root_ + "/missing/ ");
+  EXPECT_EQ(ListRow(s, 1, 1), " ../         ");
+  EXPECT_EQ(ListRow(s, 1, 2), "             ");
+  EXPECT_TRUE(s.AllKeysRead());
+}
+
+TEST_F(FilePickerTest, EmptyDirectoryWithoutNavigation) {
+  mkdir((root_ + "/empty").c_str(), 0755);
+  ScriptedScreen s("");
+  EXPECT_EQ(Pick(s, false, root_ + "/empty/x"), "-");
+  EXPECT_TRUE(s.terminal().snapshots().empty());  // no key was asked for
+}
+
+TEST_F(FilePickerTest, WindowTooSmall) {
+  ScriptedScreen s(" ");
+  Window small;
+  s.screen().DefineWindow(small, 1, 1, 16, 8, 14, 1, 7, 0, 3, true, "", true);
+  s.screen().OpenWindow(small);
+  EXPECT_EQ(FilePicker(s.screen(), platform::PosixFiles(), "", "*.DBF", true), "");
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 11, 9, 17), "Error 777");
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 12, 9, 41), "Window too small for file display");
+}
+
+TEST(FilePickerMemoryTest, StartsInTheCurrentDirectory) {
+  platform::MemoryFileSystem files;
+  files.Bytes("people.dbf");
+  files.Bytes("other.txt");
+  ScriptedScreen s("<Enter>");
+  Window w;
+  s.screen().DefineWindow(w, 5, 5, 55, 20, 14, 1, 7, 0, 3, true, "", true);
+  s.screen().OpenWindow(w);
+  EXPECT_EQ(FilePicker(s.screen(), files, "", "*.DBF", false), "./people");
+}
+
+}  // namespace
+}  // namespace viewer
