@@ -41,9 +41,9 @@ bool BlockFile::Open(platform::OpenMode mode, size_t unit_size, bool report) {
   return true;
 }
 
-bool BlockFile::FileReset(size_t unit_size, bool read_only) {
+bool BlockFile::FileReset(size_t unit_size, bool read_only, bool report) {
   return Open(read_only ? platform::OpenMode::kRead : platform::OpenMode::kReadWrite, unit_size,
-              true);
+              report);
 }
 
 bool BlockFile::FileRewrite(size_t unit_size) {
@@ -58,6 +58,7 @@ void BlockFile::ReportFailure(int code) { sink_.Report(code, ReportedName(name_)
 
 bool BlockFile::ReadUnits(int64_t position, void* buffer, size_t count, size_t* done) {
   *done = 0;
+  last_bytes_ = 0;
   if (position == -1) position = last_unit_ + 1;
   if (!file_) {
     last_result_ = platform::kIoFileNotOpen;
@@ -72,6 +73,7 @@ bool BlockFile::ReadUnits(int64_t position, void* buffer, size_t count, size_t* 
   size_t bytes = 0;
   last_result_ = file_->ReadAt(static_cast<uint64_t>(position) * unit_size_, buffer,
                                count * unit_size_, &bytes);
+  last_bytes_ = bytes;
   *done = bytes / unit_size_;
   if (last_result_ != platform::kIoOk) {
     ReportFailure(last_result_);
@@ -83,6 +85,7 @@ bool BlockFile::ReadUnits(int64_t position, void* buffer, size_t count, size_t* 
 
 bool BlockFile::WriteUnits(int64_t position, const void* buffer, size_t count, size_t* done) {
   *done = 0;
+  last_bytes_ = 0;
   if (position == -1) position = last_unit_ + 1;
   if (!file_) {
     last_result_ = platform::kIoFileNotOpen;
@@ -97,6 +100,7 @@ bool BlockFile::WriteUnits(int64_t position, const void* buffer, size_t count, s
   size_t bytes = 0;
   last_result_ = file_->WriteAt(static_cast<uint64_t>(position) * unit_size_, buffer,
                                 count * unit_size_, &bytes);
+  last_bytes_ = bytes;
   *done = bytes / unit_size_;
   if (last_result_ == platform::kIoOk && bytes < count * unit_size_)
     last_result_ = platform::kIoWriteFault;

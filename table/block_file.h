@@ -48,8 +48,9 @@ class BlockFile {
   // for reading, closes it, and answers whether that worked. Never reports.
   bool FileExists(const std::string& name);
   // Opens the existing file for reading and writing (`read_only`: reading
-  // only). REQUIRES: unit_size >= 1. On failure reports and returns false.
-  bool FileReset(size_t unit_size, bool read_only = false);
+  // only). REQUIRES: unit_size >= 1. On failure reports (unless `report` is
+  // false) and returns false.
+  bool FileReset(size_t unit_size, bool read_only = false, bool report = true);
   // Creates the file, or empties an existing one. On failure reports, false.
   bool FileRewrite(size_t unit_size);
   // Creates a new file that must not exist yet (kIoFileExists otherwise).
@@ -87,6 +88,8 @@ class BlockFile {
   size_t unit_size() const { return unit_size_; }
   // The I/O result of the last operation (0 = success).
   int last_result() const { return last_result_; }
+  // The bytes the last read or write moved (a part unit included).
+  size_t last_bytes() const { return last_bytes_; }
 
  private:
   bool Open(platform::OpenMode mode, size_t unit_size, bool report);
@@ -99,6 +102,7 @@ class BlockFile {
   size_t unit_size_ = 1;
   int64_t last_unit_ = -1;
   int last_result_ = 0;
+  size_t last_bytes_ = 0;
 };
 
 }  // namespace table

@@ -1,0 +1,985 @@
+#include "table/table_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "table/text_helpers.h"
+
+namespace table {
+namespace {
+
+// Sequential reads fetch this many bytes of records at once.
+constexpr size_t kReadAheadBytes = 64 * 1024;
+// Pack writes the new table through a buffer of this size.
+constexpr size_t kPackWriteBytes = 64 * 1024;
+// Error report texts are cut to this length.
+constexpr size_t kMaxReportText = 80;
+// A memo file's next-free number further than this beyond the end of the
+// file is not believed (it would make a huge sparse file).
+constexpr int64_t kMaxMemoGap = 64;
+// Names tried for the temporary and backup files of Pack.
+constexpr int kMaxTempNames = 1000;
+
+std::string Cut(std::string text, size_t n) {
+  if (text.size() > n) text.resize(n);
+  return text;
+}
+
+bool EndsWithNoCase(const std::string& text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         UpperCase(std::string_view(text).substr(text.size() - suffix.size())) == suffix;
+}
+
+bool HasExtension(const std::string& path) {
+  return platform::BaseName(path).find('.') != std::string::npos;
+}
+
+// Finds a file by name in any case, trying `path + extension` first unless
+// `path` already ends with the extension (any case). nullopt when none.
+std::optional<std::string> FindWithExtension(platform::FileSystem& files, const std::string& path,
+                                             std::string_view extension) {
+  if (EndsWithNoCase(path, extension)) {
+    if (auto found = platform::FindNoCase(files, path)) return found;
+    return std::nullopt;
+  }
+  if (auto found = platform::FindNoCase(files, path + std::string(extension))) return found;
+  if (HasExtension(path))
+    if (auto found = platform::FindNoCase(files, path)) return found;
+  return std::nullopt;
+}
+
+// The memo file name beside the table: the last letter of a ".DBF"
+// extension replaced by T in its case; ".DBT" added otherwise.
+std::string MemoNameFor(const std::string& table_path) {
+  if (EndsWithNoCase(table_path, ".DBF")) {
+    std::string memo = table_path;
+    memo.back() = memo.back() == 'f' ? 't' : 'T';
+    return memo;
+  }
+  std::string base = table_path;
+  size_t dot = platform::BaseName(base).rfind('.');
+  if (dot != std::string::npos) base.resize(base.size() - platform::BaseName(base).size() + dot);
+  return base + ".DBT";
+}
+
+std::optional<int64_t> ParseWhole(std::string_view text) {
+  std::string trimmed = TrimRight(TrimLeft(text));
+  if (trimmed.empty()) return std::nullopt;
+  int64_t value = 0;
+  const char* first = trimmed.data();
+  const char* last = trimmed.data() + trimmed.size();
+  if (*first == '+') ++first;
+  auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc() || end != last) return std::nullopt;
+  return value;
+}
+
+// A decimal number as NumberGetN reads it: optional sign, digits, an
+// optional fraction and exponent, nothing else.
+std::optional<double> ParseNumber(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  size_t start = i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  size_t body = i;
+  int digits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    int exponent_digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exponent_digits;
+    if (exponent_digits == 0) return std::nullopt;
+  }
+  if (i != s.size() || start == s.size()) return std::nullopt;
+  std::string text(s.substr(body));
+  // from_chars takes no leading "." without a digit in front: give it one.
+  if (!text.empty() && text[0] == '.') text.insert(text.begin(), '0');
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    value = HUGE_VAL;
+  } else if (error != std::errc() || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+std::string FormatFixed(double value, int decimals, int width) {
+  char buffer[400];
+  auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  std::string text = error == std::errc() ? std::string(buffer, end) : std::string("*");
+  if (static_cast<int>(text.size()) < width)
+    text.insert(text.begin(), static_cast<size_t>(width) - text.size(), ' ');
+  return text;
+}
+
+std::string RightAligned(int64_t value, size_t width) {
+  std::string text = std::to_string(value);
+  if (text.size() < width) text.insert(text.begin(), width - text.size(), ' ');
+  return text;
+}
+
+}  // namespace
+
+TableFile::TableFile(platform::FileSystem& files, platform::Clock& clock, ErrorSink& sink)
+    : files_(files), clock_(clock), sink_(sink), table_file_(files, sink), memo_file_(files, sink) {
+  memo_lines_.line_width = 50;
+}
+
+TableFile::~TableFile() {
+  Close();
+  CloseIndexes();
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing.
+
+bool TableFile::Init(const std::string& path) {
+  Close();
+  CloseIndexes();
+  usable_ = false;
+  header_ = TableHeader{};
+  header_bytes_.clear();
+  record_count_ = 0;
+  current_record_ = 0;
+  eof_ = false;
+  deleted_ = false;
+  DropReadAhead();
+  last_read_ = 0;
+  std::optional<std::string> found = FindWithExtension(files_, path, ".DBF");
+  path_ = found ? *found : (EndsWithNoCase(path, ".DBF") ? path : path + ".DBF");
+  memo_path_.clear();
+  record_.clear();
+  table_file_.FileInit(path_);
+  if (!found) {
+    Report(platform::kIoFileNotFound, ReportedName(path_));
+    return false;
+  }
+  if (!table_file_.FileReset(1, /*read_only=*/true)) return false;
+
+  const std::string not_dbase = Cut(ReportedName(path_) + " not a dBase III file", kMaxReportText);
+  int64_t size = table_file_.FileUnits();
+  uint8_t start[kTableHeaderSize];
+  size_t done = 0;
+  if (size < 0 || !table_file_.ReadUnits(0, start, kTableHeaderSize, &done)) {
+    table_file_.FileClose();
+    return false;
+  }
+  if (done < kTableHeaderSize) {
+    table_file_.FileClose();
+    Report(kErrorNotDbase, not_dbase);
+    return false;
+  }
+  TableHeader probe = DecodeHeaderStart(ByteView(start, kTableHeaderSize));
+  std::vector<uint8_t> area(std::max<size_t>(probe.header_length, kTableHeaderSize));
+  if (!table_file_.ReadUnits(0, area.data(), area.size(), &done)) {
+    table_file_.FileClose();
+    return false;
+  }
+  area.resize(done);
+  table_file_.FileClose();
+  TableHeader decoded;
+  if (DecodeTableHeader(ByteView(area), &decoded) != HeaderProblem::kNone) {
+    Report(kErrorNotDbase, not_dbase);
+    return false;
+  }
+  header_ = decoded;
+  header_bytes_ = std::move(area);
+  // A count beyond what the file holds is limited to the records present.
+  int64_t holds = (size - header_.header_length) / header_.record_length;
+  if (header_.record_count > holds) {
+    Report(kErrorRange, Cut(ReportedName(path_) + " holds " + std::to_string(holds) +
+                                " records, not " + std::to_string(header_.record_count),
+                            kMaxReportText));
+    header_.record_count = static_cast<uint32_t>(holds);
+  }
+  record_count_ = static_cast<int32_t>(std::min<int64_t>(header_.record_count, INT32_MAX));
+  record_.assign(header_.record_length, ' ');
+  usable_ = true;
+  state_ = TableState::kClosed;
+  if (header_.has_memo) {
+    std::string memo = MemoNameFor(path_);
+    if (!files_.Exists(memo))
+      if (auto other = platform::FindNoCase(files_, memo)) memo = *other;
+    memo_path_ = memo;
+    memo_file_.FileInit(memo_path_);
+  }
+  return true;
+}
+
+void TableFile::Open() {
+  if (!usable_ || state_ != TableState::kClosed) return;
+  read_only_ = false;
+  if (!table_file_.FileReset(1, false, /*report=*/false)) {
+    if (table_file_.last_result() != platform::kIoAccessDenied || !table_file_.FileReset(1, true)) {
+      if (table_file_.last_result() != platform::kIoAccessDenied)
+        Report(table_file_.last_result(), ReportedName(path_));
+      return;
+    }
+    read_only_ = true;
+  }
+  state_ = TableState::kOpen;
+  if (header_.has_memo) memo_file_.FileReset(kMemoBlockSize, read_only_);
+  current_record_ = 0;
+  DropReadAhead();
+  BlankRecord();
+}
+
+void TableFile::Close() {
+  if (state_ == TableState::kClosed) return;
+  if (state_ == TableState::kChanged && usable_ && !read_only_) {
+    platform::Date today = clock_.Today();
+    int year = std::clamp(today.year, 1900, 1900 + 255);
+    EncodeHeaderUpdate(header_.version, year, today.month, today.day,
+                       static_cast<uint32_t>(record_count_), header_bytes_.data());
+    header_.year = year;
+    header_.month = today.month;
+    header_.day = today.day;
+    size_t done = 0;
+    if (table_file_.WriteUnits(0, header_bytes_.data(), kHeaderUpdateSize, &done)) {
+      const uint8_t end = kEndOfFile;
+      int64_t at = header_.header_length + int64_t{record_count_} * header_.record_length;
+      table_file_.WriteUnits(at, &end, 1, &done);
+    }
+    table_file_.Sync();
+  }
+  table_file_.FileClose();
+  memo_file_.FileClose();
+  CloseIndexes();
+  DropReadAhead();
+  state_ = TableState::kClosed;
+}
+
+// ---------------------------------------------------------------------------
+// Records.
+
+bool TableFile::ReadRecordBytes(int32_t n, std::string* out) {
+  const size_t length = header_.record_length;
+  if (n >= read_ahead_first_ && n < read_ahead_first_ + read_ahead_count_) {
+    const uint8_t* from = read_ahead_.data() + size_t(n - read_ahead_first_) * length;
+    out->assign(reinterpret_cast<const char*>(from), length);
+    last_read_ = n;
+    return true;
+  }
+  int64_t offset = header_.header_length + int64_t{n - 1} * length;
+  size_t done = 0;
+  if (n == last_read_ + 1) {
+    // A sequential scan: fetch the following records too.
+    size_t records = std::max<size_t>(1, kReadAheadBytes / length);
+    records = std::min<size_t>(records, size_t(record_count_ - n + 1));
+    read_ahead_.resize(records * length);
+    read_ahead_count_ = 0;
+    if (!table_file_.ReadUnits(offset, read_ahead_.data(), records * length, &done)) return false;
+    int32_t got = static_cast<int32_t>(done / length);
+    if (got > 0) {
+      read_ahead_first_ = n;
+      read_ahead_count_ = got;
+      out->assign(reinterpret_cast<const char*>(read_ahead_.data()), length);
+      last_read_ = n;
+      return true;
+    }
+  } else {
+    std::string buffer(length, ' ');
+    if (!table_file_.ReadUnits(offset, buffer.data(), length, &done)) return false;
+    if (done == length) {
+      *out = std::move(buffer);
+      last_read_ = n;
+      return true;
+    }
+  }
+  Report(platform::kIoReadFault,
+         Cut("Record " + std::to_string(n) + " cut short in " + ReportedName(path_),
+             kMaxReportText));
+  return false;
+}
+
+bool TableFile::ReadRecordAt(int32_t n) {
+  if (!usable_ || n < 1 || n > record_count_) {
+    Report(kErrorRange, Cut("Record " + std::to_string(n) + " Out of Range for File " +
+                                ReportedName(path_),
+                            kMaxReportText));
+    return false;
+  }
+  if (!ReadRecordBytes(n, &record_)) return false;
+  disk_record_ = record_;
+  disk_number_ = n;
+  current_record_ = n;
+  deleted_ = !record_.empty() && static_cast<uint8_t>(record_[0]) == kDeletedFlag;
+  return true;
+}
+
+void TableFile::GetRecord(int32_t n) {
+  if (record_count_ == 0) {
+    eof_ = true;
+    return;
+  }
+  int32_t target = n;
+  eof_ = false;
+  TableIndex* master = master_index();
+  if (master != nullptr && n < 0) {
+    target = master->Skip(n);
+    eof_ = master->eof();
+    if (eof_) return;
+  } else if (master == nullptr && n < 0) {
+    switch (n) {
+      case kNext:
+        target = current_record_ + 1;
+        if (target > record_count_) {
+          eof_ = true;
+          return;
+        }
+        break;
+      case kPrevious:
+        target = current_record_ - 1;
+        if (target < 1) return;
+        break;
+      case kFirst:
+        target = 1;
+        break;
+      case kLast:
+        target = record_count_;
+        break;
+      default:
+        break;
+    }
+  }
+  if (!ReadRecordAt(target)) return;
+  // A record read by number puts the master index on its entry, so that
+  // the next movement continues from there; a record the index has no
+  // entry for is still read by its position.
+  if (master != nullptr && n > 0) PositionMaster(n);
+}
+
+void TableFile::PositionMaster(int32_t n) {
+  TableIndex* master = master_index();
+  master->FindRecord(n, KeyText(*this, master->KeyExpression(), master->numeric()));
+}
+
+bool TableFile::WriteCount() {
+  uint8_t count[4];
+  PutLE32(count, static_cast<uint32_t>(record_count_));
+  std::memcpy(&header_bytes_[kCountOffset], count, sizeof count);
+  size_t done = 0;
+  return table_file_.WriteUnits(kCountOffset, count, sizeof count, &done);
+}
+
+void TableFile::PutRecord(int32_t n) {
+  if (!usable_) return;
+  DropReadAhead();
+  const size_t length = header_.record_length;
+  if (record_.size() != length) record_.resize(length, ' ');
+  bool append = n < 1 || n > record_count_;
+  int32_t m = append ? record_count_ + 1 : n;
+  int64_t offset = header_.header_length + int64_t{m - 1} * int64_t(length);
+  size_t done = 0;
+  if (append) {
+    // The record and a new closing 1Ah in one write, then the count, so
+    // that a crash never loses an appended record.
+    std::string out = record_;
+    out.push_back(static_cast<char>(kEndOfFile));
+    if (!table_file_.WriteUnits(offset, out.data(), out.size(), &done)) return;
+    record_count_ = m;
+    header_.record_count = static_cast<uint32_t>(m);
+    WriteCount();
+  } else {
+    if (!table_file_.WriteUnits(offset, record_.data(), length, &done)) return;
+  }
+  current_record_ = m;
+  state_ = TableState::kChanged;
+  last_read_ = m;
+  UpdateIndexes(m, n);
+  disk_record_ = record_;
+  disk_number_ = m;
+}
+
+void TableFile::UpdateIndexes(int32_t m, int32_t n) {
+  if (indexes_.empty()) return;
+  // For a rewrite, the keys the record had on disk before.
+  std::vector<std::string> old_keys;
+  bool known = m == n && disk_number_ == m && disk_record_.size() == record_.size();
+  if (known) {
+    std::swap(record_, disk_record_);
+    for (auto& index : indexes_)
+      old_keys.push_back(KeyText(*this, index->KeyExpression(), index->numeric()));
+    std::swap(record_, disk_record_);
+  }
+  for (size_t i = 0; i < indexes_.size(); ++i) {
+    TableIndex& index = *indexes_[i];
+    std::optional<std::string_view> old_key;
+    if (known) old_key = old_keys[i];
+    index.Update(KeyText(*this, index.KeyExpression(), index.numeric()), m, n, old_key);
+    index.Flush();
+  }
+}
+
+void TableFile::BlankRecord() { record_.assign(header_.record_length, ' '); }
+
+void TableFile::SetDeletedFlag(bool deleted) {
+  if (!record_.empty()) record_[0] = static_cast<char>(deleted ? kDeletedFlag : kLiveFlag);
+  deleted_ = deleted;
+}
+
+void TableFile::DeleteRecord() {
+  SetDeletedFlag(true);
+  PutRecord(current_record_);
+}
+
+void TableFile::UndeleteRecord() {
+  SetDeletedFlag(false);
+  PutRecord(current_record_);
+}
+
+// ---------------------------------------------------------------------------
+// Indexes.
+
+bool TableFile::AttachIndex(std::unique_ptr<TableIndex> index) {
+  if (!index) return false;
+  if (index_count() >= kMaxIndexes) return false;
+  indexes_.push_back(std::move(index));
+  return true;
+}
+
+void TableFile::CloseIndexes() {
+  for (auto& index : indexes_) index->Flush();
+  indexes_.clear();
+}
+
+std::string TableFile::ResolveIndexPath(const std::string& name) {
+  if (auto found = FindWithExtension(files_, name, ".NDX")) return *found;
+  return EndsWithNoCase(name, ".NDX") ? name : name + ".NDX";
+}
+
+void TableFile::SetIndexes(const std::string& names) {
+  CloseIndexes();
+  std::string list = names;
+  std::replace(list.begin(), list.end(), ',', ' ');
+  size_t at = 0;
+  while (at < list.size()) {
+    size_t start = list.find_first_not_of(' ', at);
+    if (start == std::string::npos) break;
+    size_t end = list.find(' ', start);
+    if (end == std::string::npos) end = list.size();
+    std::string word = list.substr(start, end - start);
+    at = end;
+    if (index_count() >= kMaxIndexes) {
+      Report(kErrorIndexFile, Cut(word, kMaxReportText));
+      continue;
+    }
+    std::string path = ResolveIndexPath(word);
+    if (!files_.Exists(path)) {
+      Report(platform::kIoFileNotFound, ReportedName(path));
+      continue;
+    }
+    std::unique_ptr<TableIndex> index = OpenTableIndex(files_, sink_, path);
+    if (!index) continue;
+    std::string expression = index->KeyExpression();
+    if (!KeyExpressionUsable(*this, expression)) {
+      Report(kErrorFormula, Cut(expression, kMaxReportText));
+      continue;
+    }
+    indexes_.push_back(std::move(index));
+  }
+}
+
+namespace {
+struct ProgressContext {
+  TableFile* table;
+};
+void ReindexProgress(void* context, int32_t record) {
+  static_cast<ProgressContext*>(context)->table->Progress(kProgressReindex, record, 0);
+}
+}  // namespace
+
+void TableFile::Reindex(const std::string& name, const std::string& expression) {
+  Progress(kProgressStart, kProgressReindex, record_count_);
+  CloseIndexes();
+  if (usable_ && !TrimRight(expression).empty()) {
+    if (state_ == TableState::kClosed) Open();
+    std::string path = ResolveIndexPath(name);
+    ProgressContext context{this};
+    if (BuildIndex(files_, sink_, *this, path, TrimRight(expression), ReindexProgress, &context)) {
+      if (std::unique_ptr<TableIndex> index = OpenTableIndex(files_, sink_, path)) {
+        indexes_.push_back(std::move(index));
+        GetRecord(kFirst);
+      }
+    }
+  }
+  Progress(kProgressEnd, 0, 0);
+}
+
+void TableFile::Progress(int32_t, int32_t, int32_t) {}
+
+// ---------------------------------------------------------------------------
+// Pack.
+
+namespace {
+
+// Creates a new file beside `base` with a name not in use yet.
+bool CreateUnique(BlockFile& file, platform::FileSystem& files, const std::string& base,
+                  std::string_view suffix, size_t unit_size) {
+  for (int k = 1; k <= kMaxTempNames; ++k) {
+    std::string name = base + "." + std::to_string(k) + std::string(suffix);
+    if (files.Exists(name)) continue;
+    file.FileInit(name);
+    if (file.FileCreateNew(unit_size, false)) return true;
+    if (file.last_result() != platform::kIoFileExists) break;
+  }
+  file.FileCreateNew(unit_size, true);  // reports why
+  return false;
+}
+
+std::string UnusedName(platform::FileSystem& files, const std::string& base,
+                       std::string_view suffix) {
+  for (int k = 1; k <= kMaxTempNames; ++k) {
+    std::string name = base + "." + std::to_string(k) + std::string(suffix);
+    if (!files.Exists(name)) return name;
+  }
+  return base + std::string(suffix);
+}
+
+}  // namespace
+
+void TableFile::Pack() {
+  if (!usable_) return;
+  if (state_ == TableState::kClosed) Open();
+  if (!table_file_.is_open()) return;
+  if (read_only_) {
+    Report(platform::kIoAccessDenied, ReportedName(path_));
+    return;
+  }
+  Progress(kProgressStart, kProgressPack, record_count_);
+  CloseIndexes();
+  const bool with_memo = header_.has_memo;
+  if (with_memo && !memo_file_.is_open()) {
+    Report(platform::kIoFileNotOpen, ReportedName(memo_path_));
+    Progress(kProgressEnd, 0, 0);
+    return;
+  }
+
+  BlockFile new_table(files_, sink_);
+  BlockFile new_memo(files_, sink_);
+  auto give_up = [&] {
+    new_table.FileErase();
+    new_memo.FileErase();
+    DropReadAhead();
+    Progress(kProgressEnd, 0, 0);
+  };
+  if (!CreateUnique(new_table, files_, path_, ".tmp", 1)) {
+    Progress(kProgressEnd, 0, 0);
+    return;
+  }
+  size_t done = 0;
+  if (!new_table.WriteUnits(0, header_bytes_.data(), header_.header_length, &done)) {
+    give_up();
+    return;
+  }
+  int64_t memo_blocks = 0;
+  int64_t source_blocks = 0;
+  if (with_memo) {
+    if (!CreateUnique(new_memo, files_, memo_path_, ".tmp", kMemoBlockSize)) {
+      give_up();
+      return;
+    }
+    uint8_t block0[kMemoBlockSize];
+    EncodeMemoHeader(1, block0);
+    if (!new_memo.WriteUnits(0, block0, 1, &done)) {
+      give_up();
+      return;
+    }
+    memo_blocks = 1;
+    source_blocks = MemoBlocks();
+  }
+
+  // Kept records go out through a buffer, in physical order.
+  const size_t length = header_.record_length;
+  std::vector<uint8_t> out;
+  out.reserve(kPackWriteBytes + length + 1);
+  int64_t out_at = header_.header_length;
+  int32_t kept = 0;
+  last_read_ = 0;
+  DropReadAhead();
+  for (int32_t i = 1; i <= record_count_; ++i) {
+    if (!ReadRecordAt(i)) {
+      give_up();
+      return;
+    }
+    if (!deleted_) {
+      ++kept;
+      if (with_memo && !PackMemos(new_memo, &memo_blocks, source_blocks)) {
+        give_up();
+        return;
+      }
+      out.insert(out.end(), record_.begin(), record_.end());
+      if (out.size() >= kPackWriteBytes) {
+        if (!new_table.WriteUnits(out_at, out.data(), out.size(), &done)) {
+          give_up();
+          return;
+        }
+        out_at += static_cast<int64_t>(out.size());
+        out.clear();
+      }
+    }
+    Progress(kProgressPack, i, 0);
+  }
+  out.push_back(kEndOfFile);
+  uint8_t count[4];
+  PutLE32(count, static_cast<uint32_t>(kept));
+  if (!new_table.WriteUnits(out_at, out.data(), out.size(), &done) ||
+      !new_table.WriteUnits(kCountOffset, count, sizeof count, &done) || !new_table.Sync()) {
+    give_up();
+    return;
+  }
+  if (with_memo) {
+    uint8_t block0[kMemoBlockSize];
+    EncodeMemoHeader(static_cast<uint32_t>(memo_blocks), block0);
+    if (!new_memo.WriteUnits(0, block0, 1, &done) || !new_memo.Sync()) {
+      give_up();
+      return;
+    }
+  }
+  new_table.FileClose();
+  new_memo.FileClose();
+
+  // Put the new files in place. The old memo file stays under a backup name
+  // until the new table is in place.
+  table_file_.FileClose();
+  memo_file_.FileClose();
+  bool placed = true;
+  std::string backup;
+  if (with_memo) {
+    backup = UnusedName(files_, memo_path_, ".bak");
+    BlockFile old_memo(files_, sink_);
+    old_memo.FileInit(memo_path_);
+    if (!old_memo.FileRename(backup)) {
+      placed = false;
+    } else if (!new_memo.FileRename(memo_path_)) {
+      files_.Rename(backup, memo_path_);
+      placed = false;
+    }
+  }
+  if (placed && !new_table.FileRename(path_)) {
+    if (with_memo) {
+      files_.Rename(memo_path_, new_memo.name());
+      files_.Rename(backup, memo_path_);
+    }
+    placed = false;
+  }
+  if (placed && with_memo) files_.Remove(backup);
+  if (!placed) {
+    new_table.FileErase();
+    new_memo.FileErase();
+  }
+  // Reopen whatever is in place now.
+  table_file_.FileInit(path_);
+  table_file_.FileReset(1);
+  if (with_memo) {
+    memo_file_.FileInit(memo_path_);
+    memo_file_.FileReset(kMemoBlockSize);
+  }
+  DropReadAhead();
+  last_read_ = 0;
+  if (placed) {
+    record_count_ = kept;
+    header_.record_count = static_cast<uint32_t>(kept);
+    std::memcpy(&header_bytes_[kCountOffset], count, sizeof count);
+    state_ = TableState::kChanged;
+  }
+  current_record_ = 0;
+  BlankRecord();
+  deleted_ = false;
+  eof_ = record_count_ == 0;
+  Progress(kProgressEnd, 0, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Field values.
+
+int TableFile::FieldIndex(std::string_view name) const {
+  std::string key = UpperCase(TrimRight(name));
+  for (size_t i = 0; i < header_.fields.size(); ++i)
+    if (header_.fields[i].name == key) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+int TableFile::FindField(std::string_view name) {
+  int number = FieldIndex(name);
+  if (number != 0) {
+    const FieldInfo& field = Field(number);
+    current_field_.type = field.type;
+    current_field_.decimals = field.decimals;
+    current_field_.length = field.length;
+  }
+  return number;
+}
+
+std::string_view TableFile::RawField(int number) const {
+  const FieldInfo& field = Field(number);
+  std::string_view all(record_);
+  if (static_cast<size_t>(field.offset) >= all.size()) return {};
+  return all.substr(static_cast<size_t>(field.offset), static_cast<size_t>(field.length));
+}
+
+void TableFile::ClearCurrentField() { current_field_ = CurrentField{}; }
+
+std::string TableFile::FieldGetN(int n) {
+  if (n < 1 || n > FieldCount()) {
+    Report(kErrorFieldGetN, std::to_string(n));
+    ClearCurrentField();
+    return std::string();
+  }
+  const FieldInfo& field = Field(n);
+  current_field_ = CurrentField{field.type, field.decimals, field.length, field.name, n};
+  return std::string(RawField(n));
+}
+
+std::string TableFile::FieldGet(std::string_view name) {
+  int number = FindField(name);
+  if (number == 0) {
+    Report(kErrorFieldGet, Cut(std::string(name), 255));
+    ClearCurrentField();
+    return std::string();
+  }
+  return FieldGetN(number);
+}
+
+void TableFile::FieldPutN(int n, std::string_view text) {
+  if (n < 1 || n > FieldCount()) {
+    Report(kErrorFieldPutN, std::to_string(n));
+    ClearCurrentField();
+    return;
+  }
+  const FieldInfo& field = Field(n);
+  if (record_.size() != header_.record_length) record_.resize(header_.record_length, ' ');
+  size_t length = static_cast<size_t>(field.length);
+  char* at = record_.data() + field.offset;
+  std::memset(at, ' ', length);
+  std::memcpy(at, text.data(), std::min(text.size(), length));
+  current_field_ = CurrentField{field.type, field.decimals, field.length, field.name, n};
+}
+
+double TableFile::NumberGetN(int n) {
+  std::string s = TrimRight(FieldGetN(n));
+  if (s.empty()) return 0;
+  std::optional<double> value = ParseNumber(s);
+  if (!value) {
+    Report(kErrorNumberGetN, Cut("Not a valid numeric field in NumberGetN - " + s, 255));
+    return 0;
+  }
+  return *value;
+}
+
+void TableFile::NumberPutN(int n, double value) {
+  if (n < 1 || n > FieldCount()) {
+    Report(kErrorNumberPutN, "Field number out of range");
+    return;
+  }
+  const FieldInfo& field = Field(n);
+  FieldPutN(n, FormatFixed(value, field.decimals, field.length));
+}
+
+// ---------------------------------------------------------------------------
+// Memo texts.
+
+int64_t TableFile::MemoBlocks() {
+  if (!memo_file_.is_open()) return 0;
+  return std::max<int64_t>(memo_file_.FileUnitsRoundedUp(), 0);
+}
+
+bool TableFile::ValidMemoStart(int64_t start, int64_t blocks) {
+  if (start >= 1 && start < blocks) return true;
+  Report(kErrorRange, Cut("Memo block " + std::to_string(start) + " Out of Range for File " +
+                              ReportedName(memo_path_),
+                          kMaxReportText));
+  return false;
+}
+
+void TableFile::SetMemoWidth(int width) {
+  memo_lines_.line_width = std::clamp(width, kMinLineWidth, kMaxLineWidth);
+}
+
+// Breaks the current line after its last blank or hyphen when it has grown
+// past the line width; the rest starts a new line.
+void TableFile::WrapLine(MemoLine& line, int* col) {
+  const int width = memo_lines_.line_width;
+  int w = *col;
+  while (w > 0 && line.text[size_t(w - 1)] != ' ' && line.text[size_t(w - 1)] != '-') --w;
+  if (w == 0) w = static_cast<int>(line.text.size()) - 1;
+  std::string tail = line.text.substr(size_t(w));
+  if (w > width) w = width;
+  line.text.resize(size_t(w));
+  line.end_mark = kSoftLineEnd;
+  memo_lines_.lines.push_back(MemoLine{std::move(tail), kHardLineEnd});
+  *col = static_cast<int>(memo_lines_.lines.back().text.size());
+}
+
+void TableFile::ReadMemo(std::string_view block_text) {
+  memo_text_read_ = std::string(block_text);
+  std::optional<int64_t> start = ParseWhole(block_text);
+  memo_start_ = 0;
+  memo_block_count_ = 0;
+  memo_lines_.lines.clear();
+  if (!start || *start == 0) return;
+  if (!memo_file_.is_open()) {
+    Report(platform::kIoFileNotOpen, ReportedName(memo_path_));
+    return;
+  }
+  int64_t blocks = MemoBlocks();
+  if (!ValidMemoStart(*start, blocks)) return;
+  memo_start_ = static_cast<int32_t>(*start);
+  auto& lines = memo_lines_.lines;
+  lines.push_back(MemoLine{});
+  int col = 0;
+  uint8_t block[kMemoBlockSize];
+  bool ended = false;
+  while (!ended) {
+    std::memset(block, 0, sizeof block);
+    size_t done = 0;
+    int64_t at = int64_t{memo_start_} + memo_block_count_;
+    bool read = memo_file_.ReadUnits(at, block, 1, &done);
+    if (!read || memo_file_.last_bytes() == 0) {
+      // The end of the file (or a failed read) ends the text.
+      if (read)
+        Report(kErrorRange, Cut("No end of memo text in " + ReportedName(memo_path_),
+                                kMaxReportText));
+      break;
+    }
+    ++memo_block_count_;
+    for (size_t k = 0; k < kMemoBlockSize && !ended; ++k) {
+      uint8_t b = block[k];
+      MemoLine& line = lines.back();
+      switch (b) {
+        case kMemoEnd:
+          ended = true;
+          break;
+        case kSoftLineEnd:
+          if (col > 0 && line.text.back() != ' ' && line.text.back() != '-') {
+            line.text.push_back(' ');
+            ++col;
+          }
+          break;
+        case 0x0A:
+          break;
+        case kHardLineEnd:
+          line.end_mark = kHardLineEnd;
+          lines.push_back(MemoLine{});
+          col = 0;
+          break;
+        default:
+          line.text.push_back(static_cast<char>(b));
+          ++col;
+          break;
+      }
+      if (col > memo_lines_.line_width) WrapLine(lines.back(), &col);
+    }
+  }
+  if (!lines.empty() && lines.back().text.empty()) lines.pop_back();
+}
+
+std::string TableFile::WriteMemo() {
+  if (!memo_file_.is_open()) {
+    Report(platform::kIoFileNotOpen, ReportedName(memo_path_));
+    return memo_text_read_;
+  }
+  int64_t size = memo_lines_.TextSize();
+  int64_t needed = size / int64_t{kMemoBlockSize} + 1;
+  int64_t blocks = MemoBlocks();
+  int64_t start = memo_start_;
+  if (memo_block_count_ < needed) {
+    // The memo goes to the end of the file.
+    uint8_t block0[kMemoBlockSize];
+    size_t done = 0;
+    int64_t next_free = blocks;
+    std::memset(block0, 0, sizeof block0);
+    if (memo_file_.ReadUnits(0, block0, 1, &done) && memo_file_.last_bytes() >= 4)
+      next_free = GetLE32(block0);
+    if (next_free > blocks + kMaxMemoGap) next_free = blocks;
+    start = std::max<int64_t>({next_free, blocks, 1});
+  }
+  std::vector<uint8_t> buffer;
+  buffer.reserve(2 * kMemoBlockSize);
+  int64_t b = start;
+  size_t done = 0;
+  bool ok = true;
+  const auto& lines = memo_lines_.lines;
+  for (size_t i = 0; i < lines.size() && ok; ++i) {
+    buffer.insert(buffer.end(), lines[i].text.begin(), lines[i].text.end());
+    if (i + 1 < lines.size()) {
+      buffer.push_back(lines[i].end_mark);
+      buffer.push_back(0x0A);
+    }
+    while (buffer.size() >= kMemoBlockSize && ok) {
+      ok = memo_file_.WriteUnits(b, buffer.data(), 1, &done);
+      ++b;
+      buffer.erase(buffer.begin(), buffer.begin() + kMemoBlockSize);
+    }
+  }
+  if (ok) {
+    buffer.push_back(kMemoEnd);
+    buffer.resize(kMemoBlockSize, 0);
+    ok = memo_file_.WriteUnits(b, buffer.data(), 1, &done);
+  }
+  if (ok) {
+    uint8_t block0[kMemoBlockSize];
+    EncodeMemoHeader(static_cast<uint32_t>(MemoBlocks()), block0);
+    ok = memo_file_.WriteUnits(0, block0, 1, &done);
+  }
+  if (!ok && start != memo_start_) return memo_text_read_;
+  memo_start_ = static_cast<int32_t>(start);
+  memo_block_count_ = static_cast<int>(needed);
+  return RightAligned(start, kMemoFieldWidth);
+}
+
+bool TableFile::PackMemos(BlockFile& temp, int64_t* temp_blocks, int64_t source_blocks) {
+  uint8_t block[kMemoBlockSize];
+  size_t done = 0;
+  for (int f = 1; f <= FieldCount(); ++f) {
+    if (Field(f).type != 'M') continue;
+    double value = NumberGetN(f);
+    int64_t start = std::isfinite(value) ? static_cast<int64_t>(std::trunc(value)) : -1;
+    if (start == 0) continue;
+    if (!ValidMemoStart(start, source_blocks)) {
+      FieldPutN(f, "");  // the memo is unreadable: the field becomes "no memo"
+      continue;
+    }
+    NumberPutN(f, static_cast<double>(*temp_blocks));
+    for (int64_t b = start;; ++b) {
+      std::memset(block, 0, sizeof block);
+      bool read = memo_file_.ReadUnits(b, block, 1, &done);
+      bool end = false;
+      if (!read || memo_file_.last_bytes() == 0) {
+        // The file ended before the text did: close the copy with an end mark.
+        if (read)
+          Report(kErrorRange, Cut("No end of memo text in " + ReportedName(memo_path_),
+                                  kMaxReportText));
+        std::memset(block, 0, sizeof block);
+        block[0] = kMemoEnd;
+        end = true;
+      } else {
+        uint8_t* mark = static_cast<uint8_t*>(std::memchr(block, kMemoEnd, sizeof block));
+        if (mark != nullptr) {
+          std::memset(mark + 1, 0, size_t(block + kMemoBlockSize - (mark + 1)));
+          end = true;
+        }
+      }
+      if (!temp.WriteUnits(*temp_blocks, block, 1, &done)) return false;
+      ++*temp_blocks;
+      if (end) break;
+    }
+  }
+  return true;
+}
+
+}  // namespace table

@@ -1,0 +1,264 @@
+// TableFile: one open dBase III table (.DBF) with its memo file (.DBT) and
+// its open index files (.NDX).
+//
+// The record layer reads the header and the field descriptors, reads and
+// writes records by number, appends, marks records deleted, moves through
+// the table in physical order or in the order of the master index, and
+// packs. The field layer reads and writes field values in the record
+// buffer by name and by number, as text and as numbers. The memo layer
+// reads a memo text into a MemoLines list with word wrap and writes it back
+// in 512-byte blocks.
+//
+// Every failure is reported to the ErrorSink given at construction (code
+// and detail text), then the operation returns its neutral result (empty
+// text, 0, record and buffer unchanged). A table whose file is missing or
+// whose header is not sound (error 157) is unusable: it never writes, and
+// Open, PutRecord, Pack and Close do nothing on it.
+//
+// Files are reached only through the platform::FileSystem; the date written
+// into the header at Close comes from the platform::Clock.
+#ifndef TABLE_TABLE_FILE_H_
+#define TABLE_TABLE_FILE_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "table/block_file.h"
+#include "table/error_sink.h"
+#include "table/memo_lines.h"
+#include "table/record_fields.h"
+#include "table/table_format.h"
+#include "table/table_index.h"
+
+namespace table {
+
+// Error codes of the table layer beyond those in error_sink.h.
+constexpr int kErrorRange = 100;        // record out of range, short read, bad memo block
+constexpr int kErrorNotDbase = 157;     // not a dBase III file
+constexpr int kErrorNumberGetN = 620;   // not a valid numeric field
+constexpr int kErrorNumberPutN = 627;   // field number out of range
+// At most this many index files are open at once.
+constexpr int kMaxIndexes = 15;
+
+// Movement codes of GetRecord (and TableIndex::Skip).
+constexpr int32_t kNext = -1;
+constexpr int32_t kPrevious = -2;
+constexpr int32_t kFirst = -3;
+constexpr int32_t kLast = -4;
+
+// Progress modes: Progress(kProgressStart, kind, total), Progress(kind,
+// record, 0) after each record, Progress(kProgressEnd, 0, 0).
+constexpr int32_t kProgressStart = -1;
+constexpr int32_t kProgressEnd = 0;
+constexpr int32_t kProgressReindex = 1;
+constexpr int32_t kProgressPack = 2;
+
+// The current-field information: what the last field access touched.
+struct CurrentField {
+  char type = ' ';  // blank after a failed access
+  int decimals = 0;
+  int length = 0;
+  std::string name;
+  int number = 0;  // 1-based; 0 after a failed access
+  bool operator==(const CurrentField&) const = default;
+};
+
+// The states of a table.
+enum class TableState { kClosed = 0, kOpen = 1, kChanged = 2 };
+
+class TableFile : public RecordFields {
+ public:
+  // `files`, `clock` and `sink` must outlive the table.
+  TableFile(platform::FileSystem& files, platform::Clock& clock, ErrorSink& sink);
+  ~TableFile() override;
+  TableFile(const TableFile&) = delete;
+  TableFile& operator=(const TableFile&) = delete;
+
+  // Finds the table `path` (with or without its extension ".DBF", in any
+  // case), reads its header and field descriptors and leaves it closed.
+  // The memo file is looked for beside it (".DBT" in the case of the
+  // table's extension, else in any case). A missing file reports its I/O
+  // code with the name; an unsound header error 157 "<name> not a dBase III
+  // file". Returns usable().
+  bool Init(const std::string& path);
+  // Opens the table (and memo) file for record access; state kOpen. Does
+  // nothing unless the state is kClosed and the table usable. A table that
+  // may not be written is opened for reading only.
+  void Open();
+  // Writes date, record count and the closing 1Ah when the state is
+  // kChanged; closes the files, flushes and closes the index files.
+  void Close();
+
+  // Reads record n (1..record count), or moves: kNext, kPrevious, kFirst,
+  // kLast, in the order of the master index when one is set. Past the end
+  // EOF is set and nothing changes; before the start nothing changes. A
+  // number out of range reports error 100 "Record <n> Out of Range for
+  // File <name>".
+  void GetRecord(int32_t n);
+  // Writes the record buffer as record n, appending for n outside 1..record
+  // count, and keeps every open index in step. An append rewrites the
+  // header's record count and the closing 1Ah at once.
+  void PutRecord(int32_t n);
+  void AppendRecord() { PutRecord(0); }
+  // Fills the record buffer with blanks, the deletion flag included.
+  void BlankRecord();
+  // Mark / unmark the current record deleted, in the buffer and on disk.
+  void DeleteRecord();
+  void UndeleteRecord();
+  // Sets the deletion flag in the buffer only (a new record in the form).
+  void SetDeletedFlag(bool deleted);
+
+  // Opens the index files named in `names` (separated by blanks or commas,
+  // with or without ".NDX", in any case); the first becomes the master
+  // index. Closes the indexes open before. An index whose key expression
+  // cannot be evaluated is not attached (error 601 with the expression);
+  // names beyond the 15th report error 901.
+  void SetIndexes(const std::string& names);
+  // Builds the index `name` (path with or without extension) from
+  // `expression` over all records and makes it the master index; positions
+  // on the first record in key order. Reports error 601 for an expression
+  // that is not a valid key. Progress kind kProgressReindex.
+  void Reindex(const std::string& name, const std::string& expression);
+  // Removes the deleted records and compacts the memo file, through new
+  // files in the table's directory that replace the old ones by rename.
+  // Closes every index (rebuild them with Reindex). Leaves the state
+  // kChanged, current record 0 and a blank buffer. Progress kind kProgressPack.
+  void Pack();
+  // Called by Pack and Reindex; the viewer draws its progress box here.
+  virtual void Progress(int32_t mode, int32_t arg, int32_t value);
+
+  // Field values of the record buffer (field numbers are 1-based).
+  // FindField: the number of the field named `name` (upper-cased, trailing
+  // blanks removed); sets type, decimals and length of the current field.
+  // 0 when none (the current field unchanged).
+  int FindField(std::string_view name);
+  std::string FieldGet(std::string_view name);  // error 602
+  std::string FieldGetN(int n);                 // error 603
+  void FieldPutN(int n, std::string_view text);  // error 605
+  double NumberGetN(int n);                      // error 620
+  void NumberPutN(int n, double value);          // error 627
+  const CurrentField& current_field() const { return current_field_; }
+
+  // Memo texts. ReadMemo loads the memo whose first block number is
+  // `block_text` into memo_lines(), wrapped to the memo width; WriteMemo
+  // stores memo_lines() and returns the block number text (10 characters)
+  // for the memo field. WriteMemo relies on the ReadMemo of the same memo.
+  void ReadMemo(std::string_view block_text);
+  std::string WriteMemo();
+  MemoLines& memo_lines() { return memo_lines_; }
+  // The wrap width of memo texts, limited to 1..252 (the default 50).
+  void SetMemoWidth(int width);
+  int32_t memo_start() const { return memo_start_; }
+  int memo_block_count() const { return memo_block_count_; }
+
+  // What the table is.
+  bool usable() const { return usable_; }
+  TableState state() const { return state_; }
+  const std::string& path() const { return path_; }
+  const std::string& memo_path() const { return memo_path_; }
+  const TableHeader& header() const { return header_; }
+  bool has_memo() const { return header_.has_memo; }
+  int32_t record_count() const { return record_count_; }
+  int header_length() const { return header_.header_length; }
+  int record_length() const { return header_.record_length; }
+  const std::vector<FieldInfo>& fields() const { return header_.fields; }
+  bool read_only() const { return read_only_; }
+
+  // Where the table stands.
+  int32_t current_record() const { return current_record_; }
+  // The record form's new record is -1.
+  void set_current_record(int32_t n) { current_record_ = n; }
+  bool eof() const { return eof_; }
+  bool deleted() const { return deleted_; }
+  // The record buffer: record length bytes, byte 0 the deletion flag.
+  std::string& record() { return record_; }
+  const std::string& record() const { return record_; }
+
+  // The open indexes; the master index is the first (none: physical order).
+  int index_count() const { return static_cast<int>(indexes_.size()); }
+  TableIndex* master_index() { return indexes_.empty() ? nullptr : indexes_.front().get(); }
+  // Takes an already opened index into the list (the master when first).
+  // False (and the index closed) when the list is full.
+  bool AttachIndex(std::unique_ptr<TableIndex> index);
+  // Flushes and closes every open index.
+  void CloseIndexes();
+
+  // Flags of the record form.
+  bool edit_allowed = true;
+  bool modified = false;
+  bool form_active = false;
+
+  // RecordFields.
+  int FieldCount() const override { return static_cast<int>(header_.fields.size()); }
+  int FieldIndex(std::string_view name) const override;
+  const FieldInfo& Field(int number) const override { return header_.fields[number - 1]; }
+  std::string_view RawField(int number) const override;
+  int32_t RecordCount() const override { return record_count_; }
+  int32_t CurrentRecord() const override { return current_record_; }
+  bool ReadRecordAt(int32_t n) override;
+  ErrorSink& sink() override { return sink_; }
+
+ protected:
+  platform::FileSystem& files() { return files_; }
+
+ private:
+  bool ReadRecordBytes(int32_t n, std::string* out);
+  void DropReadAhead() { read_ahead_count_ = 0; }
+  void ClearCurrentField();
+  void UpdateIndexes(int32_t m, int32_t n);
+  void PositionMaster(int32_t n);
+  bool WriteCount();
+  std::string ResolveIndexPath(const std::string& name);
+  void Report(int code, const std::string& detail) { sink_.Report(code, detail); }
+  // Memo helpers.
+  int64_t MemoBlocks();
+  bool ValidMemoStart(int64_t start, int64_t blocks);
+  void WrapLine(MemoLine& line, int* col);
+  bool PackMemos(BlockFile& temp, int64_t* temp_blocks, int64_t source_blocks);
+
+  platform::FileSystem& files_;
+  platform::Clock& clock_;
+  ErrorSink& sink_;
+
+  std::string path_;
+  std::string memo_path_;
+  BlockFile table_file_;
+  BlockFile memo_file_;
+  std::vector<uint8_t> header_bytes_;  // the header area exactly as read
+  TableHeader header_;
+  bool usable_ = false;
+  bool read_only_ = false;
+  TableState state_ = TableState::kClosed;
+  int32_t record_count_ = 0;
+  int32_t current_record_ = 0;
+  std::string record_;
+  // The bytes on disk of record `disk_number_` (the last one read or
+  // written), so that a rewrite can find the old index entries by key.
+  std::string disk_record_;
+  int32_t disk_number_ = 0;
+  bool deleted_ = false;
+  bool eof_ = false;
+  std::vector<std::unique_ptr<TableIndex>> indexes_;
+
+  // Read-ahead for scans in physical order; dropped on every write.
+  std::vector<uint8_t> read_ahead_;
+  int32_t read_ahead_first_ = 0;
+  int32_t read_ahead_count_ = 0;
+  int32_t last_read_ = 0;
+
+  CurrentField current_field_;
+
+  MemoLines memo_lines_;
+  int32_t memo_start_ = 0;
+  int memo_block_count_ = 0;
+  std::string memo_text_read_;  // the block text given to the last ReadMemo
+};
+
+}  // namespace table
+
+#endif  // TABLE_TABLE_FILE_H_

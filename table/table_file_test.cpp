@@ -1,0 +1,672 @@
+#include "table/table_file.h"
+
+#include <gtest/gtest.h>
+
+#include "table/table_fixture.h"
+#include "table/text_helpers.h"
+
+namespace table {
+
+void PrintTo(const RecordingSink::Entry& e, std::ostream* os) { *os << e.code << " \"" << e.detail << "\""; }
+
+namespace {
+
+using testing::FieldSpec;
+using testing::MemoBytes;
+using testing::MemoRef;
+using testing::TableBytes;
+using testing::Text;
+using Entry = RecordingSink::Entry;
+
+const std::vector<FieldSpec> kPeople = {
+    {"NAME", 'C', 10}, {"QTY", 'N', 6, 2}, {"BORN", 'D', 8}, {"OK", 'L', 1}};
+
+std::string Person(const std::string& name, const std::string& qty = "  1.00",
+                   const std::string& born = "19900105", char flag = ' ') {
+  std::string n = name;
+  n.resize(10, ' ');
+  return std::string(1, flag) + n + qty + born + "T";
+}
+
+class TableFileTest : public ::testing::Test {
+ protected:
+  platform::MemoryFileSystem files_;
+  platform::FixedClock clock_{0, platform::Date{2026, 12, 22}};
+  RecordingSink sink_;
+  TableFile table_{files_, clock_, sink_};
+
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    files_.Bytes(name) = bytes;
+  }
+  void WritePeople(int count, const std::string& name = "PEOPLE.DBF") {
+    std::vector<std::string> records;
+    for (int i = 1; i <= count; ++i) records.push_back(Person("P" + std::to_string(i)));
+    Write(name, TableBytes(kPeople, records));
+  }
+  bool OpenTable(const std::string& name = "PEOPLE") {
+    bool ok = table_.Init(name);
+    table_.Open();
+    return ok;
+  }
+  std::string Name() { return table_.FieldGetN(1); }
+  const std::vector<Entry>& Reported() { return sink_.entries(); }
+};
+
+TEST_F(TableFileTest, OpensHeaderAndFields) {
+  WritePeople(3);
+  ASSERT_TRUE(OpenTable());
+  EXPECT_TRUE(Reported().empty());
+  EXPECT_EQ(table_.record_count(), 3);
+  EXPECT_EQ(table_.header_length(), 32 + 4 * 32 + 1);
+  EXPECT_EQ(table_.record_length(), 1 + 10 + 6 + 8 + 1);
+  ASSERT_EQ(table_.FieldCount(), 4);
+  EXPECT_EQ(table_.Field(1), (FieldInfo{"NAME", 'C', 10, 0, 1}));
+  EXPECT_EQ(table_.Field(2), (FieldInfo{"QTY", 'N', 6, 2, 11}));
+  EXPECT_EQ(table_.Field(4), (FieldInfo{"OK", 'L', 1, 0, 25}));
+  EXPECT_EQ(table_.header().year, 1999);
+  EXPECT_EQ(table_.state(), TableState::kOpen);
+  EXPECT_FALSE(table_.has_memo());
+}
+
+TEST_F(TableFileTest, FindsTheFileInAnyCaseWithOrWithoutExtension) {
+  WritePeople(1, "dir/People.dbf");
+  for (const char* name : {"dir/people", "dir/PEOPLE.DBF", "dir/people.dbf", "dir/People"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(table_.Init(name));
+    EXPECT_EQ(table_.path(), "dir/People.dbf");
+  }
+  EXPECT_TRUE(Reported().empty());
+  EXPECT_FALSE(table_.Init("dir/nobody"));
+  EXPECT_EQ(Reported(), (std::vector<Entry>{{platform::kIoFileNotFound, "dir/nobody.DBF"}}));
+}
+
+TEST_F(TableFileTest, LongPathsAreNeverShortened) {
+  std::string dir(70, 'd');
+  WritePeople(1, dir + "/T.DBF");
+  WritePeople(2, dir.substr(0, 60) + ".DBF");  // what a cut name would find
+  ASSERT_TRUE(OpenTable(dir + "/T"));
+  EXPECT_EQ(table_.record_count(), 1);
+}
+
+// Headers that must be refused with error 157, and never written to.
+TEST_F(TableFileTest, RefusesUnsoundHeaders) {
+  std::vector<uint8_t> good = TableBytes(kPeople, {Person("A")});
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  auto with = [&](size_t at, uint8_t value) {
+    std::vector<uint8_t> b = good;
+    b[at] = value;
+    return b;
+  };
+  std::vector<uint8_t> no_fields = good;
+  no_fields[32] = 0x0D;
+  const Case kCases[] = {
+      {"short", std::vector<uint8_t>(good.begin(), good.begin() + 20)},
+      {"cut in descriptors", std::vector<uint8_t>(good.begin(), good.begin() + 100)},
+      {"version", with(0, 0x30)},
+      {"header length below 65", with(8, 40)},
+      {"header length past the file", with(9, 0x10)},
+      {"no fields", no_fields},
+      {"fields longer than the record", with(10, 20)},
+      {"empty file", {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    sink_.Clear();
+    Write("BAD.DBF", c.bytes);
+    EXPECT_FALSE(table_.Init("BAD"));
+    EXPECT_EQ(Reported(), (std::vector<Entry>{{kErrorNotDbase, "BAD.DBF not a dBase III file"}}));
+    table_.Open();
+    table_.PutRecord(0);
+    table_.Pack();
+    table_.GetRecord(1);
+    table_.Close();
+    EXPECT_EQ(files_.Bytes("BAD.DBF"), c.bytes);
+    EXPECT_EQ(table_.state(), TableState::kClosed);
+  }
+}
+
+TEST_F(TableFileTest, RecordCountIsLimitedToTheFile) {
+  std::vector<uint8_t> bytes = TableBytes(kPeople, {Person("A"), Person("B")});
+  bytes[4] = 9;
+  Write("PEOPLE.DBF", bytes);
+  ASSERT_TRUE(OpenTable());
+  EXPECT_EQ(table_.record_count(), 2);
+  EXPECT_EQ(Reported(), (std::vector<Entry>{{kErrorRange, "PEOPLE.DBF holds 2 records, not 9"}}));
+  // A smaller count is kept.
+  sink_.Clear();
+  bytes[4] = 1;
+  Write("PEOPLE.DBF", bytes);
+  ASSERT_TRUE(OpenTable());
+  EXPECT_EQ(table_.record_count(), 1);
+  EXPECT_TRUE(Reported().empty());
+}
+
+TEST_F(TableFileTest, MovesInPhysicalOrder) {
+  WritePeople(3);
+  ASSERT_TRUE(OpenTable());
+  table_.GetRecord(kFirst);
+  EXPECT_EQ(Name(), "P1        ");
+  table_.GetRecord(kNext);
+  table_.GetRecord(kNext);
+  EXPECT_EQ(table_.current_record(), 3);
+  table_.GetRecord(kNext);  // past the end: EOF, nothing else changes
+  EXPECT_TRUE(table_.eof());
+  EXPECT_EQ(table_.current_record(), 3);
+  EXPECT_EQ(Name(), "P3        ");
+  table_.GetRecord(kFirst);
+  table_.GetRecord(kPrevious);  // before the start: nothing at all
+  EXPECT_FALSE(table_.eof());
+  EXPECT_EQ(table_.current_record(), 1);
+  table_.GetRecord(kLast);
+  EXPECT_EQ(Name(), "P3        ");
+  table_.GetRecord(2);
+  EXPECT_EQ(Name(), "P2        ");
+  table_.GetRecord(7);
+  EXPECT_EQ(Reported(), (std::vector<Entry>{{kErrorRange, "Record 7 Out of Range for File PEOPLE.DBF"}}));
+  EXPECT_EQ(table_.current_record(), 2);
+  EXPECT_EQ(Name(), "P2        ");
+}
+
+TEST_F(TableFileTest, EmptyTableSetsEofAndReadsNothing) {
+  WritePeople(0);
+  ASSERT_TRUE(OpenTable());
+  table_.record()[1] = 'X';
+  table_.GetRecord(kFirst);
+  EXPECT_TRUE(table_.eof());
+  EXPECT_EQ(table_.record()[1], 'X');
+  EXPECT_TRUE(Reported().empty());
+}
+
+TEST_F(TableFileTest, AppendsKeepTheHeaderCurrentAndCloseWritesDate) {
+  WritePeople(2);
+  ASSERT_TRUE(OpenTable());
+  const size_t header = 32 + 4 * 32 + 1, length = 26;
+  int expected = 2;
+  for (int32_t n : {0, -1, 2 + 5}) {
+    SCOPED_TRACE(n);
+    table_.BlankRecord();
+    table_.FieldPutN(1, "NEW" + std::to_string(n));
+    table_.PutRecord(n);
+    ++expected;
+    EXPECT_EQ(table_.record_count(), expected);
+    EXPECT_EQ(table_.current_record(), expected);
+    // Count and closing 1Ah are on disk at once, before Close.
+    const auto& bytes = files_.Bytes("PEOPLE.DBF");
+    EXPECT_EQ(bytes[4], expected);
+    ASSERT_EQ(bytes.size(), header + length * size_t(expected) + 1);
+    EXPECT_EQ(bytes.back(), 0x1A);
+    EXPECT_EQ(bytes[1], 99);  // the date waits for Close
+  }
+  table_.GetRecord(4);
+  EXPECT_EQ(Name(), "NEW-1     ");
+  // A rewrite in place.
+  table_.FieldPutN(1, "CHANGED");
+  table_.PutRecord(1);
+  EXPECT_EQ(table_.record_count(), 5);
+  EXPECT_EQ(table_.state(), TableState::kChanged);
+  table_.Close();
+  const auto& bytes = files_.Bytes("PEOPLE.DBF");
+  EXPECT_EQ(bytes[1], 126);
+  EXPECT_EQ(bytes[2], 12);
+  EXPECT_EQ(bytes[3], 22);
+  EXPECT_EQ(bytes[4], 5);
+  EXPECT_EQ(Text(bytes).substr(header + 1, 10), "CHANGED   ");
+  EXPECT_EQ(bytes.back(), 0x1A);
+  EXPECT_TRUE(Reported().empty());
+}
+
+TEST_F(TableFileTest, UnchangedTableIsNotRewrittenAtClose) {
+  WritePeople(2);
+  std::vector<uint8_t> before = files_.Bytes("PEOPLE.DBF");
+  ASSERT_TRUE(OpenTable());
+  table_.GetRecord(kFirst);
+  table_.Close();
+  EXPECT_EQ(files_.Bytes("PEOPLE.DBF"), before);
+}
+
+TEST_F(TableFileTest, ShortReadsAndWritesAreReported) {
+  WritePeople(3);
+  ASSERT_TRUE(OpenTable());
+  auto& bytes = files_.Bytes("PEOPLE.DBF");
+  bytes.resize(bytes.size() - 20);  // record 3 cut short while the table is open
+  table_.GetRecord(2);
+  ASSERT_EQ(Name(), "P2        ");
+  table_.GetRecord(3);
+  EXPECT_EQ(Reported(), (std::vector<Entry>{{platform::kIoReadFault, "Record 3 cut short in PEOPLE.DBF"}}));
+  EXPECT_EQ(table_.current_record(), 2);
+  EXPECT_EQ(Name(), "P2        ");
+
+  // Disk full: an append that does not get through is reported and not counted.
+  sink_.Clear();
+  WritePeople(1);
+  ASSERT_TRUE(OpenTable());
+  files_.FailWritesAfter(5);
+  table_.PutRecord(0);
+  EXPECT_EQ(Reported(), (std::vector<Entry>{{platform::kIoWriteFault, "PEOPLE.DBF"}}));
+  EXPECT_EQ(table_.record_count(), 1);
+  EXPECT_EQ(files_.Bytes("PEOPLE.DBF")[4], 1);
+}
+
+TEST_F(TableFileTest, ReadFailuresKeepTheBuffer) {
+  WritePeople(2);
+  ASSERT_TRUE(OpenTable());
+  table_.GetRecord(2);
+  files_.FailReads(true);
+  table_.GetRecord(1);
+  EXPECT_EQ(Reported(), (std::vector<Entry>{{platform::kIoReadFault, "PEOPLE.DBF"}}));
+  EXPECT_EQ(table_.current_record(), 2);
+  EXPECT_EQ(Name(), "P2        ");
+}
+
+TEST_F(TableFileTest, ReadAheadIsDroppedOnWrite) {
+  WritePeople(50);
+  ASSERT_TRUE(OpenTable());
+  table_.GetRecord(kFirst);
+  table_.GetRecord(kNext);  // the scan has read ahead past record 3
+  table_.GetRecord(3);
+  table_.FieldPutN(1, "THREE");
+  table_.PutRecord(3);
+  table_.GetRecord(2);
+  table_.GetRecord(kNext);
+  EXPECT_EQ(Name(), "THREE     ");
+  for (int i = 4; i <= 50; ++i) {
+    table_.GetRecord(kNext);
+    ASSERT_EQ(TrimRight(Name()), "P" + std::to_string(i));
+  }
+}
+
+TEST_F(TableFileTest, DeleteAndUndeleteWriteAtOnce) {
+  WritePeople(2);
+  ASSERT_TRUE(OpenTable());
+  table_.GetRecord(2);
+  table_.DeleteRecord();
+  EXPECT_TRUE(table_.deleted());
+  const size_t second = 32 + 4 * 32 + 1 + 26;
+  EXPECT_EQ(files_.Bytes("PEOPLE.DBF")[second], '*');
+  table_.GetRecord(1);
+  EXPECT_FALSE(table_.deleted());
+  table_.GetRecord(2);
+  EXPECT_TRUE(table_.deleted());
+  table_.UndeleteRecord();
+  EXPECT_EQ(files_.Bytes("PEOPLE.DBF")[second], ' ');
+}
+
+TEST_F(TableFileTest, UnknownFieldTypesKeepTheirBytes) {
+  Write("F.DBF", TableBytes({{"NAME", 'C', 4}, {"RATE", 'F', 5}, {"X", 'B', 3}},
+                            {" abcd1.250xyz"}));
+  ASSERT_TRUE(OpenTable("F"));
+  table_.GetRecord(1);
+  EXPECT_EQ(table_.FieldGetN(2), "1.250");
+  EXPECT_EQ(table_.current_field().type, 'F');
+  EXPECT_EQ(table_.FieldGetN(3), "xyz");
+  table_.FieldPutN(1, "efgh");
+  table_.PutRecord(1);
+  EXPECT_EQ(Text(files_.Bytes("F.DBF")).substr(32 * 4 + 1, 13), " efgh1.250xyz");
+}
+
+TEST_F(TableFileTest, ReadOnlyTablesOpenForReading) {
+  // Descriptors with bytes past the fields in the record are kept untouched.
+  Write("R.DBF", TableBytes({{"A", 'C', 2}}, {" ab  "}, false, 2));
+  ASSERT_TRUE(OpenTable("R"));
+  EXPECT_EQ(table_.record_length(), 5);
+  table_.GetRecord(1);
+  EXPECT_EQ(table_.FieldGetN(1), "ab");
+}
+
+// ---------------------------------------------------------------------------
+// Field values.
+
+TEST_F(TableFileTest, FieldsByNameAndNumber) {
+  WritePeople(0);
+  ASSERT_TRUE(OpenTable());
+  table_.FieldPutN(1, "ABC");
+  EXPECT_EQ(table_.FieldGetN(1), "ABC       ");
+  EXPECT_EQ(table_.current_field(), (CurrentField{'C', 0, 10, "NAME", 1}));
+  table_.FieldPutN(1, "ABCDEFGHIJKL");
+  EXPECT_EQ(table_.FieldGet("name "), "ABCDEFGHIJ");
+  EXPECT_EQ(table_.FindField(" name "), 0);
+  EXPECT_EQ(table_.FindField("qty"), 2);
+  EXPECT_EQ(table_.current_field().decimals, 2);
+  EXPECT_TRUE(Reported().empty());
+
+  EXPECT_EQ(table_.FieldGet("missing"), "");
+  EXPECT_EQ(table_.current_field(), CurrentField{});
+  EXPECT_EQ(table_.FieldGetN(5), "");
+  EXPECT_EQ(table_.FieldGetN(0), "");
+  std::string before = table_.record();
+  table_.FieldPutN(9, "x");
+  EXPECT_EQ(table_.record(), before);
+  table_.NumberPutN(9, 1);
+  EXPECT_EQ(Reported(), (std::vector<Entry>{{kErrorFieldGet, "missing"},
+                                            {kErrorFieldGetN, "5"},
+                                            {kErrorFieldGetN, "0"},
+                                            {kErrorFieldPutN, "9"},
+                                            {kErrorNumberPutN, "Field number out of range"}}));
+}
+
+TEST_F(TableFileTest, Numbers) {
+  WritePeople(0);
+  ASSERT_TRUE(OpenTable());
+  struct Case {
+    const char* stored;
+    double value;
+    bool error;
+  } const kCases[] = {
+      {"      ", 0, false}, {" 12.50", 12.5, false}, {"-3", -3, false},  {"1e3", 1000, false},
+      {"1.5E-1", 0.15, false}, {"+7", 7, false}, {"12a", 0, true},    {"1 2", 0, true},
+      {"-", 0, true},       {".5", 0.5, false},    {"1e", 0, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.stored);
+    sink_.Clear();
+    table_.FieldPutN(2, c.stored);
+    EXPECT_DOUBLE_EQ(table_.NumberGetN(2), c.value);
+    if (c.error) {
+      EXPECT_EQ(Reported(), (std::vector<Entry>{{kErrorNumberGetN,
+                                                 "Not a valid numeric field in NumberGetN - " +
+                                                     TrimRight(table_.FieldGetN(2))}}));
+    } else {
+      EXPECT_TRUE(Reported().empty());
+    }
+  }
+  table_.NumberPutN(2, 3.14159);
+  EXPECT_EQ(table_.FieldGetN(2), "  3.14");
+  table_.NumberPutN(2, 1234.5);
+  EXPECT_EQ(table_.FieldGetN(2), "1234.5");
+  table_.NumberPutN(2, -2.005);
+  EXPECT_EQ(table_.FieldGetN(2), " -2.00");
+}
+
+// ---------------------------------------------------------------------------
+// Memo texts.
+
+class MemoTest : public TableFileTest {
+ protected:
+  std::vector<uint8_t> memo_bytes;
+  // A table with one memo field and the given memo file.
+  void MakeMemoTable(const std::vector<uint8_t>& memo, const std::vector<std::string>& refs) {
+    std::vector<std::string> records;
+    for (const std::string& ref : refs) records.push_back(" AB" + ref);
+    Write("M.DBF", TableBytes({{"NAME", 'C', 2}, {"NOTES", 'M', 10}}, records, true));
+    Write("M.DBT", memo);
+    ASSERT_TRUE(OpenTable("M"));
+  }
+  std::vector<MemoLine> Lines() { return table_.memo_lines().lines; }
+  std::string Block(int b) { return Text(files_.Bytes("M.DBT")).substr(size_t(b) * 512, 512); }
+};
+
+TEST_F(MemoTest, ReadsHardAndSoftLines) {
+  struct Case {
+    std::string text;
+    std::vector<MemoLine> lines;
+  } const kCases[] = {
+      {"abc\r\ndef", {{"abc", kHardLineEnd}, {"def", kHardLineEnd}}},
+      {"abc\x8D\ndef", {{"abc def", kHardLineEnd}}},
+      {"abc \x8D\ndef", {{"abc def", kHardLineEnd}}},
+      {"abc-\x8D\ndef", {{"abc-def", kHardLineEnd}}},
+      {"abc\r\n", {{"abc", kHardLineEnd}}},
+      {"", {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    std::vector<int> starts;
+    memo_bytes = MemoBytes({c.text}, &starts);
+    MakeMemoTable(memo_bytes, {MemoRef(starts[0])});
+    table_.GetRecord(1);
+    table_.ReadMemo(table_.FieldGetN(2));
+    EXPECT_EQ(Lines(), c.lines);
+    EXPECT_EQ(table_.memo_block_count(), 1);
+  }
+  EXPECT_TRUE(Reported().empty());
+  for (const char* ref : {"          ", "         0", "  garbage "}) {
+    table_.ReadMemo(ref);
+    EXPECT_TRUE(Lines().empty());
+  }
+}
+
+TEST_F(MemoTest, WrapsLongLines) {
+  std::string words;
+  for (int i = 0; i < 12; ++i) words += "word ";  // 60 characters
+  std::vector<int> starts;
+  memo_bytes = MemoBytes({words}, &starts);
+  MakeMemoTable(memo_bytes, {MemoRef(starts[0])});
+  table_.ReadMemo(MemoRef(starts[0]));
+  ASSERT_EQ(Lines().size(), 2u);
+  EXPECT_EQ(Lines()[0], (MemoLine{words.substr(0, 50), kSoftLineEnd}));
+  EXPECT_EQ(Lines()[1].text, words.substr(50));
+  // No blank at all: the line breaks one before the width is passed.
+  std::string solid(60, 'x');
+  memo_bytes = MemoBytes({solid}, &starts);
+  MakeMemoTable(memo_bytes, {MemoRef(starts.back())});
+  table_.SetMemoWidth(20);
+  table_.ReadMemo(MemoRef(starts.back()));
+  ASSERT_EQ(Lines().size(), 3u);
+  EXPECT_EQ(Lines()[0], (MemoLine{std::string(20, 'x'), kSoftLineEnd}));
+  EXPECT_EQ(Lines()[2], (MemoLine{std::string(20, 'x'), kHardLineEnd}));
+  table_.SetMemoWidth(0);
+  EXPECT_EQ(table_.memo_lines().line_width, 1);
+  table_.SetMemoWidth(1000);
+  EXPECT_EQ(table_.memo_lines().line_width, 252);
+}
+
+TEST_F(MemoTest, WritesBackInPlaceOrAtTheEnd) {
+  std::vector<int> starts;
+  memo_bytes = MemoBytes({"abc\r\ndef", "second"}, &starts);
+  MakeMemoTable(memo_bytes, {MemoRef(starts[0])});
+  table_.ReadMemo(MemoRef(1));
+  EXPECT_EQ(table_.WriteMemo(), MemoRef(1));
+  EXPECT_EQ(Block(1), std::string("abc\r\ndef\x1A") + std::string(503, '\0'));
+  EXPECT_EQ(Block(2).substr(0, 8), "second\x1A\x1A");  // the neighbour is untouched
+  // A memo that grows past its block goes to the next free block.
+  table_.memo_lines().lines.push_back(MemoLine{std::string(250, 'y'), kHardLineEnd});
+  table_.memo_lines().lines.push_back(MemoLine{std::string(250, 'z'), kHardLineEnd});
+  EXPECT_EQ(table_.WriteMemo(), MemoRef(3));
+  EXPECT_EQ(files_.Bytes("M.DBT").size(), 5u * 512);
+  EXPECT_EQ(files_.Bytes("M.DBT")[0], 5);
+  // Shrinking rewrites in place.
+  table_.memo_lines().lines.resize(1);
+  EXPECT_EQ(table_.WriteMemo(), MemoRef(3));
+  EXPECT_EQ(Block(3).substr(0, 4), "abc\x1A");
+  EXPECT_TRUE(Reported().empty());
+}
+
+TEST_F(MemoTest, TextOfExactlyOneBlock) {
+  std::vector<int> starts;
+  memo_bytes = MemoBytes({"x"}, &starts);
+  MakeMemoTable(memo_bytes, {MemoRef(1)});
+  table_.ReadMemo(MemoRef(1));
+  // 510 characters and a line end make 512 bytes.
+  table_.memo_lines().lines = {{std::string(255, 'a'), kHardLineEnd}, {std::string(255, 'b'), kHardLineEnd}};
+  ASSERT_EQ(table_.WriteMemo(), MemoRef(2));
+  EXPECT_EQ(Block(2), std::string(255, 'a') + "\r\n" + std::string(255, 'b'));
+  EXPECT_EQ(Block(3), "\x1A" + std::string(511, '\0'));
+  table_.SetMemoWidth(252);
+  table_.ReadMemo(MemoRef(2));
+  EXPECT_EQ(table_.memo_block_count(), 2);
+  EXPECT_EQ(Lines(), (std::vector<MemoLine>{{std::string(252, 'a'), kSoftLineEnd},
+                                            {"aaa", kHardLineEnd},
+                                            {std::string(252, 'b'), kSoftLineEnd},
+                                            {"bbb", kHardLineEnd}}));
+}
+
+TEST_F(MemoTest, UnsoundMemoFiles) {
+  // No 1Ah before the end of the file: the text ends there, reported once.
+  std::vector<int> starts;
+  memo_bytes = MemoBytes({std::string(700, 'q')}, &starts, "");
+  MakeMemoTable(memo_bytes, {MemoRef(1)});
+  table_.SetMemoWidth(252);
+  table_.ReadMemo(MemoRef(1));
+  EXPECT_EQ(table_.memo_block_count(), 2);
+  EXPECT_EQ(Reported(), (std::vector<Entry>{{kErrorRange, "No end of memo text in M.DBT"}}));
+  // Block numbers outside the file count as no memo.
+  for (int block : {0 + 3, 99, -1}) {
+    sink_.Clear();
+    table_.ReadMemo(MemoRef(block));
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(Reported(), (std::vector<Entry>{{kErrorRange, "Memo block " + std::to_string(block) +
+                                                                " Out of Range for File M.DBT"}}));
+  }
+  // A next-free number of 0 must not overwrite block 0 or other memos.
+  sink_.Clear();
+  memo_bytes = MemoBytes({"first"}, &starts, "\x1A", 0);
+  MakeMemoTable(memo_bytes, {MemoRef(1)});
+  table_.ReadMemo("");
+  table_.memo_lines().lines = {{"new", kHardLineEnd}};
+  EXPECT_EQ(table_.WriteMemo(), MemoRef(2));
+  EXPECT_EQ(Block(1).substr(0, 6), "first\x1A");
+  EXPECT_EQ(files_.Bytes("M.DBT")[0], 3);
+  // A memo file that is not a whole number of blocks long.
+  auto& memo = files_.Bytes("M.DBT");
+  memo.resize(2 * 512 + 4);
+  table_.ReadMemo(MemoRef(2));
+  EXPECT_EQ(Lines(), (std::vector<MemoLine>{{"new", kHardLineEnd}}));
+  EXPECT_TRUE(Reported().empty());
+}
+
+TEST_F(MemoTest, MissingMemoFileIsReported) {
+  MakeMemoTable({}, {MemoRef(1)});
+  files_.Remove("M.DBT");
+  sink_.Clear();
+  ASSERT_TRUE(table_.Init("M"));
+  table_.Open();
+  EXPECT_EQ(Reported(), (std::vector<Entry>{{platform::kIoFileNotFound, "M.DBT"}}));
+  table_.ReadMemo(MemoRef(1));
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(table_.WriteMemo(), MemoRef(1));
+  EXPECT_FALSE(files_.Has("M.DBT"));
+}
+
+TEST_F(MemoTest, FindsTheMemoFileInTheTablesCase) {
+  Write("lower.dbf", TableBytes({{"N", 'M', 10}}, {" " + MemoRef(1)}, true));
+  Write("lower.dbt", MemoBytes({"hi"}));
+  ASSERT_TRUE(OpenTable("LOWER"));
+  EXPECT_EQ(table_.memo_path(), "lower.dbt");
+  table_.GetRecord(1);
+  table_.ReadMemo(table_.FieldGetN(1));
+  EXPECT_EQ(Lines(), (std::vector<MemoLine>{{"hi", kHardLineEnd}}));
+}
+
+// ---------------------------------------------------------------------------
+// Pack.
+
+TEST_F(MemoTest, PackDropsDeletedRecordsAndCompactsMemos) {
+  std::vector<int> starts;
+  std::vector<uint8_t> memo = MemoBytes({"gone", std::string(600, 'k'), "kept two"}, &starts);
+  std::vector<std::string> records = {"*A" + MemoRef(starts[0]), " B" + MemoRef(starts[1]),
+                                      " C          ", " D" + MemoRef(starts[2])};
+  Write("M.DBF", TableBytes({{"NAME", 'C', 1}, {"NOTES", 'M', 10}}, records, true));
+  Write("M.DBT", memo);
+  ASSERT_TRUE(OpenTable("M"));
+  struct Recorder : TableFile {
+    using TableFile::TableFile;
+    std::vector<std::array<int32_t, 3>> calls;
+    void Progress(int32_t a, int32_t b, int32_t c) override { calls.push_back({a, b, c}); }
+  } table(files_, clock_, sink_);
+  ASSERT_TRUE(table.Init("M"));
+  table.Open();
+  table.Pack();
+  EXPECT_TRUE(Reported().empty());
+  EXPECT_EQ(table.calls, (std::vector<std::array<int32_t, 3>>{
+                             {-1, 2, 4}, {2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {2, 4, 0}, {0, 0, 0}}));
+  EXPECT_EQ(table.record_count(), 3);
+  EXPECT_EQ(table.current_record(), 0);
+  table.Close();
+  std::string dbf = Text(files_.Bytes("M.DBF"));
+  const size_t header = 32 + 64 + 1;
+  EXPECT_EQ(dbf.size(), header + 3 * 12 + 1);
+  EXPECT_EQ(dbf.substr(header), " B" + MemoRef(1) + " C          " + " D" + MemoRef(3) + "\x1A");
+  EXPECT_EQ(dbf[4], 3);
+  EXPECT_EQ(dbf[1], 126);
+  std::string dbt = Text(files_.Bytes("M.DBT"));
+  ASSERT_EQ(dbt.size(), 4u * 512);
+  EXPECT_EQ(dbt[0], 4);
+  EXPECT_EQ(dbt.substr(512, 600), std::string(600, 'k'));
+  EXPECT_EQ(dbt.substr(1112, 2), std::string("\x1A\0", 2));  // the second 1Ah is not copied
+  EXPECT_EQ(dbt.substr(3 * 512, 10), std::string("kept two\x1A\0", 10));
+  // Nothing is left behind.
+  std::vector<platform::DirEntry> entries;
+  files_.ListDirectory(".", &entries);
+  EXPECT_EQ(entries.size(), 2u);
+}
+
+TEST_F(MemoTest, PackOfOnlyDeletedRecords) {
+  std::vector<int> starts;
+  Write("M.DBF", TableBytes({{"NAME", 'C', 1}, {"NOTES", 'M', 10}},
+                            {"*A" + MemoRef(1), "*B          "}, true));
+  Write("M.DBT", MemoBytes({"gone"}));
+  ASSERT_TRUE(OpenTable("M"));
+  table_.GetRecord(2);
+  table_.Pack();
+  EXPECT_EQ(table_.record_count(), 0);
+  EXPECT_EQ(table_.current_record(), 0);
+  EXPECT_EQ(table_.record(), std::string(12, ' '));
+  table_.GetRecord(kFirst);
+  EXPECT_TRUE(table_.eof());
+  table_.Close();
+  EXPECT_EQ(files_.Bytes("M.DBF").size(), 32u + 64 + 1 + 1);
+  EXPECT_EQ(files_.Bytes("M.DBT"), MemoBytes({}));
+}
+
+TEST_F(MemoTest, PackWorksInTheTablesDirectoryAndKeepsFilesOnFailure) {
+  std::vector<std::string> records = {" A" + MemoRef(1), "*B          "};
+  Write("dir/M.DBF", TableBytes({{"NAME", 'C', 1}, {"NOTES", 'M', 10}}, records, true));
+  Write("dir/M.DBT", MemoBytes({"memo"}));
+  std::vector<uint8_t> dbf = files_.Bytes("dir/M.DBF"), dbt = files_.Bytes("dir/M.DBT");
+  // Temporary names in use already are passed over.
+  Write("dir/M.DBF.1.tmp", {1});
+  ASSERT_TRUE(OpenTable("dir/M"));
+  files_.FailRenames(true);
+  table_.Pack();
+  EXPECT_FALSE(Reported().empty());
+  EXPECT_EQ(files_.Bytes("dir/M.DBF"), dbf);
+  EXPECT_EQ(files_.Bytes("dir/M.DBT"), dbt);
+  EXPECT_EQ(table_.record_count(), 2);
+  std::vector<platform::DirEntry> entries;
+  files_.ListDirectory("dir", &entries);
+  EXPECT_EQ(entries.size(), 3u);
+  // A disk that fills up during the pack leaves the table as it was.
+  sink_.Clear();
+  files_.FailRenames(false);
+  files_.FailWritesAfter(100);
+  table_.Pack();
+  EXPECT_EQ(Reported().size(), 1u);
+  files_.FailWritesAfter(SIZE_MAX);
+  EXPECT_EQ(files_.Bytes("dir/M.DBF"), dbf);
+  EXPECT_EQ(files_.Bytes("dir/M.DBT"), dbt);
+  table_.GetRecord(2);
+  EXPECT_EQ(table_.FieldGetN(1), "B");
+  // Now it goes through, and the records read back.
+  sink_.Clear();
+  table_.Pack();
+  EXPECT_TRUE(Reported().empty());
+  table_.GetRecord(1);
+  table_.ReadMemo(table_.FieldGetN(2));
+  EXPECT_EQ(Lines(), (std::vector<MemoLine>{{"memo", kHardLineEnd}}));
+  table_.Close();
+  EXPECT_EQ(files_.Bytes("dir/M.DBF").size(), 32u + 64 + 1 + 12 + 1);
+}
+
+TEST_F(MemoTest, PackCopesWithBrokenMemos) {
+  // A memo running off the end of the file and one pointing outside it.
+  std::vector<std::string> records = {" A" + MemoRef(1), " B" + MemoRef(40)};
+  Write("M.DBF", TableBytes({{"NAME", 'C', 1}, {"NOTES", 'M', 10}}, records, true));
+  Write("M.DBT", MemoBytes({std::string(520, 'r')}, nullptr, ""));
+  ASSERT_TRUE(OpenTable("M"));
+  table_.Pack();
+  EXPECT_EQ(Reported(), (std::vector<Entry>{{kErrorRange, "No end of memo text in M.DBT"},
+                                            {kErrorRange, "Memo block 40 Out of Range for File M.DBT"}}));
+  table_.GetRecord(2);
+  EXPECT_EQ(table_.FieldGetN(2), std::string(10, ' '));
+  table_.GetRecord(1);
+  sink_.Clear();
+  table_.SetMemoWidth(252);
+  table_.ReadMemo(table_.FieldGetN(2));
+  EXPECT_TRUE(Reported().empty());
+  EXPECT_EQ(table_.memo_block_count(), 3);
+}
+
+}  // namespace
+}  // namespace table

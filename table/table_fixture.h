@@ -1,0 +1,86 @@
+// Test helpers: small dBase III tables and memo files made byte by byte.
+#ifndef TABLE_TABLE_FIXTURE_H_
+#define TABLE_TABLE_FIXTURE_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace table::testing {
+
+struct FieldSpec {
+  std::string name;
+  char type;
+  int length;
+  int decimals = 0;
+};
+
+// The bytes of a table: header, descriptors, 0Dh, the records (each given
+// as the field bytes after the deletion flag, prefixed by '*' or ' '), 1Ah.
+inline std::vector<uint8_t> TableBytes(const std::vector<FieldSpec>& fields,
+                                       const std::vector<std::string>& records, bool memo = false,
+                                       int extra_record_bytes = 0) {
+  int record_length = 1 + extra_record_bytes;
+  for (const FieldSpec& f : fields) record_length += f.length;
+  int header_length = 32 + 32 * static_cast<int>(fields.size()) + 1;
+  std::vector<uint8_t> out(static_cast<size_t>(header_length), 0);
+  out[0] = memo ? 0x83 : 0x03;
+  out[1] = 99;
+  out[2] = 12;
+  out[3] = 31;
+  uint32_t count = static_cast<uint32_t>(records.size());
+  for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<uint8_t>(count >> (8 * i));
+  out[8] = static_cast<uint8_t>(header_length);
+  out[9] = static_cast<uint8_t>(header_length >> 8);
+  out[10] = static_cast<uint8_t>(record_length);
+  out[11] = static_cast<uint8_t>(record_length >> 8);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    uint8_t* d = &out[32 + 32 * i];
+    for (size_t k = 0; k < fields[i].name.size() && k < 11; ++k)
+      d[k] = static_cast<uint8_t>(fields[i].name[k]);
+    d[11] = static_cast<uint8_t>(fields[i].type);
+    d[16] = static_cast<uint8_t>(fields[i].length);
+    d[17] = static_cast<uint8_t>(fields[i].decimals);
+  }
+  out[static_cast<size_t>(header_length - 1)] = 0x0D;
+  for (const std::string& r : records) {
+    std::string bytes = r;
+    bytes.resize(static_cast<size_t>(record_length), ' ');
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
+  out.push_back(0x1A);
+  return out;
+}
+
+// A memo file: block 0 with `next_free`, then each text in its own run of
+// blocks, ended by `end` bytes (dBase III writes two 1Ah). *starts gets the
+// first block of each text.
+inline std::vector<uint8_t> MemoBytes(const std::vector<std::string>& texts,
+                                      std::vector<int>* starts = nullptr,
+                                      std::string end = "\x1A\x1A", int next_free = -1) {
+  std::vector<uint8_t> out(512, 0);
+  for (const std::string& text : texts) {
+    if (starts != nullptr) starts->push_back(static_cast<int>(out.size() / 512));
+    std::string bytes = text + end;
+    bytes.resize((bytes.size() + 511) / 512 * 512, '\0');
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
+  uint32_t free = next_free >= 0 ? static_cast<uint32_t>(next_free)
+                                 : static_cast<uint32_t>(out.size() / 512);
+  for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = static_cast<uint8_t>(free >> (8 * i));
+  return out;
+}
+
+// A memo field's text: the block number right-aligned in 10 characters.
+inline std::string MemoRef(int block) {
+  std::string s = std::to_string(block);
+  return std::string(10 - s.size(), ' ') + s;
+}
+
+inline std::string Text(const std::vector<uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace table::testing
+
+#endif  // TABLE_TABLE_FIXTURE_H_
