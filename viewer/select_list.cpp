@@ -104,11 +104,9 @@ bool SelectList::Choose() {
   if (chosen == static_cast<int32_t>(entries_.size())) {
     append_chosen_ = true;
   } else {
-    int32_t n = entries_[static_cast<size_t>(chosen - 1)].record;
-    table_.GetRecord(n);
-    // An index without an entry for the record leaves the table where it
-    // was; the chosen record is read by its place in the file instead.
-    if (table_.current_record() != n) table_.ReadRecordAt(n);
+    // The engine reads a record the index has no entry for by its place in
+    // the file, so the screen never edits another record than the chosen one.
+    table_.GetRecord(entries_[static_cast<size_t>(chosen - 1)].record);
   }
   current_entry_ = chosen;
   return true;

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/file.h"
+#include "table/table_file.h"
 #include "viewer/dbf_fixture.h"
 
 namespace viewer {
@@ -72,6 +75,31 @@ class TablepenTest : public testing::Test {
     return fixture::ReadDbf(Read(name));
   }
   void WritePeople() { Write("PEOPLE.DBF", fixture::BuildDbf(kPeopleFields, kPeople)); }
+  // Builds the index `name` over `expression` with the table engine.
+  void MakeIndex(const std::string& table, const std::string& name,
+                 const std::string& expression) {
+    table::RecordingSink sink;
+    platform::FixedClock clock(0, {2024, 1, 2});
+    table::TableFile t(platform::PosixFiles(), clock, sink);
+    ASSERT_TRUE(t.Init(PathOf(table)));
+    t.Open();
+    t.Reindex(PathOf(name), expression);
+    t.Close();
+    ASSERT_TRUE(sink.entries().empty()) << sink.entries()[0].detail;
+  }
+  // The record numbers of `table` in the order of the index `name`.
+  std::vector<int32_t> IndexOrder(const std::string& table, const std::string& name) {
+    table::RecordingSink sink;
+    table::TableFile t(platform::PosixFiles(), platform::SystemClock(), sink);
+    std::vector<int32_t> order;
+    if (!t.Init(PathOf(table))) return order;
+    t.Open();
+    t.SetIndexes(PathOf(name));
+    for (t.GetRecord(table::kFirst); !t.eof(); t.GetRecord(table::kNext))
+      order.push_back(t.current_record());
+    t.Close();
+    return order;
+  }
 
   // Runs tablepen in the test's directory on `keys`; returns its exit
   // status and keeps every screen it dumped.
@@ -439,6 +467,66 @@ TEST_F(TablepenTest, MemoEditKeptWithCtrlWAndDroppedWithEscape) {
   // ESC in the editor drops the edit.
   EXPECT_EQ(Run("\n\n\nyZZZ<Esc><Esc>" + std::string(kExit), {"M.DBF"}), 0);
   EXPECT_EQ(Read("M.DBT"), dbt);
+}
+
+TEST_F(TablepenTest, EditMovesInIndexOrder) {
+  WritePeople();
+  MakeIndex("PEOPLE.DBF", "NAME.NDX", "NAME");
+  // Index order: Smith (1), Smythe (3), jones (2). F10 goes forward, PgUp on
+  // the first field back; F10 on the last record stays there.
+  std::string keys = "\n\n<dump><F10><dump><F10><dump><F10><dump><PgUp><dump><Esc>" +
+                     std::string(kExit);
+  EXPECT_EQ(Run(keys, {"PEOPLE.DBF", "NAME"}), 0);
+  ASSERT_GE(dumps_.size(), 5u);
+  const char* kShown[] = {"Update 1/3", "Update 3/3", "Update 2/3", "Update 2/3", "Update 3/3"};
+  for (size_t i = 0; i < 5; ++i)
+    EXPECT_EQ(FormStatus(Screen(i)).substr(11, 10), kShown[i]) << i;
+}
+
+TEST_F(TablepenTest, EditKeepsTheIndexInStep) {
+  WritePeople();
+  MakeIndex("PEOPLE.DBF", "NAME.NDX", "NAME");
+  // Renaming Smith to Young moves it after Smythe (and before jones).
+  EXPECT_EQ(Run("\n\nYoung<F10><Esc>" + std::string(kExit), {"PEOPLE.DBF", "NAME.NDX"}), 0);
+  EXPECT_EQ(IndexOrder("PEOPLE.DBF", "NAME.NDX"), (std::vector<int32_t>{3, 1, 2}));
+}
+
+TEST_F(TablepenTest, PackRebuildsTheIndex) {
+  std::vector<Record> records = kPeople;
+  records[0].deleted = true;
+  Write("PEOPLE.DBF", fixture::BuildDbf(kPeopleFields, records));
+  MakeIndex("PEOPLE.DBF", "NAME.NDX", "NAME");
+  // Pack; then Edit starts at the first record in key order (Smythe, now 2).
+  EXPECT_EQ(Run("\n<End><Left><Left>\n<Home>\n<dump><Esc>" + std::string(kExit),
+                {"PEOPLE.DBF", "NAME"}),
+            0);
+  EXPECT_EQ(FormStatus(Screen(0)).substr(11, 10), "Update 2/2");
+  EXPECT_EQ(ReadTable("PEOPLE.DBF").count, 2u);
+  EXPECT_EQ(IndexOrder("PEOPLE.DBF", "NAME.NDX"), (std::vector<int32_t>{2, 1}));
+}
+
+TEST_F(TablepenTest, FormWithMoreFieldsThanRowsScrolls) {
+  std::vector<Field> fields;
+  std::vector<std::string> values;
+  for (int i = 1; i <= 25; ++i) {
+    fields.push_back({"F" + std::to_string(i), 'C', 3, 0});
+    values.push_back("v" + std::to_string(i));
+  }
+  Write("MANY.DBF", fixture::BuildDbf(fields, {{false, values}, {false, values}}));
+  // 20 x Down reaches row 21; one more Down scrolls by one field. PgDn on
+  // the bottom field shows the last page; PgDn on the last field leaves
+  // the form as F10 does (record 2 follows).
+  std::string keys = "\n\n";
+  for (int i = 0; i < 21; ++i) keys += "<Down>";
+  keys += "<dump><PgDn><dump><PgDn><PgDn><dump><Esc>" + std::string(kExit);
+  EXPECT_EQ(Run(keys, {"MANY.DBF"}), 0);
+  ASSERT_GE(dumps_.size(), 3u);
+  EXPECT_EQ(FormRow(Screen(0), 1).substr(0, 15), "        F2: v2 ");
+  EXPECT_EQ(FormRow(Screen(0), 21).substr(0, 15), "       F22: v22");
+  EXPECT_EQ(FormRow(Screen(1), 1).substr(0, 15), "        F5: v5 ");
+  EXPECT_EQ(FormRow(Screen(1), 21).substr(0, 15), "       F25: v25");
+  EXPECT_EQ(FormStatus(Screen(2)).substr(11, 10), "Update 2/2");
+  EXPECT_EQ(FormRow(Screen(2), 1).substr(0, 15), "        F1: v1 ");
 }
 
 TEST_F(TablepenTest, InfoFromTheMenu) {
