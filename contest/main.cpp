@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "contest/data/configuration.h"
+#include "contest/data/export_command.h"
 #include "contest/data/screen.h"
 #include "contest/engine/contest_frame.h"
 #include "contest/engine/contest_state.h"
@@ -44,6 +45,26 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(bravik::usageText().c_str(), stdout);
     return 0;
+  }
+
+  // The exports convert a save file without opening the screen.
+  if (!options.cabrillo.empty() && !options.adif.empty()) {
+    std::fprintf(stderr, "bravik: give one of --cabrillo and --adif\n");
+    return 1;
+  }
+  if (!options.cabrillo.empty() || !options.adif.empty()) {
+    bravik::ExportRequest request;
+    request.format = options.cabrillo.empty() ? bravik::ExportFormat::kAdif
+                                              : bravik::ExportFormat::kCabrillo;
+    request.save_name = options.cabrillo.empty() ? options.adif : options.cabrillo;
+    request.year = options.year.value_or(0);
+    request.call = options.call;
+    request.check = options.check;
+    std::string out, err;
+    int status = bravik::exportLog(platform::PosixFiles(), request, &out, &err);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fputs(err.c_str(), stderr);
+    return std::fflush(stdout) == 0 ? status : 1;
   }
 
   platform::Clock& clock = platform::SystemClock();

@@ -31,8 +31,52 @@ std::optional<std::string> SetHelp(const std::string&, ProgramOptions* options) 
   return std::nullopt;
 }
 
+std::optional<std::string> SetCabrillo(const std::string& value, ProgramOptions* options) {
+  if (value.empty()) return "--cabrillo needs a save file";
+  options->cabrillo = value;
+  return std::nullopt;
+}
+
+std::optional<std::string> SetAdif(const std::string& value, ProgramOptions* options) {
+  if (value.empty()) return "--adif needs a save file";
+  options->adif = value;
+  return std::nullopt;
+}
+
+std::optional<std::string> SetYear(const std::string& value, ProgramOptions* options) {
+  int year = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9' || year > 9999) return "--year needs a year from 1900 to 9999";
+    year = year * 10 + (c - '0');
+  }
+  if (value.empty() || year < 1900 || year > 9999) return "--year needs a year from 1900 to 9999";
+  options->year = year;
+  return std::nullopt;
+}
+
+std::optional<std::string> SetCall(const std::string& value, ProgramOptions* options) {
+  if (value.empty()) return "--call needs a call sign";
+  options->call = value;
+  return std::nullopt;
+}
+
+std::optional<std::string> SetCheck(const std::string& value, ProgramOptions* options) {
+  if (value.empty() || value.size() > 4) return "--check needs a number";
+  for (char c : value) {
+    if (c < '0' || c > '9') return "--check needs a number";
+  }
+  options->check = " " + value;
+  return std::nullopt;
+}
+
 constexpr OptionEntry kOptions[] = {
     {"--seed", "N", "seed the random generator with N (a repeatable game)", SetSeed},
+    {"--cabrillo", "FILE", "write the log of save FILE as Cabrillo 3.0 to standard output",
+     SetCabrillo},
+    {"--adif", "FILE", "write the log of save FILE as ADIF 3 to standard output", SetAdif},
+    {"--year", "N", "the year of the exported contest dates (default 1968)", SetYear},
+    {"--call", "CALL", "the operator's call for an export whose .LOG is missing", SetCall},
+    {"--check", "NN", "the operator's check for an export whose .LOG is missing", SetCheck},
     {"--help", "", "show this text", SetHelp},
 };
 

@@ -1,0 +1,84 @@
+#include "contest/data/export_command.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "contest/data/configuration.h"
+#include "contest/data/log_export.h"
+#include "contest/data/save_file.h"
+#include "contest/data/save_restore.h"
+
+namespace bravik {
+namespace {
+
+// The operator of a game whose side file is lost: the distributed call and
+// the check of an operator who gave no year.
+constexpr std::string_view kUnknownCheck = " 68";
+
+}  // namespace
+
+int exportLog(platform::FileSystem& files, const ExportRequest& request, std::string* out,
+              std::string* err) {
+  int code = platform::kIoOk;
+  std::optional<std::vector<uint8_t>> bytes =
+      platform::ReadWholeFile(files, request.save_name, &code);
+  if (!bytes) {
+    *err += "bravik: cannot read " + request.save_name + "\n";
+    return 1;
+  }
+  SaveData save;
+  std::string error;
+  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (!decodeSaveFile(text, &save, &error)) {
+    *err += "bravik: " + request.save_name + " is not a save file of this program (" + error +
+            ")\n";
+    return 1;
+  }
+
+  ExportHeader header;
+  if (request.year != 0) header.year = request.year;
+  std::vector<LoggedContact> contacts;
+  std::string side = sideLogName(request.save_name);
+  std::optional<std::vector<uint8_t>> side_bytes = platform::ReadWholeFile(files, side, &code);
+  SideLog log;
+  bool fits = false;
+  std::string why = side + " not found";
+  if (side_bytes) {
+    std::string_view side_text(reinterpret_cast<const char*>(side_bytes->data()),
+                               side_bytes->size());
+    if (!decodeSideLog(side_text, &log, &error)) {
+      why = side + ": " + error;
+    } else if (!sideLogFitsSave(log, save, &contacts)) {
+      why = side + " belongs to another save";
+    } else {
+      fits = true;
+    }
+  }
+  if (fits) {
+    header.myCall = log.myCall;
+    header.myCheck = log.myCheck;
+  } else {
+    contacts = contactsFromWindow(save);
+    header.myCall = std::string(kDefaultStationCall);
+    header.myCheck = std::string(kUnknownCheck);
+    int logged = save.nextQso - 1;
+    *err += "bravik: " + why + ": exported the " + std::to_string(contacts.size()) + " of " +
+            std::to_string(logged) + " contacts that the log window of " + request.save_name +
+            " holds";
+    if (request.call.empty()) *err += "; give --call and --check for the operator";
+    *err += "\n";
+  }
+  if (!request.call.empty()) header.myCall = request.call;
+  if (!request.check.empty()) header.myCheck = request.check;
+
+  int32_t sections = 0;
+  for (int32_t flag : save.sectionWorked) sections += flag;
+  header.claimedScore = static_cast<int64_t>(save.nextQso - 1) * 2 * sections;
+
+  *out = request.format == ExportFormat::kCabrillo ? writeCabrillo(header, contacts)
+                                                   : writeAdif(header, contacts);
+  return 0;
+}
+
+}  // namespace bravik
