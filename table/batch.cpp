@@ -1,0 +1,204 @@
+#include "table/batch.h"
+
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "table/dates.h"
+#include "table/error_sink.h"
+#include "table/table_file.h"
+#include "table/text_helpers.h"
+
+namespace table {
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitReported = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kBatchUsage =
+    "usage: tablepen --csv TABLE [INDEX]\n"
+    "       tablepen --pack TABLE [INDEX]\n"
+    "       tablepen --info TABLE\n"
+    "       tablepen --reindex TABLE INDEX EXPRESSION\n";
+
+// Prints each report on standard error and remembers that there was one.
+class StreamSink : public ErrorSink {
+ public:
+  explicit StreamSink(std::ostream& err) : err_(err) {}
+  void Report(int code, std::string_view detail) override {
+    ++count_;
+    err_ << "tablepen: error " << code;
+    std::string_view message = MessageOfCode(code);
+    if (!message.empty()) err_ << ": " << message;
+    err_ << ": " << platform::Cp437ToUtf8(detail) << "\n";
+  }
+  int count() const { return count_; }
+
+ private:
+  std::ostream& err_;
+  int count_ = 0;
+};
+
+std::string CsvField(std::string_view text) {
+  bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos;
+  if (!quote) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+// A memo's text as the memo editor reads it: wrapped lines joined again,
+// hard line ends as line ends.
+std::string MemoText(TableFile& table, int field) {
+  table.ReadMemo(table.FieldGetN(field));
+  std::string text;
+  const auto& lines = table.memo_lines().lines;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    text += platform::Cp437ToUtf8(lines[i].text);
+    if (i + 1 < lines.size() && lines[i].end_mark == kHardLineEnd) text += '\n';
+  }
+  return text;
+}
+
+// A field's value for the CSV, in UTF-8.
+std::string CsvValue(TableFile& table, int field) {
+  const FieldInfo& info = table.Field(field);
+  std::string raw = platform::Cp437ToUtf8(table.RawField(field));
+  switch (info.type) {
+    case 'C':
+      return TrimRight(raw);
+    case 'N':
+      return TrimLeft(TrimRight(raw));
+    case 'D': {
+      if (TrimRight(raw).empty()) return "";
+      int32_t day = TextToDayNumber(raw);
+      if (day == kNoDate) return TrimRight(raw);
+      std::string stored = DayNumberToDbf(day);
+      return stored.substr(0, 4) + "-" + stored.substr(4, 2) + "-" + stored.substr(6, 2);
+    }
+    case 'L': {
+      char c = raw.empty() ? '?' : raw[0];
+      if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return "T";
+      if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return "F";
+      return "?";
+    }
+    case 'M':
+      return MemoText(table, field);
+    default:
+      return TrimRight(raw);
+  }
+}
+
+void WriteCsv(TableFile& table, std::ostream& out) {
+  out << "_recno,_deleted";
+  for (int f = 1; f <= table.FieldCount(); ++f)
+    out << "," << CsvField(platform::Cp437ToUtf8(table.Field(f).name));
+  out << "\r\n";
+  table.SetMemoWidth(kMaxLineWidth);
+  table.GetRecord(kFirst);
+  while (!table.eof() && table.record_count() > 0) {
+    int32_t before = table.current_record();
+    out << table.current_record() << "," << (table.deleted() ? "*" : " ");
+    for (int f = 1; f <= table.FieldCount(); ++f)
+      out << "," << CsvField(CsvValue(table, f));
+    out << "\r\n";
+    table.GetRecord(kNext);
+    // A read that failed leaves the table where it was: stop rather than repeat.
+    if (!table.eof() && table.current_record() == before) break;
+  }
+}
+
+std::string Hex(int value) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "%02Xh", value);
+  return buffer;
+}
+
+void WriteInfo(TableFile& table, std::ostream& out) {
+  const TableHeader& h = table.header();
+  out << "Table: " << platform::Cp437ToUtf8(table.path()) << "\n";
+  out << "Version: " << Hex(h.version)
+      << (h.has_memo ? " (with memo file)" : " (no memo file)") << "\n";
+  if (h.has_memo) out << "Memo file: " << platform::Cp437ToUtf8(table.memo_path()) << "\n";
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", h.year, h.month, h.day);
+  out << "Last update: " << date << "\n";
+  out << "Records: " << table.record_count() << "\n";
+  out << "Header length: " << table.header_length() << "\n";
+  out << "Record length: " << table.record_length() << "\n";
+  out << "Fields: " << table.FieldCount() << "\n";
+  out << "  #  Name        Type  Length  Decimals  Offset\n";
+  for (int f = 1; f <= table.FieldCount(); ++f) {
+    const FieldInfo& info = table.Field(f);
+    char line[96];
+    std::snprintf(line, sizeof line, "%3d  %-10s  %c     %6d  %8d  %6d\n", f,
+                  platform::Cp437ToUtf8(info.name).c_str(), info.type, info.length, info.decimals,
+                  info.offset);
+    out << line;
+  }
+  static constexpr const char* kStates[] = {"closed", "open", "changed"};
+  out << "State: " << kStates[static_cast<int>(table.state())] << "\n";
+}
+
+}  // namespace
+
+int RunBatch(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
+  return RunBatch(args, out, err, platform::PosixFiles(), platform::SystemClock());
+}
+
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             platform::FileSystem& files, platform::Clock& clock) {
+  if (args.empty()) {
+    err << kBatchUsage;
+    return kExitUsage;
+  }
+  const std::string& option = args[0];
+  size_t operands = args.size() - 1;
+  bool fits = (option == "--csv" && (operands == 1 || operands == 2)) ||
+              (option == "--pack" && (operands == 1 || operands == 2)) ||
+              (option == "--info" && operands == 1) ||
+              (option == "--reindex" && operands == 3);
+  if (!fits) {
+    err << "tablepen: wrong arguments for " << option << "\n" << kBatchUsage;
+    return kExitUsage;
+  }
+  StreamSink sink(err);
+  TableFile table(files, clock, sink);
+  if (!table.Init(args[1])) return kExitReported;
+  table.Open();
+  if (option == "--info") {
+    WriteInfo(table, out);
+  } else if (option == "--csv") {
+    if (operands == 2) {
+      table.SetIndexes(args[2]);
+      if (table.index_count() == 0) return kExitReported;
+    }
+    if (sink.count() == 0) WriteCsv(table, out);
+  } else if (option == "--pack") {
+    std::string expression;
+    if (operands == 2) {
+      table.SetIndexes(args[2]);
+      if (table.index_count() == 0) return kExitReported;
+      expression = table.master_index()->KeyExpression();
+    }
+    int32_t before = table.record_count();
+    table.Pack();
+    if (operands == 2 && sink.count() == 0) table.Reindex(args[2], expression);
+    if (sink.count() == 0)
+      out << "Packed " << platform::Cp437ToUtf8(table.path()) << ": " << table.record_count()
+          << " of " << before << " records kept\n";
+  } else {  // --reindex
+    table.Reindex(args[2], args[3]);
+    if (sink.count() == 0 && table.index_count() == 0) return kExitReported;
+    if (sink.count() == 0)
+      out << "Indexed " << table.record_count() << " records on " << args[3] << "\n";
+  }
+  table.Close();
+  return sink.count() == 0 ? kExitOk : kExitReported;
+}
+
+}  // namespace table

@@ -1,0 +1,109 @@
+#include "table/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "table/table_fixture.h"
+
+namespace table {
+namespace {
+
+using testing::FieldSpec;
+using testing::MemoBytes;
+using testing::MemoRef;
+using testing::TableBytes;
+
+class BatchTest : public ::testing::Test {
+ protected:
+  platform::MemoryFileSystem files_;
+  platform::FixedClock clock_{0, platform::Date{2026, 12, 22}};
+  std::ostringstream out_, err_;
+
+  void SetUp() override {
+    std::vector<int> starts;
+    files_.Bytes("t/CLUB.DBF") = TableBytes(
+        {{"CALL", 'C', 6}, {"AGE", 'N', 4}, {"SINCE", 'D', 8}, {"OK", 'L', 1}, {"NOTE", 'M', 10}},
+        {" W1AW    12199001 5T" + MemoRef(1), "*K3\x84X     7        ?          ",
+         " AB,C  -3.520050305f" + MemoRef(2)},
+        true);
+    files_.Bytes("t/CLUB.DBT") = MemoBytes({"line one\r\nsaid \"hi\"", "soft\x8D\nwrap"});
+  }
+  int Run(std::vector<std::string> args) {
+    out_.str("");
+    err_.str("");
+    return RunBatch(args, out_, err_, files_, clock_);
+  }
+};
+
+TEST_F(BatchTest, CsvInPhysicalAndIndexOrder) {
+  ASSERT_EQ(Run({"--csv", "t/club"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(),
+            "_recno,_deleted,CALL,AGE,SINCE,OK,NOTE\r\n"
+            "1, ,W1AW,12,1990-01-05,T,\"line one\nsaid \"\"hi\"\"\"\r\n"
+            "2,*,K3\xC3\xA4X,7,,?,\r\n"
+            "3, ,\"AB,C\",-3.5,2005-03-05,F,soft wrap\r\n");
+  EXPECT_EQ(err_.str(), "");
+  ASSERT_EQ(Run({"--reindex", "t/club", "t/byage", "AGE"}), 0) << err_.str();
+  EXPECT_TRUE(files_.Has("t/byage.NDX"));
+  ASSERT_EQ(Run({"--csv", "t/CLUB.DBF", "t/BYAGE"}), 0) << err_.str();
+  std::string csv = out_.str();
+  EXPECT_LT(csv.find("\r\n3,"), csv.find("\r\n2,"));
+  EXPECT_LT(csv.find("\r\n2,"), csv.find("\r\n1,"));
+}
+
+TEST_F(BatchTest, PackAndInfo) {
+  ASSERT_EQ(Run({"--reindex", "t/club", "t/call", "CALL"}), 0) << err_.str();
+  ASSERT_EQ(Run({"--pack", "t/club", "t/call"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "Packed t/CLUB.DBF: 2 of 3 records kept\n");
+  ASSERT_EQ(Run({"--csv", "t/club", "t/call"}), 0);
+  EXPECT_EQ(out_.str().substr(out_.str().find("\r\n") + 2, 4), "2, ,");  // AB,C before W1AW
+  ASSERT_EQ(Run({"--info", "t/club"}), 0);
+  EXPECT_EQ(out_.str(),
+            "Table: t/CLUB.DBF\n"
+            "Version: 83h (with memo file)\n"
+            "Memo file: t/CLUB.DBT\n"
+            "Last update: 2026-12-22\n"
+            "Records: 2\n"
+            "Header length: 193\n"
+            "Record length: 30\n"
+            "Fields: 5\n"
+            "  #  Name        Type  Length  Decimals  Offset\n"
+            "  1  CALL        C          6         0       1\n"
+            "  2  AGE         N          4         0       7\n"
+            "  3  SINCE       D          8         0      11\n"
+            "  4  OK          L          1         0      19\n"
+            "  5  NOTE        M         10         0      20\n"
+            "State: open\n");
+}
+
+TEST_F(BatchTest, ErrorsGoToStandardErrorWithTheirCode) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* err;
+  } const kCases[] = {
+      {{"--csv", "t/none"}, 1, "tablepen: error 2: t/none.DBF\n"},
+      {{"--csv", "t/club", "t/none"}, 1, "tablepen: error 2: t/none.NDX\n"},
+      {{"--reindex", "t/club", "t/x", "NOPE"}, 1,
+       "tablepen: error 601: Error in QZ_dBase formula assignment: NOPE\n"},
+      {{"--info"}, 2, nullptr},
+      {{"--reindex", "t/club", "t/x"}, 2, nullptr},
+      {{}, 2, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
+    EXPECT_EQ(Run(c.args), c.status);
+    if (c.err != nullptr) {
+      EXPECT_EQ(err_.str(), c.err);
+    }
+    EXPECT_FALSE(err_.str().empty());
+  }
+  files_.Bytes("t/BAD.DBF") = {1, 2, 3};
+  EXPECT_EQ(Run({"--info", "t/bad"}), 1);
+  EXPECT_EQ(err_.str(), "tablepen: error 157: t/BAD.DBF not a dBase III file\n");
+  EXPECT_FALSE(files_.Has("t/x.NDX"));
+}
+
+}  // namespace
+}  // namespace table
