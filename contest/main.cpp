@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   // The end of input ends the game as QRT does.
   session->OnInputEnd(
       [&contest] {
-        bravik::endContest(contest);
+        bravik::endOfInput(contest);
         contest.console.Locate(platform::kTextRows, 1);
       },
       0);

@@ -52,6 +52,7 @@ void waitForEnter(Contest& contest) {
 
 void showInstructions(Contest& contest) {
   platform::BasicConsole& console = contest.console;
+  contest.contestScreenShown = false;
   console.Cls();
   for (const InstructionLine& line : kInstructions) {
     if (line.command == 16) {
@@ -72,6 +73,7 @@ void showInstructions(Contest& contest) {
 Flow showColourChart(Contest& contest) {
   platform::BasicConsole& console = contest.console;
   setColours(contest, ColourPair{15, 0});
+  contest.contestScreenShown = false;
   console.Cls();
   console.Locate(2, 2);
   console.Print("COLOR COMBINATIONS, FOREGROUND,BACKGROUND NUMBERS");

@@ -21,6 +21,7 @@ const std::string kBlankLine(kLogLineWidth, ' ');
 }  // namespace
 
 void drawTitle(Contest& contest) {
+  contest.contestScreenShown = false;
   setColours(contest, contest.colours.mainColours);
   contest.console.Cls();
   contest.console.Locate(1, 10);
@@ -143,6 +144,7 @@ void redrawScreen(Contest& contest) {
   defineSoftKeys(contest);
   drawLogWindow(contest);
   drawMessageWindow(contest);
+  contest.contestScreenShown = true;
 }
 
 }  // namespace bravik

@@ -119,6 +119,7 @@ Flow EndList(Contest& contest, int count) {
 
 Flow workedCommand(Contest& contest) {
   platform::BasicConsole& console = contest.console;
+  contest.contestScreenShown = false;
   console.Cls();
   int count = 0;
   for (int i = 0; i <= kLastStation; ++i) {
@@ -133,6 +134,7 @@ Flow workedCommand(Contest& contest) {
 
 Flow debugCommand(Contest& contest) {
   platform::BasicConsole& console = contest.console;
+  contest.contestScreenShown = false;
   console.Cls();
   int count = 0;
   for (int i = 0; i <= kLastStation; ++i) {

@@ -71,6 +71,15 @@ Flow endContest(Contest& contest) {
   return Flow::kEnd;
 }
 
+void endOfInput(Contest& contest) {
+  if (contest.contestScreenShown) {
+    drawMessageWindow(contest);
+  } else if (contest.console.Column() > 1) {
+    contest.console.NewLine();
+  }
+  endContest(contest);
+}
+
 Flow mainLoop(Contest& contest) {
   ContestState& s = contest.state;
   while (true) {

@@ -32,6 +32,11 @@ Flow mainLoop(Contest& contest);
 // "HOPE YOU ENJOYED THE CONTEST" at the message column; the program ends.
 Flow endContest(Contest& contest);
 
+// The end of input ends the game as QRT does: on the contest screen the
+// message window is cleared and the farewell printed in it; on the other
+// screens the farewell follows on the next line.
+void endOfInput(Contest& contest);
+
 }  // namespace bravik
 
 #endif  // CONTEST_ENGINE_CONTEST_FRAME_H_

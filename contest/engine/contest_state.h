@@ -119,6 +119,7 @@ struct Contest {
   LogLines log;
   std::string saveFileName = "DADU.DAT";  // shared by SAVE and RESTORE
   int exitStatus = 0;                     // with Flow::kEnd
+  bool contestScreenShown = false;        // the contest screen (not a full-screen page) is up
 
   platform::BasicConsole& console;
   RandomSource& random;

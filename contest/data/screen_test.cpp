@@ -1,0 +1,90 @@
+#include "contest/data/screen.h"
+
+#include <gtest/gtest.h>
+
+#include "contest/data/section_table.h"
+#include "contest/engine/test_contest.h"
+
+namespace bravik {
+namespace {
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(t_.LoadShipped()); }
+  uint8_t Attr(const ColourPair& pair) {
+    return platform::MakeAttr(pair.foreground, pair.background);
+  }
+  TestContest t_;
+};
+
+TEST_F(ScreenTest, StatusBoxPlacesItsFigures) {
+  ContestState& s = t_.state();
+  drawStatusBox(t_.contest());
+  EXPECT_EQ(t_.Text(21, 47, 32), "\xBA  0           0       0       \xBA");
+  EXPECT_EQ(t_.Text(22, 47, 32), "\xBA RATE    -QSO'S/HOUR          \xBA");
+
+  s.nextQso = 13;
+  for (int section : {0, 5, 9, 14, 20, 30, 40, 50, 60}) t_.contest().sectionWorked[section] = 1;
+  s.elapsedHours = 1;
+  s.elapsedMinutes = 30;
+  drawStatusBox(t_.contest());
+  EXPECT_EQ(t_.Text(19, 47, 32), "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD STATUS "
+                                 "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
+  EXPECT_EQ(t_.Text(20, 47, 32), "\xBA QSO'S   SECTIONS    SCORE    \xBA");
+  EXPECT_EQ(t_.Text(21, 49, 4), " 12 ");
+  EXPECT_EQ(t_.Text(21, 61, 3), " 9 ");
+  EXPECT_EQ(t_.Text(21, 69, 5), " 216 ");
+  EXPECT_EQ(t_.Text(22, 57, 14), " 8 QSO'S/HOUR ");
+  EXPECT_EQ(t_.Text(23, 47, 32), "\xC8" + std::string(30, '\xCD') + "\xBC");
+  EXPECT_EQ(t_.AttrAt(21, 50), Attr(t_.contest().colours.statusColours));
+}
+
+TEST_F(ScreenTest, StatusLineLabelsAndValues) {
+  ContestState& s = t_.state();
+  s.bandName = "20";
+  s.nextQso = 13;
+  s.gmtHour = 14;
+  s.gmtMinute = 5;
+  s.elapsedHours = 1;
+  s.elapsedMinutes = 30;
+  drawStatusLine(t_.contest());
+  const std::string line = "BAND 20 NEXT QSO= 13  TIME (GMT) 14:05 ELAPSED 01:30 C-DUPS  0  C-LID  0 ";
+  ASSERT_EQ(line.size(), 73u);
+  EXPECT_EQ(t_.Text(24, 1, 80), line + std::string(7, ' '));
+  const uint8_t label = Attr(t_.contest().colours.labelColours);
+  const uint8_t value = Attr(t_.contest().colours.valueColours);
+  EXPECT_EQ(t_.AttrAt(24, 1), label);   // B of BAND
+  EXPECT_EQ(t_.AttrAt(24, 6), value);   // 2 of 20
+  EXPECT_EQ(t_.AttrAt(24, 36), value);  // the colon of 14:05
+  EXPECT_EQ(t_.AttrAt(24, 41), label);  // ELAPSED
+  EXPECT_EQ(t_.AttrAt(24, 72), value);  // the last 0
+}
+
+TEST_F(ScreenTest, MessageAndLogWindows) {
+  for (int i = 0; i < kLogLineCount; ++i)
+    t_.contest().log.lines[i] = "ENTRY " + std::to_string(i + 2) + std::string(kLogLineWidth - 8, '.');
+  t_.contest().log.lines[0] = "";  // a line not yet used
+  redrawScreen(t_.contest());
+  EXPECT_EQ(t_.Text(3, 1, 46), "\xBA" + std::string(44, ' ') + "\xBA");
+  EXPECT_EQ(t_.Text(4, 2, 8), "ENTRY 3.");
+  EXPECT_EQ(t_.Text(15, 2, 9), "ENTRY 14.");
+  EXPECT_EQ(t_.Text(16, 1, 46), "\xC8" + std::string(44, '\xCD') + "\xBC");
+  // The fresh message window: four blank rows, the cursor at (18, 2).
+  EXPECT_EQ(t_.Text(17, 1, 46), "\xC9" + std::string(44, '\xCD') + "\xBB");
+  for (int row = 18; row <= 21; ++row)
+    EXPECT_EQ(t_.Text(row, 1, 46), "\xBA" + std::string(44, ' ') + "\xBA");
+  EXPECT_EQ(t_.Text(22, 1, 46), "\xC8" + std::string(44, '\xCD') + "\xBC");
+  EXPECT_EQ(t_.contest().console.Row(), 18);
+  EXPECT_EQ(t_.contest().console.Column(), 2);
+  EXPECT_EQ(t_.AttrAt(18, 1), Attr(t_.contest().colours.messageColours));
+  EXPECT_EQ(t_.AttrAt(5, 1), Attr(t_.contest().colours.mainColours));
+  EXPECT_EQ(t_.Text(1, 10, 38), "BRAVIK SWEEPSTAKES CONTEST Version 3.3");
+  // A log line with a control character shows a neutral glyph.
+  t_.contest().log.lines[5] = "A\x07" "B";
+  drawLogWindow(t_.contest());
+  EXPECT_EQ(t_.Text(8, 2, 3), "A\xFA" "B");
+  EXPECT_EQ(t_.terminal().bells(), 0);
+}
+
+}  // namespace
+}  // namespace bravik

@@ -1,0 +1,231 @@
+#include "contest/engine/band.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "contest/engine/test_contest.h"
+
+namespace bravik {
+namespace {
+
+class BandTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(t_.LoadShipped()); }
+
+  void Tune(int band, int hour, int zone = 0) {
+    t_.state().currentBand = band;
+    t_.state().gmtHour = hour;
+    t_.state().tenMetreZone = zone;
+  }
+  // The first station of a region.
+  int StationOf(int region) {
+    for (int i = 1; i < kLastStation; ++i)
+      if (regionOf(t_.contest().stations.stationCode[i]) == region) return i;
+    ADD_FAILURE() << "no station of region " << region;
+    return 0;
+  }
+  // The share of `tries` propagation tests of one station that are heard.
+  double HeardShare(int station, int tries = 4000) {
+    t_.state().currentStation = station;
+    int heard = 0;
+    for (int i = 0; i < tries; ++i) heard += isHeard(t_.contest()) ? 1 : 0;
+    return static_cast<double>(heard) / tries;
+  }
+  // Picks stations as a search does; the share heard by region.
+  std::map<int, double> HeardByRegion(int picks = 20000) {
+    std::map<int, int> picked, heard;
+    for (int i = 0; i < picks; ++i) {
+      pickStation(t_.contest());
+      int region = regionOf(t_.contest().stations.stationCode[t_.state().currentStation]);
+      ++picked[region];
+      if (isHeard(t_.contest())) ++heard[region];
+    }
+    std::map<int, double> share;
+    for (auto [region, count] : picked) share[region] = static_cast<double>(heard[region]) / count;
+    return share;
+  }
+
+  TestContest t_;
+};
+
+TEST_F(BandTest, RegionsOfSections) {
+  struct Case {
+    int section;
+    int region;
+  } const kCases[] = {{14, kLocal}, {24, kLocal}, {0, 1},   {7, 1},   {67, 1},  {8, 2},
+                      {68, 2},      {12, 3},      {15, 3},  {16, 4},  {23, 4},  {25, 5},
+                      {26, 6},      {32, 6},      {33, 7},  {34, 8},  {42, 8},  {43, 9},
+                      {51, 9},      {44, 10},     {52, 10}, {72, 10}, {74, 10}, {53, 11},
+                      {69, 11},     {56, 12},     {70, 12}, {59, 13}, {71, 13}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.section);
+    EXPECT_EQ(regionOf(c.section), c.region);
+  }
+}
+
+TEST_F(BandTest, LocalStationsAreHeardEverywhereAndR3FollowsItsRules) {
+  const int local = StationOf(kLocal);
+  const int r3 = StationOf(3);
+  for (int band = 100; band <= 500; band += 100) {
+    for (int hour = 0; hour < 24; ++hour) {
+      SCOPED_TRACE(testing::Message() << "band " << band << " hour " << hour);
+      Tune(band, hour);
+      EXPECT_EQ(HeardShare(local, 20), 1.0);
+      if (band == 500) { EXPECT_EQ(HeardShare(r3, 20), 1.0); }
+      if (band <= 300) { EXPECT_EQ(HeardShare(r3, 20), 0.0); }
+    }
+  }
+}
+
+TEST_F(BandTest, ChancesOfSingleRules) {
+  struct Case {
+    const char* name;
+    int region, band, hour, zone;
+    double share;
+  } const kCases[] = {
+      {"R1 20m 21h: rules 3 and 4 each r > 0.5", 1, 300, 21, 0, 0.75},
+      {"R1 20m 14h: rule 5", 1, 300, 14, 0, 1.0},
+      {"R1 15m 03h", 1, 200, 3, 0, 0.0},
+      {"R4 15m 03h: rule 6", 4, 200, 3, 0, 0.5},
+      {"R13 15m 03h: rule 2", 13, 200, 3, 0, 0.5},
+      {"R5 40m 02h: rule 5 r < 0.1", 5, 400, 2, 0, 0.1},
+      {"R2 10m 13h zone 1: rule 3 r < 0.5", 2, 100, 13, 1, 0.5},
+      {"R2 10m 13h zone 2", 2, 100, 13, 2, 0.0},
+      {"R1 10m 13h zone 2: rule 9", 1, 100, 13, 2, 1.0},
+      {"R1 10m 13h zone 4", 1, 100, 13, 4, 0.0},
+      {"R13 10m 13h zone 5: rule 3", 13, 100, 13, 5, 0.5},
+      {"R9 20m 09h: rule 3 r < 0.1", 9, 300, 9, 0, 0.1},
+      {"R7 15m 13h: rule 2", 7, 200, 13, 0, 1.0},
+      {"R11 40m 03h: rule 3", 11, 400, 3, 0, 0.5},
+      {"R12 80m 09h: rule 3", 12, 500, 9, 0, 0.5},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Tune(c.band, c.hour, c.zone);
+    EXPECT_NEAR(HeardShare(StationOf(c.region)), c.share, 0.03);
+  }
+}
+
+TEST_F(BandTest, WhoIsHeardOn15MetresAt03) {
+  Tune(200, 3);
+  std::map<int, double> share = HeardByRegion();
+  std::set<int> heard;
+  for (auto [region, s] : share)
+    if (s > 0) heard.insert(region);
+  EXPECT_EQ(heard, (std::set<int>{kLocal, 4, 13}));
+  EXPECT_EQ(share[kLocal], 1.0);
+  EXPECT_NEAR(share[4], 0.5, 0.05);
+  EXPECT_NEAR(share[13], 0.5, 0.05);
+}
+
+TEST_F(BandTest, WhoIsHeardOn20MetresAt14) {
+  Tune(300, 14);
+  std::map<int, double> share = HeardByRegion();
+  // Open by a rule without chance: R1, R4, R5, R6, R8, R10, R12, R13.
+  for (int region : {kLocal, 1, 4, 5, 6, 8, 10, 12, 13}) EXPECT_EQ(share[region], 1.0) << region;
+  // R2 only at 8-11 and 20-23, R3 never on 20, R7 from 16, R11 not on 20.
+  for (int region : {2, 3, 7, 11}) EXPECT_EQ(share[region], 0.0) << region;
+  EXPECT_NEAR(share[9], 0.5, 0.1);  // R9 rule 2
+}
+
+TEST_F(BandTest, TenMetreZoneRotates) {
+  Tune(100, 13);
+  t_.state().tenMetreZone = 0;
+  std::vector<int> zones;
+  ScriptedRandom high({}, 0.5);  // every draw 0.5: above 0.01, the zone moves
+  Contest& c = t_.contest();
+  for (int i = 0; i < 6; ++i) {
+    // pickStation with a source that always moves the zone.
+    TestContest local("", 1, &high);
+    local.state().currentBand = 100;
+    local.state().tenMetreZone = i == 0 ? 0 : zones.back();
+    pickStation(local.contest());
+    zones.push_back(local.state().tenMetreZone);
+  }
+  EXPECT_EQ(zones, (std::vector<int>{4, 3, 2, 1, 5, 4}));
+  // On other bands the zone stays.
+  t_.state().currentBand = 300;
+  t_.state().tenMetreZone = 2;
+  pickStation(c);
+  EXPECT_EQ(t_.state().tenMetreZone, 2);
+}
+
+TEST_F(BandTest, PickStationStaysInTheList) {
+  Tune(300, 14);
+  for (int i = 0; i < 5000; ++i) {
+    pickStation(t_.contest());
+    ASSERT_GE(t_.state().currentStation, 0);
+    ASSERT_LE(t_.state().currentStation, kLastStation);
+  }
+}
+
+TEST_F(BandTest, InventedCallsAreNeverTheOperatorsAndNeverRenameTheStationInContact) {
+  // All draws 0 give W2QQQ, which is the operator's call: drawn again.
+  ScriptedRandom draws({0, 0, 0, 0, 0}, 0.99);
+  TestContest t("", 1, &draws);
+  ASSERT_TRUE(t.LoadShipped());
+  t.state().myCall = "W2QQQ";
+  t.state().currentStation = 17;
+  const std::string own = t.contest().stations.stationCall[kLastStation];
+  EXPECT_EQ(makeRandomCall(t.contest()), "WA4MMM");
+  EXPECT_EQ(t.contest().stations.stationCall[kLastStation], "WA4MMM");
+  EXPECT_EQ(t.contest().stations.lastInventedCall, "WA4MMM");
+
+  // Station 3000 in contact keeps its own call.
+  t.contest().stations.stationCall[kLastStation] = own;
+  t.state().currentStation = kLastStation;
+  EXPECT_EQ(makeRandomCall(t.contest()), "WA4MMM");
+  EXPECT_EQ(t.contest().stations.stationCall[kLastStation], own);
+}
+
+TEST_F(BandTest, CqStartsFromAClearExchange) {
+  Tune(300, 14);
+  for (int i = 0; i < 200; ++i) {
+    ContestState& s = t_.state();
+    s.received.fill(1);
+    s.reportSent = 1;
+    s.contactState = 1;
+    cqCommand(t_.contest());
+    EXPECT_EQ(s.callingCq, 1);
+    EXPECT_EQ(s.reportSent, 0);
+    if (s.contactState == 0) {
+      // No station answered: nothing of the previous one is left copied.
+      for (int flag : s.received) EXPECT_EQ(flag, 0);
+    } else {
+      EXPECT_EQ(s.contactState, 1);
+      EXPECT_EQ(s.received[2], 1);
+    }
+  }
+}
+
+TEST_F(BandTest, TuneFindsStationsInStatesTwoToFour) {
+  Tune(300, 14);
+  std::set<int> states;
+  for (int i = 0; i < 300; ++i) {
+    tuneCommand(t_.contest());
+    states.insert(t_.state().contactState);
+    if (t_.state().contactState != 0) { EXPECT_EQ(t_.state().received[2], 1); }
+  }
+  EXPECT_EQ(states, (std::set<int>{0, 2, 3, 4}));
+}
+
+TEST_F(BandTest, SearchingMovesBothClocks) {
+  Tune(300, 14);
+  ContestState& s = t_.state();
+  for (int i = 0; i < 100; ++i) {
+    double before = 60 * (60 * s.elapsedHours + s.elapsedMinutes) + s.secondsCarry;
+    tuneCommand(t_.contest());
+    double after = 60 * (60 * s.elapsedHours + s.elapsedMinutes) + s.secondsCarry;
+    // Nothing (interference), or one to three steps of 4 to 30 seconds.
+    double moved = after - before;
+    EXPECT_TRUE(moved == 0 || (moved >= 4 - 1e-9 && moved <= 90 + 1e-9)) << moved;
+  }
+  EXPECT_GT(s.elapsedMinutes + 60 * s.elapsedHours, 0);
+  EXPECT_EQ(s.elapsedMinutes + 60 * s.elapsedHours,
+            (s.gmtHour - 14) * 60 + s.gmtMinute);  // contest clock moved alike
+}
+
+}  // namespace
+}  // namespace bravik

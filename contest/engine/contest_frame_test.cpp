@@ -1,0 +1,107 @@
+#include "contest/engine/contest_frame.h"
+
+#include <gtest/gtest.h>
+
+#include "contest/data/screen.h"
+#include "contest/engine/test_contest.h"
+
+namespace bravik {
+namespace {
+
+TEST(CallArea, CallsBecomeCallAreaThreeCalls) {
+  EXPECT_EQ(callAreaThreeCall("W3ABC"), "W3ABC");
+  EXPECT_EQ(callAreaThreeCall("K1AB/3"), "K1AB/3");
+  EXPECT_EQ(callAreaThreeCall("K1ABC"), "K1ABC/3");
+  EXPECT_EQ(callAreaThreeCall("Q9XYZ"), "Q9XYZ/3");
+}
+
+TEST(SettleOperator, StartUpDialogue) {
+  struct Case {
+    const char* name;
+    const char* configured;  // myCall from the file
+    const char* keys;
+    const char* call;
+    const char* check;
+  } const kCases[] = {
+      {"not a ham", "Q9XYZ", "N\nN\n", "Q9XYZ", " 68"},
+      {"lower-case yes is no", "Q9XYZ", "yes\nN\n", "Q9XYZ", " 68"},
+      {"empty call asked again", "Q9XYZ", "Y\n\nW3ABC\n1968\nN\n", "W3ABC", " 68"},
+      {"portable 3 kept", "Q9XYZ", "Y\nK1AB/3\n2001\nN\n", "K1AB/3", " 101"},
+      {"bad years asked again", "Q9XYZ", "Y\nK1ABC\nabc\n19.5\n1899\n1900\nN\n", "K1ABC/3", " 0"},
+      {"configured call", "K1ABC", "1975\nN\n", "K1ABC/3", " 75"},
+      {"year 9999", "W3XY", "99999\n9999\nN\n", "W3XY", " 8099"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TestContest t(c.keys);
+    t.state().myCall = c.configured;
+    drawTitle(t.contest());
+    settleOperator(t.contest());
+    EXPECT_EQ(t.state().myCall, c.call);
+    EXPECT_EQ(t.state().myCheck, c.check);
+  }
+}
+
+TEST(SettleOperator, ScreenOfTheDialogue) {
+  TestContest t("Y\nK1ABC\nabc\n1899\n1968\nN\n");
+  t.state().myCall = "Q9XYZ";
+  drawTitle(t.contest());
+  settleOperator(t.contest());
+  const char* kRows[] = {
+      "Are you a HAM Radio Operator? Y",
+      "Your Call? K1ABC",
+      "Year First Licensed (19XX) ? abc",
+      "?Redo from start",
+      "Year First Licensed (19XX) ? 1899",
+      "YOU MUST HAVE BEEN LICENSED BEFORE 1900",
+      "Year First Licensed (19XX) ? 1968",
+      "",
+      "The Station CALL is K1ABC/3",
+      "The QTH is Silver Spring, Maryland",
+      "",
+      "",
+      "DO YOU NEED INSTRUCTIONS ? N",
+  };
+  for (int i = 0; i < 13; ++i) {
+    std::string row = t.Row(5 + i);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    EXPECT_EQ(row, kRows[i]) << "row " << 5 + i;
+  }
+  // The configured call asks for the year right below the title.
+  TestContest configured("1968\nN\n");
+  configured.state().myCall = "W3LPL";
+  drawTitle(configured.contest());
+  settleOperator(configured.contest());
+  EXPECT_EQ(configured.Text(2, 1, 33), "Year First Licensed (19XX) ? 1968");
+}
+
+TEST(MainLoop, EndsWhenTheContestIsOver) {
+  ScriptedRandom never({}, 0.99);  // no random interruption
+  TestContest t("", 1, &never);
+  ASSERT_TRUE(t.LoadShipped());
+  t.state().bandName = "20";
+  t.state().gmtDay = 21;
+  t.state().gmtHour = 21;
+  redrawScreen(t.contest());
+  EXPECT_EQ(mainLoop(t.contest()), Flow::kEnd);
+  EXPECT_EQ(t.contest().exitStatus, 0);
+  // "CONTEST IS OVER" follows the status line (the screen scrolls as the
+  // text runs on), then the farewell.
+  std::string screen;
+  for (int row = 1; row <= 24; ++row) screen += t.Row(row) + "\n";
+  EXPECT_NE(screen.find("CONTEST"), std::string::npos);
+  EXPECT_NE(screen.find("HOPE YOU ENJOYED THE CONTEST"), std::string::npos);
+}
+
+TEST(MainLoop, AntennaFailsAtContact3000) {
+  ScriptedRandom never({}, 0.99);
+  TestContest t("", 1, &never);
+  ASSERT_TRUE(t.LoadShipped());
+  t.state().nextQso = 3000;
+  redrawScreen(t.contest());
+  EXPECT_EQ(mainLoop(t.contest()), Flow::kEnd);
+  EXPECT_EQ(t.contest().exitStatus, 0);
+}
+
+}  // namespace
+}  // namespace bravik
