@@ -1,0 +1,229 @@
+// Tables and memos written here are read back by independent readers
+// (python3-dbf and python3-dbfread from Debian), and tables those tools
+// write are read here. Skipped when no python3 on PATH has both modules.
+//
+// The tools and the engine disagree in one place: python3-dbf ends a memo
+// text at two 1Ah bytes, while this engine writes one (and reads up to the
+// first). The script below therefore cuts python3-dbf's memo at its first
+// 1Ah; dbfread reads our memos as they are.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "table/table_file.h"
+#include "table/table_fixture.h"
+#include "table/text_helpers.h"
+
+namespace table {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first python3 on PATH that can import both readers, or "".
+std::string FindPython() {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    if (dir.empty()) continue;
+    fs::path candidate = fs::path(dir) / "python3";
+    if (access(candidate.c_str(), X_OK) != 0) continue;
+    std::string command = "'" + candidate.string() + "' -c 'import dbf, dbfread' >/dev/null 2>&1";
+    if (std::system(command.c_str()) == 0) return candidate.string();
+  }
+  return "";
+}
+
+// Runs `script` with the interpreter; its standard output.
+std::string RunPython(const std::string& python, const fs::path& dir, const std::string& script,
+                      int* status) {
+  fs::path file = dir / "check.py";
+  std::ofstream(file) << script;
+  std::string command = "cd '" + dir.string() + "' && '" + python + "' check.py 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  int raw = pclose(pipe);
+  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return out;
+}
+
+class InteropTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    python_ = FindPython();
+    if (python_.empty()) GTEST_SKIP() << "no python3 with the dbf and dbfread modules";
+    const char* base = std::getenv("RADIO_BINARY_DIR");
+    fs::path root = base != nullptr ? fs::path(base) : fs::temp_directory_path();
+    std::string pattern = (root / "interop-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  std::string Python(const std::string& script) {
+    int status = 0;
+    std::string out = RunPython(python_, dir_, script, &status);
+    EXPECT_EQ(status, 0) << out;
+    return out;
+  }
+  void SetMemo(TableFile& table, int field, const std::vector<std::string>& lines) {
+    table.ReadMemo(table.FieldGetN(field));
+    table.memo_lines().lines.clear();
+    for (const std::string& line : lines) table.memo_lines().lines.push_back({line, kHardLineEnd});
+    table.FieldPutN(field, table.WriteMemo());
+  }
+
+  std::string python_;
+  fs::path dir_;
+  RecordingSink sink_;
+  platform::FixedClock clock_{0, platform::Date{2026, 12, 22}};
+};
+
+// Both readers print each record as one line: deleted flag, then the fields.
+constexpr const char* kReadBoth = R"(
+import dbf, dbfread
+t = dbf.Table('PEOPLE.DBF', codepage='cp437')
+t.open()
+for r in t:
+    memo = r.notes
+    if isinstance(memo, bytes): memo = memo.decode('cp437')
+    memo = memo.split('\x1a')[0]
+    print('dbf', dbf.is_deleted(r), r.name.strip(), r.qty, r.born, r.ok, repr(memo))
+t.close()
+# dbfread leaves deleted records out of .records.
+for r in dbfread.DBF('PEOPLE.DBF', load=True, encoding='cp437', ignore_missing_memofile=False).records:
+    print('dbfread', r['NAME'], r['QTY'], r['BORN'], r['OK'], repr(r['NOTES']))
+)";
+
+TEST_F(InteropTest, IndependentReadersReadWhatWeWrite) {
+  platform::FileSystem& files = platform::PosixFiles();
+  {
+    std::ofstream(dir_ / "PEOPLE.DBF", std::ios::binary)
+        << testing::Text(testing::TableBytes(
+               {{"NAME", 'C', 12}, {"QTY", 'N', 8, 2}, {"BORN", 'D', 8}, {"OK", 'L', 1},
+                {"NOTES", 'M', 10}},
+               {}, true));
+    std::ofstream(dir_ / "PEOPLE.DBT", std::ios::binary) << testing::Text(testing::MemoBytes({}));
+  }
+  TableFile table(files, clock_, sink_);
+  ASSERT_TRUE(table.Init((dir_ / "people").string()));
+  table.Open();
+  struct Row {
+    const char* name;
+    double qty;
+    const char* born;
+    const char* ok;
+    std::vector<std::string> memo;
+  } const kRows[] = {
+      {"Ada", 12.5, "19900105", "T", {"first line", "second line"}},
+      {"Gone", 1, "        ", "F", {"deleted"}},
+      {"M\x81ller", -3.25, "20050305", "F", {}},
+      {"Long", 1000, "21000228", "T", {std::string(200, 'x'), std::string(250, 'y'), std::string(250, 'z')}},
+  };
+  for (const Row& row : kRows) {
+    table.BlankRecord();
+    table.FieldPutN(1, row.name);
+    table.NumberPutN(2, row.qty);
+    table.FieldPutN(3, row.born);
+    table.FieldPutN(4, row.ok);
+    if (!row.memo.empty()) SetMemo(table, 5, row.memo);
+    table.AppendRecord();
+  }
+  table.GetRecord(2);
+  table.DeleteRecord();
+  // A memo rewritten larger moves to the end of the file.
+  table.GetRecord(1);
+  SetMemo(table, 5, {"first line", "second line", std::string(600 - 255, 'w'), std::string(255, 'v')});
+  table.PutRecord(1);
+  table.Close();
+  ASSERT_TRUE(sink_.entries().empty());
+
+  std::string out = Python(kReadBoth);
+  std::string w(345, 'w'), v(255, 'v');
+  std::string long_memo = "'" + std::string(200, 'x') + "\\r\\n" + std::string(250, 'y') + "\\r\\n" +
+                          std::string(250, 'z') + "'";
+  EXPECT_EQ(out,
+            "dbf False Ada 12.5 1990-01-05 True 'first line\\r\\nsecond line\\r\\n" + w + "\\r\\n" + v + "'\n"
+            "dbf True Gone 1.0 None False 'deleted'\n"
+            "dbf False M\xC3\xBCller -3.25 2005-03-05 False ''\n"
+            "dbf False Long 1000.0 2100-02-28 True " + long_memo + "\n"
+            "dbfread Ada 12.5 1990-01-05 True 'first line\\r\\nsecond line\\r\\n" + w + "\\r\\n" + v + "'\n"
+            "dbfread M\xC3\xBCller -3.25 2005-03-05 False None\n"
+            "dbfread Long 1000.0 2100-02-28 True " + long_memo + "\n");
+
+  // After a pack both still agree, and the memo file is compact.
+  ASSERT_TRUE(table.Init((dir_ / "PEOPLE.DBF").string()));
+  table.Open();
+  table.Pack();
+  table.Close();
+  ASSERT_TRUE(sink_.entries().empty());
+  out = Python(kReadBoth);
+  EXPECT_EQ(out.find("Gone"), std::string::npos);
+  EXPECT_NE(out.find("dbfread Long 1000.0 2100-02-28 True " + long_memo), std::string::npos) << out;
+  EXPECT_NE(out.find("dbf False Ada 12.5 1990-01-05 True 'first line"), std::string::npos) << out;
+  EXPECT_EQ(fs::file_size(dir_ / "PEOPLE.DBT"), 512u * (1 + 2 + 2));
+}
+
+TEST_F(InteropTest, WeReadWhatIndependentWritersWrite) {
+  Python(R"(
+import dbf, datetime
+t = dbf.Table('made.dbf', 'name C(10); qty N(6,2); born D; ok L; notes M', dbf_type='db3')
+t.open(mode=dbf.READ_WRITE)
+t.append(('Ada', 12.5, datetime.date(1990, 1, 5), True, 'one\r\ntwo'))
+t.append(('Bob', -1, None, False, ''))
+t.append(('Cy', 0, datetime.date(2024, 2, 29), None, 'x' * 700))
+dbf.delete(t[1])
+t.close()
+)");
+  TableFile table(platform::PosixFiles(), clock_, sink_);
+  ASSERT_TRUE(table.Init((dir_ / "MADE").string()));
+  table.Open();
+  ASSERT_EQ(table.record_count(), 3);
+  EXPECT_EQ(table.FieldIndex("name"), 1);
+  table.GetRecord(1);
+  EXPECT_EQ(TrimRight(table.FieldGet("NAME")), "Ada");
+  EXPECT_DOUBLE_EQ(table.NumberGetN(2), 12.5);
+  EXPECT_EQ(table.FieldGetN(3), "19900105");
+  EXPECT_EQ(table.FieldGetN(4), "T");
+  table.ReadMemo(table.FieldGetN(5));
+  EXPECT_EQ(table.memo_lines().lines, (std::vector<MemoLine>{{"one", kHardLineEnd}, {"two", kHardLineEnd}}));
+  table.GetRecord(kNext);
+  EXPECT_TRUE(table.deleted());
+  EXPECT_DOUBLE_EQ(table.NumberGetN(2), -1);
+  table.GetRecord(kNext);
+  EXPECT_EQ(table.FieldGetN(3), "20240229");
+  table.SetMemoWidth(252);
+  table.ReadMemo(table.FieldGetN(5));
+  std::string joined;
+  for (const MemoLine& line : table.memo_lines().lines) joined += line.text;
+  EXPECT_EQ(joined, std::string(700, 'x'));
+  EXPECT_TRUE(sink_.entries().empty());
+  // Edit a memo and pack; the writer's own module still reads the result.
+  table.GetRecord(1);
+  table.ReadMemo(table.FieldGetN(5));
+  table.memo_lines().lines.push_back({"three", kHardLineEnd});
+  table.FieldPutN(5, table.WriteMemo());
+  table.PutRecord(1);
+  table.Pack();
+  table.Close();
+  EXPECT_TRUE(sink_.entries().empty());
+  std::string out = Python(R"(
+import dbfread
+for r in dbfread.DBF('made.dbf', load=True).records:
+    print(r['NAME'], repr(r['NOTES'][:12]))
+)");
+  EXPECT_EQ(out, "Ada 'one\\r\\ntwo\\r\\nth'\nCy 'xxxxxxxxxxxx'\n");
+}
+
+}  // namespace
+}  // namespace table
