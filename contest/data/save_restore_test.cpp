@@ -1,0 +1,191 @@
+#include "contest/data/save_restore.h"
+
+#include <gtest/gtest.h>
+
+#include "contest/data/log_export.h"
+#include "contest/engine/contact.h"
+#include "contest/data/screen.h"
+#include "contest/engine/test_contest.h"
+
+namespace bravik {
+namespace {
+
+std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+class SaveRestoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(t_.LoadShipped());
+    ContestState& s = t_.state();
+    s.myCall = "K3XY";
+    s.myCheck = " 68";
+    s.currentBand = 300;
+    s.bandName = "20";
+  }
+
+  // Logs three contacts by hand, as LOG does.
+  void PlayThree() {
+    Contest& c = t_.contest();
+    for (int k = 0; k < 3; ++k) {
+      ContestState& s = t_.state();
+      s.currentStation = 10 + k;
+      s.hisSerial = 5 * k + 1;
+      s.hisFields[1] = "A";
+      s.hisFields[4] = " 5" + std::to_string(k);
+      s.gmtMinute = 10 + k;
+      int section = c.stations.stationCode[s.currentStation];
+      makeLogEntry(c, section, s.nextQso);
+      ++s.nextQso;
+      c.sectionWorked[section] = 1;
+      c.stations.stationCode[s.currentStation] += s.currentBand;
+    }
+    t_.state().dupCount = 2;
+    t_.state().lidCount = 3;
+    t_.state().elapsedMinutes = 13;
+  }
+
+  TestContest t_;
+};
+
+TEST_F(SaveRestoreTest, SaveAtTheStartWritesTheFormat) {
+  ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT"));
+  std::string file = Text(t_.files().Bytes("DADU.DAT"));
+  std::string expected = "0,0\r\n";
+  for (int k = 0; k < 75; ++k) expected += "0\r\n";
+  for (int i = 0; i <= 3000; ++i)
+    expected += std::to_string(t_.contest().stations.stationCode[i]) + "\r\n";
+  expected += "19,0,0,21,0,1,1,300,\"20\"\r\n\"" + std::string(44, ' ') + "\"";
+  for (int k = 0; k < 13; ++k) expected += ",\"\"";
+  expected += "\r\n";
+  EXPECT_EQ(file, expected);
+  EXPECT_EQ(Text(t_.files().Bytes("DADU.LOG")), "\"BRAVIK LOG\",1\r\n\"K3XY\",\" 68\"\r\n");
+  EXPECT_FALSE(t_.files().Has("DADU.DAT.$$$"));
+}
+
+TEST_F(SaveRestoreTest, RestoreBringsBackTheGameAndItsWholeLog) {
+  PlayThree();
+  ASSERT_TRUE(writeGame(t_.contest(), "G1.SAV"));
+  const SaveData saved = saveDataOf(t_.contest());
+  const std::vector<LoggedContact> log = t_.contest().log.contacts;
+
+  // Play on: more penalties, another band, a fourth contact.
+  t_.state().lidCount = 9;
+  t_.state().currentBand = 500;
+  t_.state().bandName = "80";
+  t_.state().gmtDay = 20;
+  t_.contest().sectionWorked[70] = 1;
+  makeLogEntry(t_.contest(), 70, 4);
+  t_.state().contactState = 3;
+
+  ASSERT_TRUE(readGame(t_.contest(), "G1.SAV"));
+  EXPECT_EQ(saveDataOf(t_.contest()), saved);
+  EXPECT_EQ(t_.contest().log.contacts, log);
+  EXPECT_EQ(t_.state().contactState, 3);  // the contact in progress is not saved
+  EXPECT_EQ(t_.state().myCall, "K3XY");
+
+  redrawScreen(t_.contest());
+  EXPECT_EQ(t_.Text(15, 2, 44), t_.contest().log.lines[12]);
+  EXPECT_EQ(t_.Text(15, 2, 14), "68/11/19 21:12");
+  EXPECT_EQ(t_.Text(21, 48, 4), "  3 ");
+}
+
+TEST_F(SaveRestoreTest, BrokenSavesAreRefusedAndTheGameStays) {
+  PlayThree();
+  ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT"));
+  std::string good = Text(t_.files().Bytes("DADU.DAT"));
+  t_.state().lidCount = 7;
+  makeLogEntry(t_.contest(), 5, 4);
+  const SaveData before = saveDataOf(t_.contest());
+  const auto contacts = t_.contest().log.contacts;
+
+  auto put = [&](const std::string& text) {
+    t_.files().Bytes("BAD.DAT").assign(text.begin(), text.end());
+  };
+  std::string edited = good;
+  edited.replace(edited.find("\r\n19,"), 5, "\r\n18,");  // day 18
+  const std::string cases[] = {good.substr(0, good.size() / 2), good.substr(0, good.size() - 3),
+                               edited, "", "hello\r\n"};
+  for (const std::string& bad : cases) {
+    put(bad);
+    EXPECT_FALSE(readGame(t_.contest(), "BAD.DAT"));
+    EXPECT_EQ(saveDataOf(t_.contest()), before);
+    EXPECT_EQ(t_.contest().log.contacts, contacts);
+  }
+  EXPECT_FALSE(readGame(t_.contest(), "MISSING.DAT"));
+
+  // A save made with another station list does not fit this one.
+  std::string other = good;
+  size_t line77 = 0;
+  for (int k = 0; k < 76; ++k) line77 = other.find("\r\n", line77) + 2;
+  int code = t_.contest().stations.stationCode[0];
+  std::string swapped = std::to_string((code + 1) % 75);
+  other.replace(line77, other.find("\r\n", line77) - line77, swapped);
+  put(other);
+  EXPECT_FALSE(readGame(t_.contest(), "BAD.DAT"));
+  EXPECT_EQ(saveDataOf(t_.contest()), before);
+}
+
+TEST_F(SaveRestoreTest, FailedSaveKeepsTheOldFiles) {
+  ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT"));
+  const std::vector<uint8_t> old_save = t_.files().Bytes("DADU.DAT");
+  const std::vector<uint8_t> old_log = t_.files().Bytes("DADU.LOG");
+  PlayThree();
+
+  t_.files().FailWritesAfter(5000);  // the disk fills up in the middle
+  EXPECT_FALSE(writeGame(t_.contest(), "DADU.DAT"));
+  EXPECT_EQ(t_.files().Bytes("DADU.DAT"), old_save);
+  EXPECT_EQ(t_.files().Bytes("DADU.LOG"), old_log);
+  EXPECT_FALSE(t_.files().Has("DADU.DAT.$$$"));
+  EXPECT_FALSE(t_.files().Has("DADU.LOG.$$$"));
+
+  platform::MemoryFileSystem& files = t_.files();
+  files.FailWritesAfter(SIZE_MAX);
+  files.FailRenames(true);
+  EXPECT_FALSE(writeGame(t_.contest(), "DADU.DAT"));
+  EXPECT_EQ(files.Bytes("DADU.DAT"), old_save);
+  EXPECT_FALSE(files.Has("DADU.DAT.$$$"));
+  files.FailRenames(false);
+  EXPECT_TRUE(writeGame(t_.contest(), "DADU.DAT"));
+  EXPECT_NE(files.Bytes("DADU.DAT"), old_save);
+}
+
+TEST_F(SaveRestoreTest, TheStationListCannotBeOverwritten) {
+  for (const char* name : {"DADU.SS", "dadu.ss", "Dadu.Ss", "sub/DADU.SS"}) {
+    EXPECT_TRUE(isConfigurationFileName(name)) << name;
+    EXPECT_FALSE(writeGame(t_.contest(), name)) << name;
+    EXPECT_FALSE(t_.files().Has(name)) << name;
+  }
+  EXPECT_FALSE(isConfigurationFileName("DADU.SSS"));
+}
+
+TEST_F(SaveRestoreTest, SaveWithoutItsLogKeepsTheWindowEntries) {
+  PlayThree();
+  ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT"));
+  const auto contacts = t_.contest().log.contacts;
+  ASSERT_TRUE(t_.files().Remove("DADU.LOG") == platform::kIoOk);
+  ASSERT_TRUE(readGame(t_.contest(), "DADU.DAT"));
+  EXPECT_EQ(t_.contest().log.contacts, contacts);  // all three are in the window
+}
+
+TEST_F(SaveRestoreTest, SaveDialogueOnTheScreen) {
+  TestContest t("GAME1.DAT\n\n");
+  ASSERT_TRUE(t.LoadShipped());
+  t.state().currentBand = 300;
+  t.state().bandName = "20";
+  redrawScreen(t.contest());
+  EXPECT_EQ(saveGame(t.contest()), Flow::kMainLoop);
+  EXPECT_EQ(t.Text(23, 1, 46), "Save Game to what file (DADU.DAT) ? GAME1.DAT ");
+  EXPECT_EQ(t.contest().saveFileName, "GAME1.DAT");
+  EXPECT_TRUE(t.files().Has("GAME1.DAT"));
+  EXPECT_TRUE(t.files().Has("GAME1.LOG"));
+  EXPECT_EQ(t.Text(messageRow + 2, 10, 17), std::string(17, ' '));
+  // RESTORE offers the name last used; Enter takes it. The file is gone:
+  // the failure is reported and nothing is redrawn.
+  ASSERT_EQ(t.files().Remove("GAME1.DAT"), platform::kIoOk);
+  EXPECT_EQ(restoreGame(t.contest()), Flow::kMainLoop);
+  EXPECT_EQ(t.Text(23, 1, 44), "Restore Game from what file (GAME1.DAT) ?   ");
+  EXPECT_EQ(t.Text(messageRow + 2, 10, 20), "ERROR RESTORING GAME");
+}
+
+}  // namespace
+}  // namespace bravik
