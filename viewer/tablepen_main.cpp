@@ -9,10 +9,7 @@
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/session.h"
-#if __has_include("table/batch.h")
 #include "table/batch.h"
-#define TABLEPEN_HAS_BATCH 1
-#endif
 #include "viewer/command_line.h"
 #include "viewer/print_device.h"
 #include "viewer/tablepen_app.h"
@@ -33,14 +30,7 @@ int main(int argc, char** argv) {
     std::cerr << "tablepen: " << *error << "\n" << kUsage;
     return 2;
   }
-  if (line.batch) {
-#ifdef TABLEPEN_HAS_BATCH
-    return table::RunBatch(line.args, std::cout, std::cerr);
-#else
-    std::cerr << "tablepen: batch mode is not available in this build\n";
-    return 2;
-#endif
-  }
+  if (line.batch) return table::RunBatch(line.args, std::cout, std::cerr);
   if (line.help) {
     std::cout << kUsage;
     return 0;

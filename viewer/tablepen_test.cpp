@@ -125,6 +125,20 @@ class TablepenTest : public testing::Test {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // Runs tablepen in the directory with `args` alone; standard output is kept.
+  int RunPlain(const std::vector<std::string>& args) {
+    const char* bin = std::getenv("RADIO_BINARY_DIR");
+    std::string command = "cd '" + dir_.string() + "' && timeout 20 '" +
+                          std::string(bin ? bin : ".") + "/tablepen'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " > stdout.txt 2> stderr.txt < /dev/null";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Stdout() const {
+    std::vector<uint8_t> bytes = Read("stdout.txt");
+    return std::string(bytes.begin(), bytes.end());
+  }
   std::string Stderr() const {
     std::vector<uint8_t> bytes = Read("stderr.txt");
     return std::string(bytes.begin(), bytes.end());
@@ -535,6 +549,18 @@ TEST_F(TablepenTest, InfoFromTheMenu) {
   EXPECT_EQ(Row(Screen(0), 11, 22, 55), "A program to read, write, and edit");
   // Back at the menu with " Info" highlighted.
   EXPECT_EQ(Row(Screen(1), 25), MenuRow());
+}
+
+TEST_F(TablepenTest, BatchModeNeverOpensTheScreen) {
+  WritePeople();
+  // No terminal and no key script: only batch mode can run here.
+  EXPECT_EQ(RunPlain({"--info", "people"}), 0);
+  EXPECT_NE(Stdout().find("Records: 3"), std::string::npos);
+  EXPECT_EQ(RunPlain({"--csv", "PEOPLE.DBF"}), 0);
+  EXPECT_NE(Stdout().find("Smythe"), std::string::npos);
+  // Without a terminal the screen program refuses before touching a file.
+  EXPECT_EQ(RunPlain({"PEOPLE.DBF"}), 1);
+  EXPECT_NE(Stderr().find("tablepen: "), std::string::npos);
 }
 
 TEST_F(TablepenTest, BadCommandLineAndUsage) {
