@@ -185,13 +185,16 @@ std::optional<long> BasicConsole::ParseWholeNumber(std::string_view entry, long 
   return value;
 }
 
-std::string BasicConsole::InputLine(std::string_view prompt) {
+std::string BasicConsole::InputLine(std::string_view prompt, int last_column) {
   Print(prompt);
   Print("? ");
   WrapIfPending();
   std::string typed;
-  // The entry stays on the prompt's row: the cursor may reach column 80.
-  const size_t room = static_cast<size_t>(kColumns - column_);
+  // The entry stays on the prompt's row, within `last_column`; the cursor
+  // may stand one column behind it.
+  last_column = std::clamp(last_column, 1, kColumns);
+  const size_t room =
+      last_column >= column_ ? static_cast<size_t>(last_column - column_ + (last_column < kColumns)) : 0;
   while (true) {
     Key key = NextKey();
     if (key.extended()) {

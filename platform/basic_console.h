@@ -116,8 +116,9 @@ class BasicConsole {
   // with a double quote runs to the closing one (or the end); otherwise it
   // ends before the first comma; trailing blanks are kept. Backspace edits;
   // the entry is limited to what fits on the row. Function keys type their
-  // texts; keys typed ahead stay for the next prompt.
-  std::string InputLine(std::string_view prompt);
+  // texts; keys typed ahead stay for the next prompt. The entry may run up
+  // to `last_column` (at most 80, the end of the row).
+  std::string InputLine(std::string_view prompt, int last_column = kColumns);
 
   // INPUT of a whole number: like InputLine; an empty entry is 0. A
   // non-number, a fraction or a value outside kWholeNumberMin..`max` asks

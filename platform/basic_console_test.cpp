@@ -154,6 +154,16 @@ TEST_F(ConsoleTest, LineInputEditsEchoesAndKeepsTypeAhead) {
   EXPECT_EQ(console_->InputLine("AGAIN"), "NEXT");  // typed ahead
 }
 
+TEST_F(ConsoleTest, LineInputStaysWithinItsColumns) {
+  Start(std::string(60, 'A') + "\n" + std::string(90, 'B') + "\n");
+  console_->Locate(23, 1);
+  EXPECT_EQ(console_->InputLine("QRU", 44), std::string(39, 'A'));  // columns 6-44
+  EXPECT_EQ(Row(23), "QRU? " + std::string(39, 'A'));
+  console_->Locate(10, 1);
+  EXPECT_EQ(console_->InputLine("X"), std::string(76, 'B'));  // the cursor stays on the row
+  EXPECT_EQ(Row(11), "");
+}
+
 TEST_F(ConsoleTest, FunctionKeysTypeTheirTextAndEnter) {
   Start("X<F1><F6>");
   console_->SetSoftKey(1, "QSL   \r");

@@ -214,7 +214,7 @@ Flow bandCommand(Contest& contest) {
     console.Locate(commandRow, 1);
     console.Print(std::string(kLogLineWidth, ' '));
     console.Locate(commandRow, 1);
-    std::string entry = console.InputLine("WHICH BAND ");
+    std::string entry = console.InputLine("WHICH BAND ", kLogLineWidth);
     for (int n = 1; n <= 5; ++n)
       if (entry == BANDS[n - 1]) number = n;
     if (number == 0) {

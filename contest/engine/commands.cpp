@@ -59,7 +59,7 @@ Flow readCommand(Contest& contest) {
     console.Locate(commandRow, 1);
     console.Print(std::string(kLogLineWidth, ' '));
     console.Locate(commandRow, 1);
-    entry = console.InputLine("QRU");
+    entry = console.InputLine("QRU", kLogLineWidth);
     if (entry.size() >= 2) break;
     console.Print("WHAT\a");
   }
