@@ -51,7 +51,7 @@ int WriteAll(int fd, std::string_view bytes, size_t* sent) {
 class FilePort : public PrinterPort {
  public:
   explicit FilePort(std::string path) : path_(std::move(path)) {}
-  ~FilePort() override { Close(); }
+  ~FilePort() override { (void)Close(); }
 
   int Write(std::string_view bytes, size_t* sent) override {
     *sent = 0;
@@ -64,9 +64,11 @@ class FilePort : public PrinterPort {
     return code;
   }
 
-  void Close() override {
-    if (fd_ >= 0) ::close(fd_);
+  int Close() override {
+    int code = platform::kIoOk;
+    if (fd_ >= 0 && ::close(fd_) != 0) code = IoCodeOfErrno(errno);
     fd_ = -1;
+    return code;
   }
 
  private:
@@ -80,7 +82,7 @@ class FilePort : public PrinterPort {
 class PipePort : public PrinterPort {
  public:
   explicit PipePort(std::string command) : command_(std::move(command)) {}
-  ~PipePort() override { Close(); }
+  ~PipePort() override { (void)Close(); }
 
   int Write(std::string_view bytes, size_t* sent) override {
     *sent = 0;
@@ -93,15 +95,21 @@ class PipePort : public PrinterPort {
     return code;
   }
 
-  void Close() override {
+  int Close() override {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    int code = platform::kIoOk;
     if (child_ > 0) {
       int status = 0;
-      while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+      pid_t done;
+      while ((done = ::waitpid(child_, &status, 0)) < 0 && errno == EINTR) {
+      }
+      if (done == child_ && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+        code = platform::kIoWriteFault;
       }
     }
     child_ = -1;
+    return code;
   }
 
  private:
@@ -175,6 +183,13 @@ std::string ChoosePrinterDestination(std::string_view option, const char* enviro
 }
 
 PrintDevice::PrintDevice(Screen& screen, PrinterPort& port) : screen_(screen), port_(port) {}
+
+bool PrintDevice::EndJob() {
+  const int code = port_.Close();
+  if (code == platform::kIoOk) return true;
+  if (!printer_abort_) screen_.ErrorBox(kErrorPrinter, kPrinterJobFailedText);
+  return false;
+}
 
 void PrintDevice::Write(std::string_view text) {
   Collect(text);

@@ -32,6 +32,9 @@ constexpr int kErrorPrinter = 162;
 // The printer check's text: bell, two lines.
 constexpr std::string_view kPrinterCheckText =
     "\x07Please Check Printer! \r\nUse [ESC] to Exit, Any Other Key to Continue.";
+// Shown when a printer command ends with a failure after the job was sent.
+constexpr std::string_view kPrinterJobFailedText =
+    "\x07The printer command failed; the job was not printed.";
 constexpr size_t kPrintBufferSize = 128;
 constexpr std::string_view kPrinterLineEnd = "\r\n";
 // The destination when neither the option nor the environment names one and
@@ -47,8 +50,10 @@ class PrinterPort {
   // were taken, otherwise an I/O result code (platform/file.h).
   virtual int Write(std::string_view bytes, size_t* sent) = 0;
   // Ends the current job: closes the destination (a pipe's command then sees
-  // the end of its input and prints); the next Write opens it again.
-  virtual void Close() = 0;
+  // the end of its input and prints; Close waits for it); the next Write
+  // opens it again. Returns 0, or an I/O result code when the job did not
+  // get through (a command that ended with a non-zero status).
+  virtual int Close() = 0;
 };
 
 // A port for `destination`: "|command" pipes to `sh -c command`, anything
@@ -73,8 +78,10 @@ class PrintDevice {
   void Write(std::string_view text);
   // One write statement of `text` followed by CR LF.
   void WriteLn(std::string_view text = {});
-  // Ends a print job: closes the port (see PrinterPort::Close).
-  void EndJob() { port_.Close(); }
+  // Ends a print job: closes the port (see PrinterPort::Close). When the
+  // port says the job did not get through and it was not abandoned, the
+  // error box 162 says so. Returns true when the job went through.
+  bool EndJob();
 
   // Printing was abandoned; the print job reads it after each record.
   bool PrinterAbort() const { return printer_abort_; }

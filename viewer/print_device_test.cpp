@@ -35,12 +35,16 @@ class FakePort : public PrinterPort {
     received.append(bytes.substr(0, *sent));
     return step.code;
   }
-  void Close() override { ++closes; }
+  int Close() override {
+    ++closes;
+    return close_code;
+  }
 
   std::deque<Step> plan;
   std::vector<std::string> offered;
   std::string received;
   int closes = 0;
+  int close_code = platform::kIoOk;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -63,8 +67,24 @@ TEST(PrintDeviceTest, EachStatementIsSentInPiecesOfAtMost128Bytes) {
   EXPECT_EQ(port.offered[3], "ab\r\n");
   EXPECT_EQ(port.offered[4], "\x0C");
   EXPECT_EQ(port.received, long_text + "ab\r\n\x0C");
-  device.EndJob();
+  EXPECT_TRUE(device.EndJob());
   EXPECT_EQ(port.closes, 1);
+  EXPECT_TRUE(s.AllKeysRead());  // no box
+}
+
+TEST(PrintDeviceTest, AJobThatDidNotGetThroughIsReportedAtItsEnd) {
+  ScriptedScreen s(" ");
+  FakePort port;
+  port.close_code = platform::kIoWriteFault;
+  PrintDevice device(s.screen(), port);
+  EXPECT_FALSE(device.EndJob());
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 11, 9, 17), "Error 162");
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 12, 9, 60),
+            "The printer command failed; the job was not printed.");
+  // An abandoned job is not reported again.
+  device.SetPrinterAbort(true);
+  EXPECT_FALSE(device.EndJob());
+  EXPECT_TRUE(s.AllKeysRead());
 }
 
 TEST(PrintDeviceTest, RetryAfterTheCheckSendsOnlyWhatDidNotGetThrough) {
@@ -147,7 +167,7 @@ TEST_F(PrinterPortTest, FileDestinationIsAppendedToExactly) {
   const std::string bytes = std::string("NAME  CITY\r\n\r\n\x0C\x80\xFF", 17);
   EXPECT_EQ(port->Write(bytes, &sent), platform::kIoOk);
   EXPECT_EQ(sent, bytes.size());
-  port->Close();
+  EXPECT_EQ(port->Close(), platform::kIoOk);
   EXPECT_EQ(port->Write("more", &sent), platform::kIoOk);  // opened again
   port.reset();
   EXPECT_EQ(ReadFile(path), "earlier job\r\n" + bytes + "more");
@@ -160,8 +180,12 @@ TEST_F(PrinterPortTest, PipeDestinationRunsTheCommand) {
   const std::string bytes = "line 1\r\nline 2\r\n\x0C";
   EXPECT_EQ(port->Write(bytes, &sent), platform::kIoOk);
   EXPECT_EQ(sent, bytes.size());
-  port->Close();  // the command sees the end of its input and finishes
+  EXPECT_EQ(port->Close(), platform::kIoOk);  // the command sees the end of its input
   EXPECT_EQ(ReadFile(path), bytes);
+  // A command that fails is told at the end of the job.
+  std::unique_ptr<PrinterPort> failing = OpenPrinterPort("|cat > /dev/null; exit 3");
+  EXPECT_EQ(failing->Write("x", &sent), platform::kIoOk);
+  EXPECT_EQ(failing->Close(), platform::kIoWriteFault);
 }
 
 TEST_F(PrinterPortTest, DestinationThatCannotBeOpenedIsAnOfflinePrinter) {
