@@ -19,6 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The build directory: RADIO_BINARY_DIR, else the one this test binary
+// lies in (tests/ under it).
+std::string BinaryDir() {
+  if (const char* dir = std::getenv("RADIO_BINARY_DIR"); dir != nullptr && *dir != '\0') return dir;
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : self.parent_path().parent_path().string();
+}
+
 class MemoProgramTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -34,9 +43,7 @@ class MemoProgramTest : public testing::Test {
   // keeps the dumped screens (rows as UTF-8 text, trailing blanks removed).
   int Run(const std::string& keys) {
     fixture::WriteFile(PathOf("keys.txt"), keys);
-    const char* bin = std::getenv("RADIO_BINARY_DIR");
-    std::string command = "cd '" + dir_.string() + "' && timeout 20 '" +
-                          std::string(bin ? bin : ".") +
+    std::string command = "cd '" + dir_.string() + "' && timeout 20 '" + BinaryDir() +
                           "/tablepen' --keys keys.txt --dump dump.txt NOTES.DBF"
                           " > stdout.txt 2> stderr.txt";
     int status = std::system(command.c_str());
