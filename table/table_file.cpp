@@ -365,7 +365,7 @@ void TableFile::GetRecord(int32_t n) {
 
 void TableFile::PositionMaster(int32_t n) {
   TableIndex* master = master_index();
-  master->FindRecord(n, KeyText(*this, master->KeyExpression(), master->numeric()));
+  master->FindRecord(n, master->KeyOf(*this));
 }
 
 bool TableFile::WriteCount() {
@@ -412,15 +412,14 @@ void TableFile::UpdateIndexes(int32_t m, int32_t n) {
   bool known = m == n && disk_number_ == m && disk_record_.size() == record_.size();
   if (known) {
     std::swap(record_, disk_record_);
-    for (auto& index : indexes_)
-      old_keys.push_back(KeyText(*this, index->KeyExpression(), index->numeric()));
+    for (auto& index : indexes_) old_keys.push_back(index->KeyOf(*this));
     std::swap(record_, disk_record_);
   }
   for (size_t i = 0; i < indexes_.size(); ++i) {
     TableIndex& index = *indexes_[i];
     std::optional<std::string_view> old_key;
     if (known) old_key = old_keys[i];
-    index.Update(KeyText(*this, index.KeyExpression(), index.numeric()), m, n, old_key);
+    index.Update(index.KeyOf(*this), m, n, old_key);
     index.Flush();
   }
 }

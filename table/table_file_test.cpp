@@ -670,3 +670,167 @@ TEST_F(MemoTest, PackCopesWithBrokenMemos) {
 
 }  // namespace
 }  // namespace table
+
+namespace table {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Indexes.
+
+class IndexedTableTest : public TableFileTest {
+ protected:
+  void SetUp() override {
+    Write("PEOPLE.DBF", TableBytes(kPeople, {Person("Carl", "  3.00", "20050305"),
+                                             Person("Anna", "  1.00", "19900105"),
+                                             Person("Bert", " -2.00", "        "),
+                                             Person("Anna", "  9.00", "19700101")}));
+    ASSERT_TRUE(OpenTable());
+  }
+  // The record numbers in the order of the master index.
+  std::vector<int32_t> Walk() {
+    std::vector<int32_t> order;
+    table_.GetRecord(kFirst);
+    while (!table_.eof() && order.size() < 100) {
+      order.push_back(table_.current_record());
+      table_.GetRecord(kNext);
+    }
+    return order;
+  }
+  std::vector<int32_t> WalkBack() {
+    std::vector<int32_t> order;
+    table_.GetRecord(kLast);
+    for (int i = 0; i < 100; ++i) {
+      order.push_back(table_.current_record());
+      int32_t before = table_.current_record();
+      table_.GetRecord(kPrevious);
+      if (table_.current_record() == before) break;
+    }
+    return order;
+  }
+};
+
+TEST_F(IndexedTableTest, ReindexGivesKeyOrderForEveryKeyType) {
+  struct Case {
+    const char* expression;
+    std::vector<int32_t> order;
+  } const kCases[] = {
+      {"NAME", {2, 4, 3, 1}},        // equal keys in record order
+      {"qty", {3, 2, 1, 4}},         // numeric
+      {"BORN", {3, 4, 2, 1}},        // day numbers; the blank date (-1) first
+      {"NAME+BORN", {4, 2, 3, 1}},   // a character key ending in a date keeps its text
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.expression);
+    table_.Reindex("ORDER", c.expression);
+    ASSERT_EQ(table_.index_count(), 1);
+    EXPECT_EQ(table_.current_record(), c.order.front());
+    EXPECT_EQ(Walk(), c.order);
+    std::vector<int32_t> back(c.order.rbegin(), c.order.rend());
+    EXPECT_EQ(WalkBack(), back);
+  }
+  EXPECT_TRUE(Reported().empty());
+  EXPECT_TRUE(files_.Has("ORDER.NDX"));
+  // An expression that is no key leaves no index at all.
+  table_.Reindex("ORDER", "NAME+NOPE");
+  EXPECT_EQ(table_.index_count(), 0);
+  EXPECT_EQ(Reported(), (std::vector<Entry>{{kErrorFormula, "NAME+NOPE"}}));
+}
+
+TEST_F(IndexedTableTest, RecordNumbersPositionTheMasterIndex) {
+  table_.Reindex("NAME", "NAME");
+  table_.GetRecord(4);  // the second "Anna"
+  EXPECT_EQ(TrimRight(Name()), "Anna");
+  table_.GetRecord(kNext);
+  EXPECT_EQ(table_.current_record(), 3);
+  table_.GetRecord(kPrevious);
+  table_.GetRecord(kPrevious);
+  EXPECT_EQ(table_.current_record(), 2);
+  table_.GetRecord(kPrevious);  // at the first entry nothing moves
+  EXPECT_EQ(table_.current_record(), 2);
+  EXPECT_FALSE(table_.eof());
+  table_.GetRecord(1);
+  table_.GetRecord(kNext);  // past the last entry: EOF, record 1 stays
+  EXPECT_TRUE(table_.eof());
+  EXPECT_EQ(table_.current_record(), 1);
+}
+
+TEST_F(IndexedTableTest, WritesKeepEveryIndexInStepOnDisk) {
+  table_.Reindex("QTY", "QTY");
+  table_.Reindex("NAME", "NAME");
+  table_.SetIndexes("NAME QTY");
+  ASSERT_EQ(table_.index_count(), 2);
+  table_.GetRecord(1);
+  table_.FieldPutN(1, "Aaron");
+  table_.NumberPutN(2, 5);
+  table_.PutRecord(1);
+  table_.BlankRecord();
+  table_.FieldPutN(1, "Zoe");
+  table_.NumberPutN(2, -7);
+  table_.AppendRecord();
+  EXPECT_EQ(table_.current_record(), 5);
+  table_.GetRecord(kPrevious);  // the index stands on the written record
+  EXPECT_EQ(table_.current_record(), 3);
+  EXPECT_EQ(Walk(), (std::vector<int32_t>{1, 2, 4, 3, 5}));
+  // Another table object, opened afresh, sees the same on disk.
+  RecordingSink sink;
+  TableFile other(files_, clock_, sink);
+  ASSERT_TRUE(other.Init("people"));
+  other.Open();
+  other.SetIndexes("qty");
+  std::vector<int32_t> order;
+  for (other.GetRecord(kFirst); !other.eof(); other.GetRecord(kNext))
+    order.push_back(other.current_record());
+  EXPECT_EQ(order, (std::vector<int32_t>{5, 3, 2, 1, 4}));
+  EXPECT_TRUE(sink.entries().empty());
+  EXPECT_TRUE(Reported().empty());
+}
+
+TEST_F(IndexedTableTest, SetIndexesTakesAListAndRefusesWhatItCannotUse) {
+  for (const char* name : {"NAME", "CITY", "ZIP"}) table_.Reindex(name, "NAME");
+  table_.SetIndexes("NAME,CITY ZIP");
+  ASSERT_EQ(table_.index_count(), 3);
+  EXPECT_EQ(table_.master_index()->path(), "NAME.NDX");
+  table_.SetIndexes("");
+  EXPECT_EQ(table_.index_count(), 0);
+  table_.GetRecord(kFirst);
+  EXPECT_EQ(table_.current_record(), 1);
+
+  // A missing index takes no slot; names past the fifteenth are refused.
+  std::string names = "NOWHERE";
+  for (int i = 0; i < 16; ++i) names += i % 2 ? " city" : ",zip.ndx";
+  table_.SetIndexes(names);
+  EXPECT_EQ(table_.index_count(), 15);
+  EXPECT_EQ(Reported(), (std::vector<Entry>{{platform::kIoFileNotFound, "NOWHERE.NDX"},
+                                            {kErrorIndexFile, "city"}}));
+
+  // An index whose expression the engine cannot evaluate is not attached,
+  // and its file is not touched.
+  sink_.Clear();
+  auto& ndx = files_.Bytes("ZIP.NDX");
+  const std::string expression = "UPPER(NAME)";
+  std::copy(expression.begin(), expression.end(), ndx.begin() + 24);
+  ndx[24 + expression.size()] = 0;
+  std::vector<uint8_t> before = ndx;
+  table_.SetIndexes("zip name");
+  EXPECT_EQ(Reported(), (std::vector<Entry>{{kErrorFormula, "UPPER(NAME)"}}));
+  EXPECT_EQ(table_.index_count(), 1);
+  EXPECT_EQ(table_.master_index()->path(), "NAME.NDX");
+  table_.GetRecord(1);
+  table_.PutRecord(1);
+  EXPECT_EQ(files_.Bytes("ZIP.NDX"), before);
+}
+
+TEST_F(IndexedTableTest, PackClosesTheIndexesAndReindexRebuildsThem) {
+  table_.Reindex("NAME", "NAME");
+  table_.GetRecord(2);
+  table_.DeleteRecord();
+  table_.Pack();
+  EXPECT_EQ(table_.index_count(), 0);
+  EXPECT_EQ(table_.record_count(), 3);
+  table_.Reindex("NAME", "NAME");
+  EXPECT_EQ(Walk(), (std::vector<int32_t>{3, 2, 1}));
+  EXPECT_TRUE(Reported().empty());
+}
+
+}  // namespace
+}  // namespace table

@@ -45,6 +45,10 @@ class TableIndex {
                       std::optional<std::string_view> old_key) = 0;
   // Writes every changed page.
   virtual void Flush() = 0;
+  // The key text of the current record of `fields` for this index: the
+  // key expression's value, a single date field as its day number in a
+  // numeric index.
+  virtual std::string KeyOf(RecordFields& fields) = 0;
 };
 
 // Opens the index file `path` (its name as found on disk). Reports and
