@@ -139,6 +139,7 @@ int TablepenApp::Run() {
   }
   table_.Init(table_name);
   table_.Open();
+  EndIfFatal();
 
   screen_.SetTitle(windows_.file_picker, kIndexTitle);
   std::string index_name;
@@ -150,6 +151,7 @@ int TablepenApp::Run() {
   }
   if (!index_name.empty()) table_.SetIndexes(index_name);
   screen_.CloseWindow(windows_.status_line);
+  EndIfFatal();
 
   table_.SetMemoWidth(kMemoWidth);
   MenuLoop();
@@ -185,6 +187,7 @@ void TablepenApp::MenuLoop() {
       default:
         break;
     }
+    EndIfFatal();
   } while (current < kMenuExit);
 }
 
@@ -213,13 +216,20 @@ void TablepenApp::Pack() {
 
 void TablepenApp::CloseTable() { table_.Close(); }
 
-void TablepenApp::FatalError(int code, std::string_view detail) {
+void TablepenApp::NoteFatal(int code, std::string_view detail) {
+  if (fatal_code_ != 0) return;
+  fatal_code_ = code;
+  fatal_detail_ = std::string(detail);
+}
+
+void TablepenApp::EndIfFatal() {
+  if (fatal_code_ == 0) return;
   table_.CloseIndexes();
-  std::string message = "Runtime error " + std::to_string(code) + "\n";
-  if (!detail.empty()) message += std::string(detail) + "\n";
+  std::string message = "Runtime error " + std::to_string(fatal_code_) + "\n";
+  if (!fatal_detail_.empty()) message += fatal_detail_ + "\n";
   FatalMessage() = message;
   std::atexit(PrintFatalMessage);
-  session_.Exit(code);
+  session_.Exit(fatal_code_);
 }
 
 }  // namespace viewer

@@ -6,9 +6,10 @@
 // list, the record form and the printer device. Every way out closes the
 // table as " Exit" does (the header, the index pages): " Exit" itself, the
 // end of the key input, SIGHUP and SIGTERM. A failure the engine treats as
-// fatal (rename, truncate, file size) restores the terminal, closes the
-// indexes, prints "Runtime error NNN" on standard error and ends the
-// program with that status.
+// fatal (rename, truncate, file size) ends the program once the operation
+// that met it has returned to the menu: the terminal is restored, the
+// indexes are flushed and closed, "Runtime error NNN" goes to standard
+// error and NNN is the exit status.
 #ifndef VIEWER_TABLEPEN_APP_H_
 #define VIEWER_TABLEPEN_APP_H_
 
@@ -75,7 +76,7 @@ class TablepenApp {
   class Sink : public ErrorBoxSink {
    public:
     Sink(Screen& screen, TablepenApp& app) : ErrorBoxSink(screen), app_(app) {}
-    void Fatal(int code, std::string_view detail) override { app_.FatalError(code, detail); }
+    void Fatal(int code, std::string_view detail) override { app_.NoteFatal(code, detail); }
 
    private:
     TablepenApp& app_;
@@ -87,7 +88,11 @@ class TablepenApp {
   void MenuLoop();
   void Pack();
   void CloseTable();
-  [[noreturn]] void FatalError(int code, std::string_view detail);
+  // A fatal failure is noted when the engine meets it and acted on when the
+  // engine's operation has returned, so that the engine can first put its
+  // files back in order (a pack whose rename failed restores the old files).
+  void NoteFatal(int code, std::string_view detail);
+  void EndIfFatal();
 
   platform::Session& session_;
   platform::FileSystem& files_;
@@ -100,7 +105,8 @@ class TablepenApp {
   RecordForm form_;
   std::unique_ptr<PrinterPort> printer_port_;
   PrintDevice printer_;
-  std::string index_name_;
+  int fatal_code_ = 0;
+  std::string fatal_detail_;
 };
 
 }  // namespace viewer
