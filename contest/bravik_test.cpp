@@ -26,6 +26,17 @@ struct ProgramRun {
   }
 };
 
+// The program under test: built beside this test (BRAVIK_PROGRAM), or
+// found through RADIO_BINARY_DIR.
+fs::path Program() {
+#ifdef BRAVIK_PROGRAM
+  return fs::path(BRAVIK_PROGRAM);
+#else
+  const char* binary_dir = std::getenv("RADIO_BINARY_DIR");
+  return fs::path(binary_dir != nullptr ? binary_dir : ".") / "bravik";
+#endif
+}
+
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -35,8 +46,7 @@ std::string ReadFile(const fs::path& path) {
 ProgramRun RunBravik(const std::string& script, const std::string& options = "--seed 1",
               bool with_attrs = false, fs::path directory = {}) {
   static int counter = 0;
-  const char* binary_dir = std::getenv("RADIO_BINARY_DIR");
-  fs::path binary = fs::path(binary_dir != nullptr ? binary_dir : ".") / "bravik";
+  const fs::path binary = Program();
   fs::path work = fs::temp_directory_path() /
                   ("bravik_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
   fs::create_directories(work);
@@ -298,8 +308,7 @@ TEST(Bravik, TheSameSeedPlaysTheSameGame) {
 }
 
 TEST(Bravik, OptionsAndUsage) {
-  const char* binary_dir = std::getenv("RADIO_BINARY_DIR");
-  std::string binary = std::string(binary_dir != nullptr ? binary_dir : ".") + "/bravik";
+  const std::string binary = Program().string();
   EXPECT_EQ(WEXITSTATUS(std::system((binary + " --help > /dev/null").c_str())), 0);
   EXPECT_EQ(WEXITSTATUS(std::system((binary + " --seed x > /dev/null 2>&1").c_str())), 1);
   EXPECT_EQ(WEXITSTATUS(std::system((binary + " --bogus > /dev/null 2>&1").c_str())), 1);
