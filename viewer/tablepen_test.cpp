@@ -337,14 +337,26 @@ TEST_F(TablepenTest, InvalidEntriesBeepAndRepeat) {
   EXPECT_EQ(ReadTable("PEOPLE.DBF").records[0], " Smith     Boston    519900301T");
 }
 
-TEST_F(TablepenTest, NarrowNumericFieldCanBeLeftWithEscape) {
-  // A field of width 2 with 2 decimals can hold no number at all.
-  Write("N.DBF", fixture::BuildDbf({{"V", 'N', 2, 2}, {"W", 'C', 3, 0}}, {{false, {"", "abc"}}}));
-  std::vector<uint8_t> before = Read("N.DBF");
-  // "1" is refused (1.00 does not fit), ESC leaves; the changed entry asks
-  // the save question, answered no.
-  EXPECT_EQ(Run("\n\n1\n<Esc>n" + std::string(kExit), {"N.DBF"}), 0);
-  EXPECT_EQ(Read("N.DBF"), before);
+TEST_F(TablepenTest, EntriesThatCannotBeValidAreLeftWithEscape) {
+  struct Case {
+    Field field;
+    std::string stored;
+    std::string keys;
+  } const kCases[] = {
+      // A field of width 2 with 2 decimals can hold no number at all: "1"
+      // is refused (1.00 does not fit), ESC leaves; the changed entry asks
+      // the save question, answered no.
+      {{"V", 'N', 2, 2}, "", "1\n<Esc>n"},
+      // A stored "?" is no logical value; Enter on it beeps, ESC leaves.
+      {{"V", 'L', 1, 0}, "?", "\n<Esc>"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(1, c.field.type));
+    Write("N.DBF", fixture::BuildDbf({c.field, {"W", 'C', 3, 0}}, {{false, {c.stored, "abc"}}}));
+    std::vector<uint8_t> before = Read("N.DBF");
+    EXPECT_EQ(Run("\n\n" + c.keys + std::string(kExit), {"N.DBF"}), 0);
+    EXPECT_EQ(Read("N.DBF"), before);
+  }
 }
 
 TEST_F(TablepenTest, UnknownFieldTypesAreSkippedWithoutLooping) {
