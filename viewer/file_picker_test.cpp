@@ -167,6 +167,20 @@ TEST_F(FilePickerTest, WindowTooSmall) {
   EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 12, 9, 41), "Window too small for file display");
 }
 
+TEST_F(FilePickerTest, NameWithSeveralDotsLosesOnlyItsExtensionAndLongPathsShowTheirEnd) {
+  const std::string deep = root_ + "/" + std::string(50, 'q');
+  mkdir(deep.c_str(), 0755);
+  std::FILE* f = std::fopen((deep + "/my.data.dbf").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  ScriptedScreen s("<Enter>");
+  EXPECT_EQ(Pick(s, true, deep + "/x"), deep + "/my.data");
+  // 42 columns for the path: "..." and its last 39 characters.
+  const std::string shown = deep + "/";
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 19, 6, 55),
+            " Dir = ..." + shown.substr(shown.size() - 39) + "│");
+}
+
 TEST(FilePickerMemoryTest, StartsInTheCurrentDirectory) {
   platform::MemoryFileSystem files;
   files.Bytes("people.dbf");
