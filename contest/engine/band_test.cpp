@@ -152,6 +152,26 @@ TEST_F(BandTest, TenMetreZoneRotates) {
   EXPECT_EQ(t_.state().tenMetreZone, 2);
 }
 
+TEST(BandCommand, SameBandKeepsTheExchangeAnotherResetsIt) {
+  TestContest t("20\n40\n");
+  ASSERT_TRUE(t.LoadShipped());
+  ContestState& s = t.state();
+  s.currentBand = 300;
+  s.bandName = "20";
+  s.contactState = 1;
+  s.received.fill(1);
+  s.reportSent = 1;
+  bandCommand(t.contest());
+  EXPECT_EQ(s.received[0], 1);
+  EXPECT_EQ(s.reportSent, 1);
+  bandCommand(t.contest());
+  EXPECT_EQ(s.currentBand, 400);
+  EXPECT_EQ(s.bandName, "40");
+  EXPECT_EQ(s.received, (std::array<int, 8>{}));
+  EXPECT_EQ(s.reportSent, 0);
+  EXPECT_EQ(s.contactState, 1);  // a band change leaves the contact state
+}
+
 TEST_F(BandTest, PickStationStaysInTheList) {
   Tune(300, 14);
   for (int i = 0; i < 5000; ++i) {

@@ -75,6 +75,18 @@ TEST(SettleOperator, ScreenOfTheDialogue) {
   EXPECT_EQ(configured.Text(2, 1, 33), "Year First Licensed (19XX) ? 1968");
 }
 
+TEST(RunContest, StopsWhenLoadingFails) {
+  TestContest t;  // no DADU.SS anywhere
+  EXPECT_EQ(runContest(t.contest(), {"DADU.SS", "shipped/DADU.SS"}), 1);
+  // The first title in the start-up colours, the notice, the message.
+  EXPECT_EQ(t.Text(1, 10, 38), "BRAVIK SWEEPSTAKES CONTEST Version 3.3");
+  EXPECT_EQ(t.AttrAt(1, 10), platform::MakeAttr(14, 0));
+  EXPECT_EQ(t.Text(10, 30, 19), "QRX - LOADING CALLS");
+  EXPECT_EQ(t.Text(20, 10, 23), "FILE DADU.SS IS MISSING");
+  EXPECT_EQ(t.AttrAt(20, 10), platform::MakeAttr(31, 1));
+  EXPECT_EQ(t.Text(5, 1, 20), std::string(20, ' '));  // no questions asked
+}
+
 TEST(MainLoop, EndsWhenTheContestIsOver) {
   ScriptedRandom never({}, 0.99);  // no random interruption
   TestContest t("", 1, &never);
