@@ -112,9 +112,13 @@ void MemoScreen::Draw(const MemoEditor& editor) {
 }
 
 void MemoScreen::DrawStatus(const MemoEditor& editor) {
-  char status[64];
-  std::snprintf(status, sizeof status, "Col: %2d   Line: %ld    ", editor.cursor_column(),
+  char numbers[64];
+  std::snprintf(numbers, sizeof numbers, "Col: %2d   Line: %ld    ", editor.cursor_column(),
                 static_cast<long>(editor.current_line()));
+  // Blank to the end of the row, so that nothing of a longer column or line
+  // number shown before is left behind.
+  std::string status = numbers;
+  status.resize(static_cast<size_t>(kStatusLastColumn - kStatusColumn + 1), ' ');
   platform::TextWriter& writer = screen_.writer();
   writer.SetWindow(1, kStatusRow, kStatusLastColumn, kStatusRow);
   screen_.SetTextAttr(platform::MakeAttr(status_window_.text_colour, status_window_.background));

@@ -235,5 +235,20 @@ TEST_F(MemoScreenTest, WideLinesScrollSideways) {
   EXPECT_EQ(Row(1, 1), typed.substr(0, 80));
 }
 
+TEST_F(MemoScreenTest, StatusLeavesNothingOfLongerNumbers) {
+  lines_.lines = NumberedLines(10000);
+  lines_.lines.back().text = std::string(120, 'z');
+  lines_.line_width = 150;
+  std::string script;
+  for (int i = 0; i < 500; ++i) script += "<PgDn>";
+  script += "<End><dump>";
+  for (int i = 0; i < 500; ++i) script += "<PgUp>";
+  script += "<Home><dump><C-End>";
+  EXPECT_TRUE(Run(script));
+  ASSERT_GE(dumps_.size(), 2u);
+  EXPECT_EQ(FullRow(0, 24), StatusRow(121, 10000));
+  EXPECT_EQ(FullRow(1, 24), StatusRow(1, 1));
+}
+
 }  // namespace
 }  // namespace viewer
