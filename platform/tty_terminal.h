@@ -7,7 +7,12 @@
 // are read raw from the terminal and decoded into PC key codes. No alternate
 // screen is used: after Shutdown the last screen stays visible, colours reset,
 // cursor shown. The terminal modes are restored on every way out, including
-// SIGINT, SIGTERM and SIGHUP (reported through ReadKey) and crashes.
+// SIGINT, SIGTERM and SIGHUP (reported through ReadKey), exit() without
+// Shutdown (an atexit handler) and crashes (SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
+// SIGILL: restored, then the signal goes on to the handler found at start).
+// The pure parts are tty_painter.h (the bytes sent) and key_decoder.h (the
+// keys received). At most one terminal is open at a time: the signal and
+// atexit handlers reach it through a single static pointer.
 #ifndef PLATFORM_TTY_TERMINAL_H_
 #define PLATFORM_TTY_TERMINAL_H_
 
@@ -18,8 +23,12 @@
 
 namespace platform {
 
-// Opens the terminal on standard input and output. Fails, with a message for
-// standard error, when there is no terminal or it is smaller than 80 x 25.
+// Opens the terminal on standard input and output: raw modes, the screen
+// cleared once. Fails, with a message for standard error and the terminal
+// untouched, when standard input or output is no terminal, TERM is unknown
+// or cannot place the cursor, the terminal is smaller than 80 x 25 ("this
+// program needs a terminal of at least 80 x 25; this one is 70 x 20"), or
+// another one is open.
 std::unique_ptr<Terminal> OpenTtyTerminal(std::string* error);
 
 }  // namespace platform
