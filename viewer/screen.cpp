@@ -259,6 +259,7 @@ void Screen::ErrorBox(int code, std::string_view text) {
   const uint8_t saved_key = last_key_;
   const bool saved_extended = extended_key_;
   const bool cursor_visible = grid().cursor().visible;
+  const uint8_t attr = writer_.attr();
   OpenWindow(error_window_);
   Write("Error " + std::to_string(code));
   WriteLn();
@@ -268,6 +269,9 @@ void Screen::ErrorBox(int code, std::string_view text) {
   error_key_ = ReadKeyCode();
   error_key_extended_ = extended_key_;
   CloseWindow(error_window_);
+  // The box interrupts whatever the caller was writing: its colours and
+  // cursor come back as they were.
+  writer_.SetAttr(attr);
   grid().cursor().visible = cursor_visible;
   // The caller's own keyboard state is left as the error box found it,
   // except that the box's key is kept in ErrorBoxKey.

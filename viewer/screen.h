@@ -240,7 +240,8 @@ class Screen {
   // it has one, and `text`, each on its own line; waits for a key, closes
   // the window and returns. Never ends the program. LastKey and ExtendedKey
   // are left as they were, so a caller steering by the key that ended an
-  // entry is not thrown off by the key that closed the box.
+  // entry is not thrown off by the key that closed the box; so are the text
+  // attribute, the cursor position and its visibility.
   void ErrorBox(int code, std::string_view text);
   // The key that closed the last error box (a code as LastKey holds it).
   uint8_t ErrorBoxKey() const { return error_key_; }

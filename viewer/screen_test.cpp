@@ -165,9 +165,11 @@ TEST(ErrorBoxTest, ShowsCodeMessageAndTextThenRestores) {
   ScriptedScreen s("x");
   Screen& screen = s.screen();
   screen.PutText(1, 12, std::string(80, '#'));
-  const platform::Grid before = s.grid();
   screen.SetLastKey(72);
   screen.SetExtendedKey(true);
+  screen.HighlightColours();
+  screen.GotoXY(30, 12);
+  const platform::Grid before = s.grid();
   screen.ErrorBox(602, "NAME");
   const platform::Grid& shown = s.Shot(0);
   // Width 66, title length 9: the title starts at character (66 - 9) div 2 + 1 = 29.
@@ -180,7 +182,8 @@ TEST(ErrorBoxTest, ShowsCodeMessageAndTextThenRestores) {
   EXPECT_EQ(ScriptedScreen::Row(shown, 16, 8, 9), "╘═");
   EXPECT_EQ(shown.At(8, 10).attr, MakeAttr(14, 0));
   EXPECT_EQ(shown.At(7, 11).attr, MakeAttr(14, 0));  // frame
-  EXPECT_EQ(s.grid(), before);
+  EXPECT_EQ(s.grid(), before);  // cells and cursor
+  EXPECT_EQ(screen.TextAttr(), MakeAttr(0, 7));
   EXPECT_EQ(screen.ErrorBoxKey(), 'x');
   // The caller's key is still the one it had.
   EXPECT_EQ(screen.LastKey(), 72);
