@@ -206,7 +206,7 @@ std::string BasicConsole::InputLine(std::string_view prompt, int last_column) {
     }
     if (key.code == ch::kCtrlC) End(0);
     if (key.code == ch::kEnter) break;
-    if (key.code == ch::kBackspace) {
+    if (key.code == ch::kBackspace || key.code == 127) {
       if (!typed.empty()) {
         typed.pop_back();
         --column_;

@@ -114,7 +114,8 @@ class BasicConsole {
   // ends it (cursor to column 1 of the next row). Returns the entry by the
   // keyboard rules: leading blanks and tabs dropped; an entry that starts
   // with a double quote runs to the closing one (or the end); otherwise it
-  // ends before the first comma; trailing blanks are kept. Backspace edits;
+  // ends before the first comma; trailing blanks are kept. Backspace (8, or
+  // 127 as some terminals send it) edits;
   // the entry is limited to what fits on the row. Function keys type their
   // texts; keys typed ahead stay for the next prompt. The entry may run up
   // to `last_column` (at most 80, the end of the row).

@@ -236,7 +236,9 @@ Flow bandCommand(Contest& contest) {
 void pickStation(Contest& contest) {
   ContestState& st = contest.state;
   RandomSource& r = contest.random;
-  int s = RandomInt(r, 10) * RandomInt(r, 3000);
+  // The draws are taken in a fixed order so a seed always plays the same.
+  int s = RandomInt(r, 10);
+  s *= RandomInt(r, 3000);
   for (int i = 0; i < 5; ++i) s += RandomInt(r, 3000);
   while (s > kLastStation) s -= 3000;
   st.currentStation = s;
