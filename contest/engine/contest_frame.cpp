@@ -36,7 +36,11 @@ void settleOperator(Contest& contest) {
       ask_year = false;
     } else {
       std::string call;
-      while (call.empty()) call = console.InputLine("Your Call");
+      while (call.empty()) {
+        call = console.InputLine("Your Call");
+        // Blanks typed after the call are no part of it ("K1ABC /3").
+        while (!call.empty() && call.back() == ' ') call.pop_back();
+      }
       s.myCall = call;
     }
   }

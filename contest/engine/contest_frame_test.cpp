@@ -25,7 +25,8 @@ TEST(SettleOperator, StartUpDialogue) {
   } const kCases[] = {
       {"not a ham", "Q9XYZ", "N\nN\n", "Q9XYZ", " 68"},
       {"lower-case yes is no", "Q9XYZ", "yes\nN\n", "Q9XYZ", " 68"},
-      {"empty call asked again", "Q9XYZ", "Y\n\nW3ABC\n1968\nN\n", "W3ABC", " 68"},
+      {"empty call asked again", "Q9XYZ", "Y\n\n   \nW3ABC\n1968\nN\n", "W3ABC", " 68"},
+      {"blanks after the call", "Q9XYZ", "Y\nK1ABC  \n1968\nN\n", "K1ABC/3", " 68"},
       {"portable 3 kept", "Q9XYZ", "Y\nK1AB/3\n2001\nN\n", "K1AB/3", " 101"},
       {"bad years asked again", "Q9XYZ", "Y\nK1ABC\nabc\n19.5\n1899\n1900\nN\n", "K1ABC/3", " 0"},
       {"configured call", "K1ABC", "1975\nN\n", "K1ABC/3", " 75"},
