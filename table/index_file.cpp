@@ -54,7 +54,7 @@ std::string IndexPathOf(platform::FileSystem& files, std::string_view name) {
 }
 
 IndexFile::IndexFile(platform::FileSystem& files, std::string path, ErrorSink& sink)
-    : files_(files), sink_(sink), path_(std::move(path)), file_(files, sink), cache_(file_, sink) {}
+    : sink_(sink), path_(std::move(path)), file_(files, sink), cache_(file_, sink) {}
 
 IndexFile::~IndexFile() { Close(); }
 

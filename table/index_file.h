@@ -204,7 +204,6 @@ class IndexFile {
   std::string CheckSubtree(uint32_t page, int level, int* leaf_level, const std::string* low,
                            std::string* greatest, uint64_t* entries);
 
-  platform::FileSystem& files_;
   ErrorSink& sink_;
   std::string path_;
   BlockFile file_;
