@@ -1,0 +1,364 @@
+// Whole games of bravik as a contester plays them: key scripts on the
+// headless back end with a fixed seed and the shipped DADU.SS. Contacts and
+// the log, the penalty counters, score and rate, breaks, SAVE and RESTORE
+// with their failures, and the log exports of the program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+fs::path Binary() {
+  const char* dir = std::getenv("RADIO_BINARY_DIR");
+  return fs::path(dir != nullptr ? dir : ".") / "bravik";
+}
+
+fs::path SourceDir() {
+  const char* dir = std::getenv("RADIO_SOURCE_DIR");
+  return fs::path(dir != nullptr ? dir : "..");
+}
+
+// A fresh directory for one test, removed at the end.
+class WorkDir {
+ public:
+  WorkDir() {
+    static int counter = 0;
+    path_ = fs::temp_directory_path() /
+            ("bravik_game_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~WorkDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+struct GameRun {
+  int status = -1;
+  std::vector<std::vector<std::string>> screens;  // rows 1-25 of each dump
+  std::string out, err;                           // of an export
+  const std::vector<std::string>& Screen(int k) const {
+    return screens[k < 0 ? screens.size() + k : k];
+  }
+  // Row `row` (1-based) of screen k, columns `from`..`from + length - 1`.
+  std::string Text(int k, int row, int from, int length) const {
+    
+    const std::string& line = Screen(k)[row - 1];
+    // The dump is UTF-8; the tests read plain ASCII parts of it.
+    std::string ascii;
+    for (size_t i = 0; i < line.size();) {
+      unsigned char c = line[i];
+      size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      ascii += c < 0x80 ? static_cast<char>(c) : '#';
+      i += n;
+    }
+    return ascii.substr(from - 1, length);
+  }
+};
+
+std::string Shell(const std::string& text) { return "'" + text + "'"; }
+
+// Runs bravik in `dir` on `script` (dumps where it says <dump>, and at the end).
+GameRun Play(const fs::path& dir, const std::string& script, const std::string& options = "--seed 7") {
+  WriteFile(dir / "keys.in", script);
+  fs::remove(dir / "dump.out");
+  std::string command = "cd " + Shell(dir.string()) + " && " + Shell(Binary().string()) +
+                        " --keys keys.in --dump dump.out " + options + " > /dev/null 2>&1";
+  GameRun run;
+  int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::string dump = ReadFile(dir / "dump.out");
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t nl; (nl = dump.find('\n', start)) != std::string::npos; start = nl + 1)
+    lines.push_back(dump.substr(start, nl - start));
+  for (size_t i = 0; i + 25 <= lines.size(); i += 25)
+    run.screens.emplace_back(lines.begin() + i, lines.begin() + i + 25);
+  return run;
+}
+
+// Runs bravik with `options` only (the exports), keeping its outputs.
+GameRun Export(const fs::path& dir, const std::string& options) {
+  std::string command = "cd " + Shell(dir.string()) + " && " + Shell(Binary().string()) + " " +
+                        options + " > export.out 2> export.err";
+  GameRun run;
+  int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadFile(dir / "export.out");
+  run.err = ReadFile(dir / "export.err");
+  return run;
+}
+
+std::vector<std::string> Lines(const std::string& text, const std::string& end = "\r\n") {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t e; (e = text.find(end, start)) != std::string::npos; start = e + end.size())
+    lines.push_back(text.substr(start, e - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+int Number(const std::string& text) { return std::stoi(text); }
+
+const std::string kStart = "N\nN\n20\n";  // not a ham, no instructions, 20 metres
+
+// With seed 7 the first station found on 20 metres asks QRZ; CALL twice
+// brings it into contact, and after a premature LOG it is logged.
+const std::string kFirstContact =
+    "TUNE\nCALL\nCALL\nREPEAT\nSEND\nQSL\nLOG\n<dump>SEND\nLOG\n<dump>LOG\n<dump>";
+
+// The recipe of the long games: tune, call, get the exchange, send, log.
+std::string Recipe(int rounds) {
+  std::string keys;
+  for (int k = 0; k < rounds; ++k) keys += "TUNE\nCALL\nCALL\nREPEAT\nSEND\nQSL\nLOG\n";
+  return keys;
+}
+
+TEST(BravikGame, ContactLoggedWithDupeAndLid) {
+  WorkDir dir;
+  GameRun run = Play(dir.path(), kStart + kFirstContact + "QRT\n");
+  ASSERT_EQ(run.status, 0);
+  ASSERT_GE(run.screens.size(), 3u);
+  // The premature LOG: refused, a LID, the status line not yet redrawn.
+  EXPECT_EQ(run.Text(0, 18, 2, 25), "SEND HIM HIS REPORT FIRST");
+  EXPECT_EQ(run.Text(0, 24, 53, 19), "C-DUPS  0  C-LID  0");
+  // Logged: the entry at the bottom of LOG ENTRIES, character by character.
+  const std::string entry = "68/11/19 21:00 20  001A KA2ZGE     58 NNJ   ";
+  ASSERT_EQ(entry.size(), 44u);
+  EXPECT_EQ(run.Text(1, 15, 2, 44), entry);
+  EXPECT_EQ(run.Text(1, 14, 2, 44), std::string(44, ' '));
+  EXPECT_EQ(run.Text(1, 24, 1, 20), "BAND 20 NEXT QSO= 2 ");
+  // The STATUS box: 1 QSO, 1 section, 2 points; NNJ blanked.
+  EXPECT_EQ(run.Text(1, 21, 48, 30), "  1           1       2       ");
+  EXPECT_EQ(run.Text(1, 4, 72, 6), "      ");
+  EXPECT_EQ(run.Text(1, 4, 66, 6), "NY-LI ");
+  // Logged again: a dupe.
+  EXPECT_EQ(run.Text(2, 18, 2, 18), "IN THE LOG ALREADY");
+  EXPECT_EQ(run.Text(-1, 24, 53, 19), "C-DUPS  1  C-LID  1");
+}
+
+TEST(BravikGame, ScoreSectionsAndRateMatchTheLog) {
+  WorkDir dir;
+  GameRun run = Play(dir.path(), kStart + Recipe(40) + "<dump>QRT\n");
+  ASSERT_EQ(run.status, 0);
+  const int screen = static_cast<int>(run.screens.size()) - 2;
+  int qsos = Number(run.Text(screen, 21, 49, 6));
+  int sections = Number(run.Text(screen, 21, 61, 6));
+  int score = Number(run.Text(screen, 21, 69, 8));
+  EXPECT_GT(qsos, 10);
+  EXPECT_EQ(score, qsos * 2 * sections);
+  // NEXT QSO is one more than the QSOs.
+  EXPECT_EQ(Number(run.Text(screen, 24, 19, 5)), qsos + 1);
+  // Sections: the blanked cells of SECTIONS NEEDED.
+  int blank = 0;
+  for (int row = 3; row <= 17; ++row)
+    for (int col = 48; col <= 72; col += 6) blank += run.Text(screen, row, col, 6) == "      ";
+  EXPECT_EQ(blank, sections);
+  // Rate: QSOs per hour of the elapsed time shown.
+  std::smatch m;
+  std::string line = run.Text(screen, 24, 1, 80);
+  ASSERT_TRUE(std::regex_search(line, m, std::regex("ELAPSED (\\d\\d):(\\d\\d)")));
+  int minutes = 60 * Number(m[1]) + Number(m[2]);
+  ASSERT_GT(minutes, 0);
+  EXPECT_EQ(Number(run.Text(screen, 22, 57, 6)), 60 * qsos / minutes);
+  EXPECT_EQ(run.Text(screen, 22, 47, 10), "# RATE    ");
+}
+
+TEST(BravikGame, SameSeedSameGame) {
+  WorkDir dir;
+  std::string keys = kStart + Recipe(15) + "BREAK\n0\n20\n" + Recipe(5) + "QRT\n";
+  GameRun a = Play(dir.path(), keys);
+  GameRun b = Play(dir.path(), keys);
+  GameRun c = Play(dir.path(), keys, "--seed 8");
+  EXPECT_EQ(a.screens, b.screens);
+  EXPECT_NE(a.screens, c.screens);
+}
+
+TEST(BravikGame, ShortBreakIsRefused) {
+  WorkDir dir;
+  GameRun run = Play(dir.path(), kStart + "BREAK\n0\n10\n<dump>0\n15\n<dump>QRT\n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.Text(0, 18, 2, 24), "THAT'S AGAINST THE RULES");
+  EXPECT_EQ(run.Text(0, 19, 2, 17), "15 MINUTE MINIMUM");
+  EXPECT_EQ(run.Text(0, 23, 1, 10), "HOURS ?   ");
+  // 0 hours 15 minutes is taken: the clock moves, the operating time stays.
+  EXPECT_NE(run.Screen(1)[23].find("TIME (GMT) 21:15 ELAPSED 00:00 C-DUPS  0  C-LID  1 "),
+            std::string::npos)
+      << run.Screen(1)[23];
+}
+
+TEST(BravikGame, SaveAtTheStartIsTheExpectedFile) {
+  WorkDir dir;
+  GameRun run = Play(dir.path(), kStart + "SAVE\n\n<dump>QRT\n", "--seed 3");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.Text(0, 20, 10, 17), std::string(17, ' '));
+  std::vector<std::string> saved = Lines(ReadFile(dir.path() / "DADU.DAT"));
+  std::vector<std::string> expected =
+      Lines(ReadFile(SourceDir() / "contest/testdata/start_save.DAT"));
+  ASSERT_EQ(expected.size(), 3079u);
+  ASSERT_EQ(saved.size(), expected.size());
+  for (size_t k = 0; k < saved.size(); ++k) EXPECT_EQ(saved[k], expected[k]) << "line " << k + 1;
+  // The expected station lines are the section codes of the shipped list.
+  std::vector<std::string> list = Lines(ReadFile(SourceDir() / "contest/data/DADU.SS"), "\n");
+  ASSERT_GE(list.size(), 3u + 3001u);
+  for (int i = 0; i <= 3000; ++i) {
+    std::string record = list[3 + i];
+    if (!record.empty() && record.back() == '\r') record.pop_back();
+    ASSERT_EQ(expected[76 + i], record.substr(record.rfind(',') + 1)) << "station " << i;
+  }
+}
+
+TEST(BravikGame, SaveRestoreContinuesTheSameGame) {
+  WorkDir dir;
+  // Play, save, play on (more contacts, another band), restore.
+  std::string keys = kStart + Recipe(12) + "SAVE\nGAME1\n<dump>" + Recipe(8) +
+                     "BAND\n40\nBREAK\n1\n0\n<dump>RESTORE\n\n<dump>QRT\n";
+  GameRun run = Play(dir.path(), keys);
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.screens.size(), 4u);
+  ASSERT_TRUE(fs::exists(dir.path() / "GAME1"));
+  ASSERT_TRUE(fs::exists(dir.path() / "GAME1.LOG"));
+  const int saved = 0, played = 1, restored = 2;
+  EXPECT_NE(run.Screen(played), run.Screen(saved));
+  EXPECT_EQ(run.Text(restored, 23, 1, 35), "QRU?                               ");
+  // The log window, the sections and the STATUS box are those of the save.
+  for (int row = 1; row <= 16; ++row)
+    EXPECT_EQ(run.Screen(restored)[row - 1], run.Screen(saved)[row - 1]) << "row " << row;
+  for (int row = 17; row <= 23; ++row)
+    EXPECT_EQ(run.Text(restored, row, 47, 32), run.Text(saved, row, 47, 32)) << "row " << row;
+  // The status line: band, serial, clock and counters of the save.
+  EXPECT_EQ(run.Screen(restored)[23], run.Screen(saved)[23]);
+  // The message window is fresh.
+  for (int row = 18; row <= 21; ++row)
+    EXPECT_EQ(run.Text(restored, row, 2, 44), std::string(44, ' '));
+}
+
+TEST(BravikGame, BrokenSaveFilesAreRefusedAndTheGameStays) {
+  WorkDir dir;
+  GameRun first = Play(dir.path(), kStart + Recipe(6) + "SAVE\n\nQRT\n");
+  ASSERT_EQ(first.status, 0);
+  std::string good = ReadFile(dir.path() / "DADU.DAT");
+  ASSERT_EQ(Lines(good).size(), 3079u);
+  WriteFile(dir.path() / "CUT.DAT", good.substr(0, good.size() - 200));
+  std::vector<std::string> lines = Lines(good);
+  lines[3077] = std::regex_replace(lines[3077], std::regex("^(\\d+),(\\d+),(\\d+),(\\d+),"),
+                                   "$1,$2,$3,24,");  // gmtHour 24
+  std::string hand;
+  for (const std::string& l : lines) hand += l + "\r\n";
+  WriteFile(dir.path() / "EDIT.DAT", hand);
+  WriteFile(dir.path() / "JUNK.DAT", std::string(5000, '\x07'));
+
+  // SECTION first, so that the status line of the first screen is drawn.
+  GameRun run = Play(dir.path(), kStart + Recipe(3) + "SECTION\n<dump>RESTORE\nCUT.DAT\n<dump>" +
+                                 "RESTORE\nEDIT.DAT\n<dump>RESTORE\nJUNK.DAT\n<dump>" +
+                                 "RESTORE\nNONE.DAT\n<dump>QRT\n");
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.screens.size(), 6u);
+  for (int k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(run.Text(k, 20, 10, 20), "ERROR RESTORING GAME");
+    for (int row = 1; row <= 16; ++row) EXPECT_EQ(run.Screen(k)[row - 1], run.Screen(0)[row - 1]);
+    for (int row = 19; row <= 22; ++row)
+      EXPECT_EQ(run.Text(k, row, 47, 32), run.Text(0, row, 47, 32));
+    EXPECT_EQ(run.Screen(k)[23], run.Screen(0)[23]);
+  }
+}
+
+TEST(BravikGame, FailedSaveIsReportedAndTheOldFileKept) {
+  WorkDir dir;
+  ASSERT_EQ(Play(dir.path(), kStart + "SAVE\n\nQRT\n").status, 0);
+  const std::string old_save = ReadFile(dir.path() / "DADU.DAT");
+  const std::string old_log = ReadFile(dir.path() / "DADU.LOG");
+  // Where the new file would be written stands a directory.
+  fs::create_directory(dir.path() / "DADU.DAT.$$$");
+  GameRun run = Play(dir.path(), kStart + Recipe(4) + "SAVE\n\n<dump>SAVE\nno/such/dir/G.DAT\n<dump>" +
+                                 "SAVE\ndadu.ss\n<dump>QRT\n");
+  ASSERT_EQ(run.status, 0);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(run.Text(k, 20, 10, 17), "ERROR SAVING GAME") << k;
+  EXPECT_EQ(ReadFile(dir.path() / "DADU.DAT"), old_save);
+  EXPECT_EQ(ReadFile(dir.path() / "DADU.LOG"), old_log);
+  EXPECT_FALSE(fs::exists(dir.path() / "DADU.LOG.$$$"));
+  EXPECT_FALSE(fs::exists(dir.path() / "dadu.ss"));
+}
+
+TEST(BravikGame, ExportsWriteTheWholeLog) {
+  WorkDir dir;
+  GameRun game = Play(dir.path(), kStart + Recipe(40) + "SAVE\n\n<dump>QRT\n");
+  ASSERT_EQ(game.status, 0);
+  int qsos = Number(game.Text(0, 21, 49, 6));
+  ASSERT_GT(qsos, 13);
+
+  GameRun cabrillo = Export(dir.path(), "--cabrillo DADU.DAT");
+  ASSERT_EQ(cabrillo.status, 0) << cabrillo.err;
+  EXPECT_EQ(cabrillo.err, "");
+  EXPECT_EQ(cabrillo.out.find('\x1b'), std::string::npos) << "no screen";
+  std::vector<std::string> lines = Lines(cabrillo.out);
+  ASSERT_EQ(lines.size(), 9u + qsos);
+  EXPECT_EQ(lines[0], "START-OF-LOG: 3.0");
+  EXPECT_EQ(lines[2], "CALLSIGN: Q9XYZ");
+  EXPECT_EQ(lines[6], "CLAIMED-SCORE: " + std::to_string(Number(game.Text(0, 21, 69, 8))));
+  EXPECT_EQ(lines.back(), "END-OF-LOG:");
+  // The last 13 QSO lines are the log window's entries.
+  for (int k = 0; k < 13; ++k) {
+    const std::string& qso = lines[8 + qsos - 13 + k];
+    std::string entry = game.Text(0, 3 + k, 2, 44);
+    std::string call = entry.substr(24, 10);
+    while (call.back() == ' ') call.pop_back();
+    EXPECT_EQ(qso.substr(55, call.size()), call) << qso;
+    EXPECT_EQ(qso.substr(25, 2) + ":" + qso.substr(27, 2), entry.substr(9, 5)) << qso;
+    EXPECT_EQ(Number(qso.substr(41, 4)), qsos - 12 + k) << qso;
+  }
+
+  GameRun adif = Export(dir.path(), "--adif DADU.DAT --year 1997");
+  ASSERT_EQ(adif.status, 0);
+  size_t records = 0;
+  for (size_t p = adif.out.find("<EOR>"); p != std::string::npos; p = adif.out.find("<EOR>", p + 1))
+    ++records;
+  EXPECT_EQ(records, static_cast<size_t>(qsos));
+  EXPECT_NE(adif.out.find("<QSO_DATE:8>199711"), std::string::npos);
+
+  // Without its .LOG a save exports the window's 13 entries and says so.
+  fs::rename(dir.path() / "DADU.LOG", dir.path() / "KEEP.LOG");
+  GameRun partial = Export(dir.path(), "--cabrillo DADU.DAT --call K3XY --check 72");
+  ASSERT_EQ(partial.status, 0);
+  EXPECT_NE(partial.err.find("DADU.LOG not found"), std::string::npos) << partial.err;
+  std::vector<std::string> part = Lines(partial.out);
+  ASSERT_EQ(part.size(), 9u + 13u);
+  EXPECT_EQ(part[2], "CALLSIGN: K3XY");
+  EXPECT_EQ(part.back().substr(0, 4), "END-");
+  for (int k = 0; k < 13; ++k) {
+    const std::string& qso = part[8 + k];
+    EXPECT_EQ(qso.substr(30, 10), "K3XY      ") << qso;
+    EXPECT_EQ(qso.substr(48, 2), "72") << qso;
+    EXPECT_EQ(Number(qso.substr(41, 4)), qsos - 12 + k) << qso;
+    EXPECT_EQ(qso.substr(55), lines[8 + qsos - 13 + k].substr(55)) << qso;
+  }
+
+  GameRun missing = Export(dir.path(), "--cabrillo NOSUCH.DAT");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("NOSUCH.DAT"), std::string::npos);
+}
+
+}  // namespace
