@@ -45,6 +45,15 @@ std::string ToCp437(const std::string& utf8) {
   return out;
 }
 
+// The build directory: RADIO_BINARY_DIR, else the one this test binary lies
+// in (tests/ under it).
+std::string BinaryDir() {
+  if (const char* dir = std::getenv("RADIO_BINARY_DIR"); dir != nullptr && *dir != '\0') return dir;
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : self.parent_path().parent_path().string();
+}
+
 const std::vector<Field> kPeopleFields = {
     {"NAME", 'C', 10, 0}, {"CITY", 'C', 8, 0}, {"AGE", 'N', 3, 0},
     {"BORN", 'D', 8, 0},  {"OK", 'L', 1, 0},
@@ -105,9 +114,7 @@ class TablepenTest : public testing::Test {
   // status and keeps every screen it dumped.
   int Run(const std::string& keys, const std::vector<std::string>& args) {
     fixture::WriteFile(PathOf("keys.txt"), keys);
-    const char* bin = std::getenv("RADIO_BINARY_DIR");
-    std::string command = "cd '" + dir_.string() + "' && timeout 20 '" +
-                          std::string(bin ? bin : ".") +
+    std::string command = "cd '" + dir_.string() + "' && timeout 20 '" + BinaryDir() +
                           "/tablepen' --keys keys.txt --dump dump.txt";
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " > stdout.txt 2> stderr.txt";
@@ -127,9 +134,7 @@ class TablepenTest : public testing::Test {
   }
   // Runs tablepen in the directory with `args` alone; standard output is kept.
   int RunPlain(const std::vector<std::string>& args) {
-    const char* bin = std::getenv("RADIO_BINARY_DIR");
-    std::string command = "cd '" + dir_.string() + "' && timeout 20 '" +
-                          std::string(bin ? bin : ".") + "/tablepen'";
+    std::string command = "cd '" + dir_.string() + "' && timeout 20 '" + BinaryDir() + "/tablepen'";
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " > stdout.txt 2> stderr.txt < /dev/null";
     int status = std::system(command.c_str());
