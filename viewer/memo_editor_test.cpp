@@ -404,6 +404,15 @@ TEST_F(MemoEditorTest, LineListRoutines) {
   EXPECT_EQ(editor_->current_line(), 0);
   editor_->Rel_Line_Mem(1);
   EXPECT_TRUE(sink_.entries().empty());
+
+  // Ctrl-Y on a list that has lost its first line: a beep, code 750, and
+  // the editor goes on with one empty line.
+  Press(kCtrlY);
+  EXPECT_EQ(beeps_, 1);
+  EXPECT_EQ(sink_.entries(), (std::vector<table::RecordingSink::Entry>{
+                                 {kErrorLostEditLine, "Lost track of edit line"}}));
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"", H}}));
+  ExpectCursor(1, 1);
 }
 
 }  // namespace
