@@ -120,22 +120,51 @@ MemoKeyResult MemoEditor::HandleKey(platform::Key key) {
     if (b.key == key) binding = &b;
   if (binding == nullptr) return MemoKeyResult::kContinue;
   switch (binding->action) {
-    case Action::kBackspace: Backspace(); break;
-    case Action::kEnter: Enter(); break;
-    case Action::kDeleteLine: DeleteLine(); break;
-    case Action::kAbort: return MemoKeyResult::kAbort;
-    case Action::kQuit: return MemoKeyResult::kQuit;
-    case Action::kHelp: return MemoKeyResult::kHelp;
-    case Action::kHome: Home(); break;
-    case Action::kUp: Pressed_UpAr(); break;
-    case Action::kPgUp: Pressed_PgUp(); break;
-    case Action::kLeft: Left(); break;
-    case Action::kRight: Right(); break;
-    case Action::kEnd: End(); break;
-    case Action::kDown: Pressed_DnAr(); break;
-    case Action::kPgDn: Pressed_PgDn(); break;
-    case Action::kIns: ToggleInsert(); break;
-    case Action::kDel: Delete(); break;
+    case Action::kBackspace:
+      Backspace();
+      break;
+    case Action::kEnter:
+      Enter();
+      break;
+    case Action::kDeleteLine:
+      DeleteLine();
+      break;
+    case Action::kAbort:
+      return MemoKeyResult::kAbort;
+    case Action::kQuit:
+      return MemoKeyResult::kQuit;
+    case Action::kHelp:
+      return MemoKeyResult::kHelp;
+    case Action::kHome:
+      Home();
+      break;
+    case Action::kUp:
+      Pressed_UpAr();
+      break;
+    case Action::kPgUp:
+      Pressed_PgUp();
+      break;
+    case Action::kLeft:
+      Left();
+      break;
+    case Action::kRight:
+      Right();
+      break;
+    case Action::kEnd:
+      End();
+      break;
+    case Action::kDown:
+      Pressed_DnAr();
+      break;
+    case Action::kPgDn:
+      Pressed_PgDn();
+      break;
+    case Action::kIns:
+      ToggleInsert();
+      break;
+    case Action::kDel:
+      Delete();
+      break;
   }
   KeepCurrentVisible();
   return MemoKeyResult::kContinue;

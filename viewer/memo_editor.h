@@ -53,8 +53,8 @@ class MemoEditor {
   // `lines` and `errors` must outlive the editor. `beep` sounds the beep of a
   // refused key (may be empty). The editor starts with no current line; call
   // Start before editing.
-  MemoEditor(table::MemoLines& lines, table::ErrorSink& errors, std::function<void()> beep = nullptr,
-             int window_height = kMemoWindowHeight);
+  MemoEditor(table::MemoLines& lines, table::ErrorSink& errors,
+             std::function<void()> beep = nullptr, int window_height = kMemoWindowHeight);
   MemoEditor(const MemoEditor&) = delete;
   MemoEditor& operator=(const MemoEditor&) = delete;
 

@@ -93,7 +93,8 @@ TEST_F(MemoProgramTest, EditAMemoOfSeveralPages) {
   // editor. PgDn, then type at the end of line 22 past the width; F1 and
   // a key; Ctrl-End keeps the text; "n" at the question, F10 writes the
   // record, ESC leaves the form and End Enter exits.
-  ASSERT_EQ(Run("\n\n\ny<dump><PgDn><dump><End>" + typed + "<dump><F1><dump>x<PgUp><dump>"
+  ASSERT_EQ(Run("\n\n\ny<dump><PgDn><dump><End>" + typed +
+                "<dump><F1><dump>x<PgUp><dump>"
                 "<C-End>n<F10><Esc><End>\n"),
             0);
   ASSERT_GE(dumps_.size(), 5u);

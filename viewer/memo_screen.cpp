@@ -49,7 +49,8 @@ bool MemoScreen::Edit(table::MemoLines& lines) {
   screen_.OpenWindow(edit_window_);
 
   ErrorBoxSink errors(screen_);
-  MemoEditor editor(lines, errors, [this] { screen_.Beep(); }, edit_window_.InsideHeight());
+  MemoEditor editor(
+      lines, errors, [this] { screen_.Beep(); }, edit_window_.InsideHeight());
   editor.Start();
   screen_.SetInsertMode(true);
   screen_.SetAbortFlag(false);

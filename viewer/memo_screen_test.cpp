@@ -45,8 +45,8 @@ class MemoScreenTest : public ::testing::Test {
     EXPECT_NE(out, nullptr);
     bool result = false;
     {
-      auto terminal = std::make_unique<platform::HeadlessTerminal>(
-          platform::ParseKeyScript(script), out, with_attributes);
+      auto terminal = std::make_unique<platform::HeadlessTerminal>(platform::ParseKeyScript(script),
+                                                                   out, with_attributes);
       terminal_ = terminal.get();
       // A script that runs out would leave the editor waiting: fail loudly.
       platform::Session session(std::move(terminal), [](int) { std::abort(); });
@@ -107,11 +107,12 @@ TEST_F(MemoScreenTest, OpensWithStatusAndFirstLines) {
   EXPECT_TRUE(Run("<dump><C-End>", /*with_attributes=*/true));
   ASSERT_GE(dumps_.size(), 1u);
   for (int r = 1; r <= 22; ++r) EXPECT_EQ(Row(0, r), "line " + std::to_string(r));
-  EXPECT_EQ(FullRow(0, 23), "╒" + [] {
-    std::string s;
-    for (int i = 0; i < 78; ++i) s += "═";
-    return s;
-  }() + "╕");
+  EXPECT_EQ(
+      FullRow(0, 23), "╒" + [] {
+        std::string s;
+        for (int i = 0; i < 78; ++i) s += "═";
+        return s;
+      }() + "╕");
   EXPECT_EQ(FullRow(0, 24), StatusRow(1, 1));
   // Edit area light grey on black, the status text yellow, its frame grey.
   EXPECT_EQ(attrs_[0][0].substr(0, 4), "0707");
@@ -142,10 +143,11 @@ TEST_F(MemoScreenTest, TypingWrapsAtTheWidth) {
 TEST_F(MemoScreenTest, JoinSplitAndDeleteLines) {
   lines_.lines = {{"first line", H}, {"second", H}, {"third", H}};
   lines_.line_width = 72;
-  EXPECT_TRUE(Run("<Down><BS><dump>"              // join: "first linesecond"
-                  "<Right><Right><Right><Enter><dump>"  // split before "ond"
-                  "<Up><C-Y><dump>"                // delete "first linesec"
-                  "<C-End>"));
+  EXPECT_TRUE(
+      Run("<Down><BS><dump>"                    // join: "first linesecond"
+          "<Right><Right><Right><Enter><dump>"  // split before "ond"
+          "<Up><C-Y><dump>"                     // delete "first linesec"
+          "<C-End>"));
   ASSERT_GE(dumps_.size(), 3u);
   EXPECT_EQ(Row(0, 1), "first linesecond");
   EXPECT_EQ(Row(0, 2), "third");
@@ -189,7 +191,7 @@ TEST_F(MemoScreenTest, HelpBoxOpensAndCloses) {
   for (int i = 0; i < 4; ++i) bar += "═";
   EXPECT_EQ(FullRow(0, 2).substr(0, 28), Pad("", 28));
   EXPECT_EQ(Row(0, 2), Pad("", 28) + "╒" + bar + "[ Edit Help ]" + bar + "╕");
-  const char* const kHelp[] = {"Toggle Ins  - Ins", "Delete Char - Del",
+  const char* const kHelp[] = {"Toggle Ins  - Ins",   "Delete Char - Del",
                                "Delete Line - Ctl-Y", "Quit        - Ctl-End",
                                "           or Ctl-W", "Press any Key"};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(Row(0, 3 + i), Pad("", 28) + "│" + Pad(kHelp[i], 21) + "│");
