@@ -207,6 +207,8 @@ TEST_F(MemoScreenTest, EscGivesTheLinesBackUnchanged) {
   lines_.line_width = 72;
   EXPECT_FALSE(Run("<C-Y>gone<Enter>more<Esc>"));
   EXPECT_TRUE(abort_flag_);
+  EXPECT_FALSE(insert_mode_);
+  EXPECT_EQ(final_.cursor().shape, platform::CursorShape::kUnderline);  // the normal shape
   EXPECT_EQ(lines_.lines, (std::vector<MemoLine>{{"keep me", H}}));
   EXPECT_EQ(final_.At(0, 0).ch, 'R');
 
