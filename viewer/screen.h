@@ -191,7 +191,8 @@ class Screen {
   void DeleteLine();
   // Writes `text` at (x, y) of the screen window, every byte as its glyph,
   // clipped at the window's right edge: it never wraps or scrolls. The
-  // cursor ends after the text (on the last column when clipped).
+  // cursor ends just after the text, or on the last column when the text
+  // reaches the edge. Positions outside the window write nothing.
   void PutText(int x, int y, std::string_view text);
   // The writer itself, for what the forwarders above do not cover.
   platform::TextWriter& writer() { return writer_; }
