@@ -290,6 +290,7 @@ int MemoryFileSystem::Open(const std::string& path, OpenMode mode, std::unique_p
 
 int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
   if (fail_renames_) return kIoAccessDenied;
+  if (!fail_renames_from_.empty() && from == fail_renames_from_) return kIoAccessDenied;
   auto found = files_.find(from);
   if (found == files_.end()) return kIoFileNotFound;
   auto bytes = found->second;

@@ -98,6 +98,8 @@ class MemoryFileSystem : public FileSystem {
   void FailReads(bool fail) { fail_reads_ = fail; }
   // Every rename fails (kIoAccessDenied).
   void FailRenames(bool fail) { fail_renames_ = fail; }
+  // Renames of the file `from` fail (kIoAccessDenied); "" for none.
+  void FailRenamesFrom(const std::string& from) { fail_renames_from_ = from; }
 
  private:
   friend class MemoryFile;
@@ -105,6 +107,7 @@ class MemoryFileSystem : public FileSystem {
   std::optional<size_t> write_budget_;
   bool fail_reads_ = false;
   bool fail_renames_ = false;
+  std::string fail_renames_from_;
 };
 
 // The directory part of a path ("" for a bare name), without the last "/".

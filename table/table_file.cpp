@@ -653,33 +653,41 @@ void TableFile::Pack() {
   new_memo.FileClose();
 
   // Put the new files in place. The old memo file stays under a backup name
-  // until the new table is in place.
+  // until the new table is in place; a rename that fails puts back what
+  // was moved before it.
   table_file_.FileClose();
   memo_file_.FileClose();
+  const std::string temp_table = new_table.name();
+  const std::string temp_memo = new_memo.name();
+  auto rename = [&](const std::string& from, const std::string& to) {
+    int result = files_.Rename(from, to);
+    if (result != platform::kIoOk) sink_.Fatal(result, ReportedName(from));
+    return result == platform::kIoOk;
+  };
   bool placed = true;
+  bool memo_placed = false;
   std::string backup;
   if (with_memo) {
     backup = UnusedName(files_, memo_path_, ".bak");
-    BlockFile old_memo(files_, sink_);
-    old_memo.FileInit(memo_path_);
-    if (!old_memo.FileRename(backup)) {
+    if (!rename(memo_path_, backup)) {
       placed = false;
-    } else if (!new_memo.FileRename(memo_path_)) {
+    } else if (!rename(temp_memo, memo_path_)) {
       files_.Rename(backup, memo_path_);
       placed = false;
+    } else {
+      memo_placed = true;
     }
   }
-  if (placed && !new_table.FileRename(path_)) {
-    if (with_memo) {
-      files_.Rename(memo_path_, new_memo.name());
-      files_.Rename(backup, memo_path_);
-    }
+  if (placed && !rename(temp_table, path_)) {
+    // The old memo file goes back over the new one.
+    if (memo_placed) files_.Rename(backup, memo_path_);
     placed = false;
   }
-  if (placed && with_memo) files_.Remove(backup);
-  if (!placed) {
-    new_table.FileErase();
-    new_memo.FileErase();
+  if (placed) {
+    if (with_memo) files_.Remove(backup);
+  } else {
+    files_.Remove(temp_table);
+    if (!memo_placed && with_memo) files_.Remove(temp_memo);
   }
   // Reopen whatever is in place now.
   table_file_.FileInit(path_);

@@ -627,9 +627,22 @@ TEST_F(MemoTest, PackWorksInTheTablesDirectoryAndKeepsFilesOnFailure) {
   std::vector<platform::DirEntry> entries;
   files_.ListDirectory("dir", &entries);
   EXPECT_EQ(entries.size(), 3u);
+  // A rename failing at any later step puts back what was moved before it.
+  files_.FailRenames(false);
+  for (const char* from : {"dir/M.DBT.1.tmp", "dir/M.DBF.2.tmp"}) {
+    SCOPED_TRACE(from);
+    files_.FailRenamesFrom(from);
+    sink_.Clear();
+    table_.Pack();
+    files_.FailRenamesFrom("");
+    EXPECT_EQ(Reported(), (std::vector<Entry>{{platform::kIoAccessDenied, from}}));
+    EXPECT_EQ(files_.Bytes("dir/M.DBF"), dbf);
+    EXPECT_EQ(files_.Bytes("dir/M.DBT"), dbt);
+    files_.ListDirectory("dir", &entries);
+    EXPECT_EQ(entries.size(), 3u);
+  }
   // A disk that fills up during the pack leaves the table as it was.
   sink_.Clear();
-  files_.FailRenames(false);
   files_.FailWritesAfter(100);
   table_.Pack();
   EXPECT_EQ(Reported().size(), 1u);
