@@ -24,9 +24,6 @@ constexpr std::string_view kDeletedText = "Deleted";
 constexpr std::string_view kKeysTail = "  F9 to Delete/Undelete";
 
 bool IsLogicalLetter(char c) { return std::string_view("FNTYfnty").find(c) != std::string_view::npos; }
-bool IsYes(std::string_view answer) {
-  return !answer.empty() && std::string_view("TYty").find(answer[0]) != std::string_view::npos;
-}
 
 // Reads a number as the field layer does: blanks in front, an optional
 // sign, digits, an optional "." with digits, an optional exponent, and
@@ -64,6 +61,10 @@ std::string FormatNumber(double value, int width, int decimals) {
 }
 
 }  // namespace
+
+bool IsYesAnswer(std::string_view answer) {
+  return !answer.empty() && std::string_view("TYty").find(answer[0]) != std::string_view::npos;
+}
 
 RecordForm::RecordForm(Screen& screen, table::TableFile& table, AppWindows& windows,
                        SelectList& select_list, MemoEditing edit_memo)
@@ -236,7 +237,7 @@ std::optional<std::string> RecordForm::LogicalEntry(int number, int row) {
   while (true) {
     std::string typed = CharacterEntry(text, row, field.length);
     if (screen().AbortFlag()) return std::nullopt;
-    if (!typed.empty() && IsLogicalLetter(typed[0])) return std::string(IsYes(typed) ? "T" : "F");
+    if (!typed.empty() && IsLogicalLetter(typed[0])) return std::string(IsYesAnswer(typed) ? "T" : "F");
     screen().Beep();
     text = typed;
   }
@@ -255,7 +256,7 @@ std::optional<std::string> RecordForm::MemoEntry(int number, int row) {
   }
   s.NormalColours();
   s.PutText(kFormValueColumn, row, kMemoMark);
-  if (s.AbortFlag() || !IsYes(answer)) return std::nullopt;
+  if (s.AbortFlag() || !IsYesAnswer(answer)) return std::nullopt;
 
   std::string old_reference = table_.FieldGetN(number);
   table_.ReadMemo(old_reference);
@@ -421,7 +422,7 @@ bool RecordForm::SaveQuestion() {
   s.Write(" Save before exit? ");
   std::string answer = EditLine("Y", 21, 2, 1);
   s.CloseWindow(windows_.prompt_box);
-  return IsYes(answer);
+  return IsYesAnswer(answer);
 }
 
 void RecordForm::OpenScreen(std::string_view keys_text) {

@@ -37,6 +37,9 @@ constexpr int kFormValueColumns = 66;  // columns 13 to 78 of the form's inside
 constexpr int kFormLabelWidth = 10;
 constexpr std::string_view kMemoMark = "---memo---";
 
+// A yes/no answer is yes when its first character is T, Y, t or y.
+bool IsYesAnswer(std::string_view answer);
+
 // Runs the memo editor on `lines`; true when the user left it keeping the
 // text (Ctrl-End), false for ESC.
 using MemoEditing = std::function<bool(table::MemoLines& lines)>;

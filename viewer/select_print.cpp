@@ -3,14 +3,6 @@
 #include "viewer/print_job.h"
 
 namespace viewer {
-namespace {
-
-bool IsYes(std::string_view answer) {
-  return !answer.empty() && std::string_view("TYty").find(answer[0]) != std::string_view::npos;
-}
-
-}  // namespace
-
 std::vector<FieldChoice> FieldChoices(const table::TableFile& table) {
   std::vector<FieldChoice> choices;
   for (const table::FieldInfo& field : table.fields())
@@ -81,7 +73,7 @@ void PrintAction(Screen& screen, table::TableFile& table, AppWindows& windows,
   screen.OpenWindow(windows.prompt_box);
   screen.GotoXY(1, 2);
   screen.Write(" Do you want to print this?");
-  bool yes = IsYes(editor.EditLine("", 29, 2, 1));
+  bool yes = IsYesAnswer(editor.EditLine("", 29, 2, 1));
   screen.CloseWindow(windows.prompt_box);
   if (!yes) {
     screen.CloseWindow(windows.print_fields);
