@@ -69,14 +69,12 @@ bool SelectList::Build(const std::string& key_field, const std::string& criterio
     return field == 0 ? std::string() : std::string(table_.RawField(field));
   };
   // The records are visited in physical order, whatever index is attached.
+  // The key length and the display width come from the first record (on
+  // an empty table from the buffer, whose fields still have their widths).
   int32_t count = table_.record_count();
-  std::string k;
-  if (count > 0 && table_.ReadRecordAt(1)) {
-    k = SelectKey(criterion, value_of(key));
-    display_width_ = std::min(value_of(display).size(), kMaxSelectDisplay);
-  } else {
-    display_width_ = 0;
-  }
+  if (count > 0) table_.ReadRecordAt(1);
+  std::string k = SelectKey(criterion, value_of(key));
+  display_width_ = std::min(value_of(display).size(), kMaxSelectDisplay);
   for (int32_t n = 1; n <= count; ++n) {
     if (!table_.ReadRecordAt(n)) break;
     if (SelectMatches(value_of(key), k))

@@ -404,6 +404,15 @@ TEST_F(TablepenTest, SelectListsMatchesSortedWithAppendEntry) {
   EXPECT_EQ(Row(list, 25, 23, 58), "ESC to Exit,  RETURN to Select Entry");
 }
 
+TEST_F(TablepenTest, SelectOnAnEmptyTableOffersTheAppendEntry) {
+  Write("E.DBF", fixture::BuildDbf(kPeopleFields, {}));
+  EXPECT_EQ(Run("\n<Right><Right>\n\nx\n<dump>\nAl<F10><Esc>" + std::string(kExit), {"E.DBF"}), 0);
+  EXPECT_EQ(Row(Screen(0), 3, 12, 21), "- APPEND -");
+  fixture::Table t = ReadTable("E.DBF");
+  ASSERT_EQ(t.count, 1u);
+  EXPECT_EQ(t.records[0].substr(0, 11), " Al        ");
+}
+
 TEST_F(TablepenTest, SelectEditsTheChosenRecordAndAppends) {
   WritePeople();
   // Choose Smythe (second entry), change its CITY, F10; the list comes
