@@ -544,6 +544,18 @@ void IndexFile::PutChildOnly(ndx::Node& node, uint32_t child) {
 bool IndexFile::Insert(const std::string& key, int32_t record) {
   // After every equal key: the first entry whose key is greater.
   if (!Descend(key, Bound::kUpper)) return false;
+  // A tree as deep as the path stack allows may not grow another level: when
+  // every page on the path is full, the split would reach a new root.
+  if (depth_ >= kPathLevels - 1) {
+    bool all_full = true;
+    for (int d = 1; d <= depth_ && all_full; ++d)
+      all_full = stack_[size_t(d)].count >= header_.max_entries;
+    if (all_full) {
+      sink_.Report(kErrorIndexTransfer, "Ndx_Put");
+      fault_ = true;
+      return false;
+    }
+  }
   return InsertEntry(depth_, 0, uint32_t(record), key);
 }
 
