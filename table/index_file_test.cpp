@@ -553,6 +553,44 @@ TEST_F(MalformedIndexTest, ABranchWithoutKeysLeadsThroughItsOnlyChild) {
   EXPECT_EQ(Forward(*index), (std::vector<Item>{{"A", 7}, {"AA", 9}, {"B", 8}}));
 }
 
+TEST_F(MalformedIndexTest, ATreeAsDeepAsThePathStackGrowsNoFurther) {
+  // 24 full branches (2 entries a page, both leading to the next page) over
+  // a full leaf: 25 levels, the most the path stack holds.
+  { ASSERT_NE(Create(100), nullptr); }
+  std::vector<uint8_t>& f = Bytes();
+  f.assign(26 * 512, 0);
+  PutLE32(&f[0], 1);
+  PutLE32(&f[4], 26);
+  PutLE16(&f[12], 100);
+  PutLE16(&f[14], 2);
+  PutLE16(&f[18], 108);
+  f[24] = 'A';
+  auto entry = [&](uint32_t page, int i, uint32_t child, uint32_t record, char key) {
+    uint8_t* e = &f[page * 512 + 4 + 108 * size_t(i - 1)];
+    PutLE32(e, child);
+    PutLE32(e + 4, record);
+    std::fill(e + 8, e + 108, ' ');
+    e[8] = uint8_t(key);
+  };
+  for (uint32_t p = 1; p <= 24; ++p) {
+    PutLE16(&f[p * 512], 1);
+    entry(p, 1, p + 1, 0, 'M');
+    entry(p, 2, p + 1, 0, ' ');
+  }
+  PutLE16(&f[25 * 512], 2);
+  entry(25, 1, 0, 1, 'B');
+  entry(25, 2, 0, 2, 'M');
+  const std::vector<uint8_t> before = f;
+  std::unique_ptr<IndexFile> index = Open();
+  ASSERT_NE(index, nullptr);
+  EXPECT_EQ(index->Find("M"), 2);
+  EXPECT_TRUE(sink_.entries().empty());
+  index->Update("C", 3, 0);
+  EXPECT_EQ(sink_.entries(), (std::vector<Entry>{{100, "Ndx_Put"}}));
+  index.reset();
+  EXPECT_EQ(Bytes(), before);
+}
+
 TEST_F(MalformedIndexTest, AnIndexTruncatedUnderneathReportsShortReads) {
   std::unique_ptr<IndexFile> index = Create(100);
   for (int i = 0; i < 40; ++i) Append(*index, "K" + std::to_string(i), i + 1);
