@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "table/index_file.h"
+#include "table/table_index.h"
 #include "viewer/file_picker.h"
 #include "viewer/memo_screen.h"
 #include "viewer/pick_list.h"
@@ -149,7 +151,7 @@ int TablepenApp::Run() {
   } else if (line_.name_count >= 2) {
     index_name = line_.index_name;
   }
-  if (!index_name.empty()) table_.SetIndexes(index_name);
+  if (!index_name.empty()) AttachIndex(index_name);
   screen_.CloseWindow(windows_.status_line);
   EndIfFatal();
 
@@ -191,6 +193,26 @@ void TablepenApp::MenuLoop() {
   } while (current < kMenuExit);
 }
 
+void TablepenApp::AttachIndex(const std::string& name) {
+  // The program works with one index. The engine's list of names splits at
+  // blanks and commas, which a path on this system may hold ("My Tables/"),
+  // so such a name is opened whole.
+  if (name.find_first_of(" ,") == std::string::npos) {
+    table_.SetIndexes(name);
+    return;
+  }
+  table_.CloseIndexes();
+  std::string path = table::IndexPathOf(files_, name);
+  std::unique_ptr<table::TableIndex> index = table::OpenTableIndex(files_, sink_, path);
+  if (!index) return;
+  std::string expression = index->KeyExpression();
+  if (!table::KeyExpressionUsable(table_, expression)) {
+    sink_.Report(table::kErrorFormula, expression);
+    return;
+  }
+  table_.AttachIndex(std::move(index));
+}
+
 void TablepenApp::Pack() {
   // The index is rebuilt from its own key expression under its own name.
   std::string index_path, expression;
@@ -206,8 +228,10 @@ void TablepenApp::Pack() {
   if (!index_path.empty()) {
     screen_.GotoXY(37, 12);
     screen_.Write("Indexing");
+    // The rebuilt index is the master index again. When the build failed
+    // (reported), the old file would no longer match the packed table, so
+    // it is not opened again.
     table_.Reindex(index_path, expression);
-    table_.SetIndexes(index_path);
     screen_.ClrScr();
   }
   select_list_.Reset();

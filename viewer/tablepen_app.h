@@ -86,6 +86,7 @@ class TablepenApp {
   std::string ChooseFile(std::string_view prompt, int last_column, std::string_view start_path,
                          std::string_view pattern, bool navigation);
   void MenuLoop();
+  void AttachIndex(const std::string& name);
   void Pack();
   void CloseTable();
   // A fatal failure is noted when the engine meets it and acted on when the

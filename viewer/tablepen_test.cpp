@@ -523,6 +523,16 @@ TEST_F(TablepenTest, EditMovesInIndexOrder) {
     EXPECT_EQ(FormStatus(Screen(i)).substr(11, 10), kShown[i]) << i;
 }
 
+TEST_F(TablepenTest, IndexInADirectoryWithABlankInItsName) {
+  fs::create_directory(dir_ / "my tables");
+  Write("my tables/PEOPLE.DBF", fixture::BuildDbf(kPeopleFields, kPeople));
+  MakeIndex("my tables/PEOPLE.DBF", "my tables/NAME.NDX", "NAME");
+  EXPECT_EQ(Run("\n\n<F10><dump><Esc>" + std::string(kExit),
+                {"my tables/people.dbf", "my tables/name"}),
+            0);
+  EXPECT_EQ(FormStatus(Screen(0)).substr(11, 10), "Update 3/3");
+}
+
 TEST_F(TablepenTest, EditKeepsTheIndexInStep) {
   WritePeople();
   MakeIndex("PEOPLE.DBF", "NAME.NDX", "NAME");
