@@ -10,10 +10,10 @@
 //
 // The record form opens the editor on a memo field:
 //
-//   table::MemoLines lines = ...;            // filled by ReadMemo
-//   if (viewer::EditMemo(screen, lines)) {   // Ctrl-End: keep the text
-//     ... WriteMemo(lines) ...
-//   }                                         // ESC: lines are as they came
+//   table.ReadMemo(reference);                      // fills table.memo_lines()
+//   if (viewer::EditMemo(screen, table.memo_lines())) {  // Ctrl-End: keep the text
+//     reference = table.WriteMemo();
+//   }                                                // ESC: the lines are as they came
 //
 // Afterwards the screen's AbortFlag is set when the user left with ESC and
 // clear when he left with Ctrl-End, InsertMode is off, and the screen under
