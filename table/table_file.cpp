@@ -270,7 +270,11 @@ bool TableFile::ReadRecordBytes(int32_t n, std::string* out) {
   const size_t length = header_.record_length;
   if (n >= read_ahead_first_ && n < read_ahead_first_ + read_ahead_count_) {
     const uint8_t* from = read_ahead_.data() + size_t(n - read_ahead_first_) * length;
-    out->assign(reinterpret_cast<const char*>(from), length);
+    if (out->size() == length) {
+      std::memcpy(out->data(), from, length);
+    } else {
+      out->assign(reinterpret_cast<const char*>(from), length);
+    }
     last_read_ = n;
     return true;
   }
@@ -314,14 +318,36 @@ bool TableFile::ReadRecordAt(int32_t n) {
     return false;
   }
   if (!ReadRecordBytes(n, &record_)) return false;
-  disk_record_ = record_;
-  disk_number_ = n;
+  // Only an open index needs the bytes on disk (to find the old entries).
+  if (!indexes_.empty()) {
+    disk_record_ = record_;
+    disk_number_ = n;
+  } else {
+    disk_number_ = 0;
+  }
   current_record_ = n;
   deleted_ = !record_.empty() && static_cast<uint8_t>(record_[0]) == kDeletedFlag;
   return true;
 }
 
 void TableFile::GetRecord(int32_t n) {
+  // The common step of a scan in physical order: the next record is in the
+  // read-ahead buffer.
+  if (n == kNext && indexes_.empty()) {
+    int32_t target = current_record_ + 1;
+    const size_t length = header_.record_length;
+    if (target >= read_ahead_first_ && target < read_ahead_first_ + read_ahead_count_ &&
+        target <= record_count_ && record_.size() == length) {
+      std::memcpy(record_.data(), read_ahead_.data() + size_t(target - read_ahead_first_) * length,
+                  length);
+      current_record_ = target;
+      last_read_ = target;
+      disk_number_ = 0;
+      eof_ = false;
+      deleted_ = static_cast<uint8_t>(record_[0]) == kDeletedFlag;
+      return;
+    }
+  }
   if (record_count_ == 0) {
     eof_ = true;
     return;
@@ -388,9 +414,10 @@ void TableFile::PutRecord(int32_t n) {
   if (append) {
     // The record and a new closing 1Ah in one write, then the count, so
     // that a crash never loses an appended record.
-    std::string out = record_;
-    out.push_back(static_cast<char>(kEndOfFile));
-    if (!table_file_.WriteUnits(offset, out.data(), out.size(), &done)) return;
+    append_buffer_.assign(record_.begin(), record_.end());
+    append_buffer_.push_back(kEndOfFile);
+    if (!table_file_.WriteUnits(offset, append_buffer_.data(), append_buffer_.size(), &done))
+      return;
     record_count_ = m;
     header_.record_count = static_cast<uint32_t>(m);
     WriteCount();
@@ -401,8 +428,12 @@ void TableFile::PutRecord(int32_t n) {
   state_ = TableState::kChanged;
   last_read_ = m;
   UpdateIndexes(m, n);
-  disk_record_ = record_;
-  disk_number_ = m;
+  if (!indexes_.empty()) {
+    disk_record_ = record_;
+    disk_number_ = m;
+  } else {
+    disk_number_ = 0;
+  }
 }
 
 void TableFile::UpdateIndexes(int32_t m, int32_t n) {
@@ -454,6 +485,7 @@ bool TableFile::AttachIndex(std::unique_ptr<TableIndex> index) {
 void TableFile::CloseIndexes() {
   for (auto& index : indexes_) index->Flush();
   indexes_.clear();
+  disk_number_ = 0;
 }
 
 std::string TableFile::ResolveIndexPath(const std::string& name) {
@@ -730,13 +762,6 @@ int TableFile::FindField(std::string_view name) {
     current_field_.length = field.length;
   }
   return number;
-}
-
-std::string_view TableFile::RawField(int number) const {
-  const FieldInfo& field = Field(number);
-  std::string_view all(record_);
-  if (static_cast<size_t>(field.offset) >= all.size()) return {};
-  return all.substr(static_cast<size_t>(field.offset), static_cast<size_t>(field.length));
 }
 
 void TableFile::ClearCurrentField() { current_field_ = CurrentField{}; }

@@ -197,7 +197,11 @@ class TableFile : public RecordFields {
   int FieldCount() const override { return static_cast<int>(header_.fields.size()); }
   int FieldIndex(std::string_view name) const override;
   const FieldInfo& Field(int number) const override { return header_.fields[number - 1]; }
-  std::string_view RawField(int number) const override;
+  std::string_view RawField(int number) const override {
+    const FieldInfo& field = header_.fields[static_cast<size_t>(number - 1)];
+    if (static_cast<size_t>(field.offset + field.length) > record_.size()) return {};
+    return std::string_view(record_.data() + field.offset, static_cast<size_t>(field.length));
+  }
   int32_t RecordCount() const override { return record_count_; }
   int32_t CurrentRecord() const override { return current_record_; }
   bool ReadRecordAt(int32_t n) override;
@@ -246,6 +250,7 @@ class TableFile : public RecordFields {
   std::vector<std::unique_ptr<TableIndex>> indexes_;
 
   // Read-ahead for scans in physical order; dropped on every write.
+  std::vector<uint8_t> append_buffer_;  // a record and the closing 1Ah
   std::vector<uint8_t> read_ahead_;
   int32_t read_ahead_first_ = 0;
   int32_t read_ahead_count_ = 0;
