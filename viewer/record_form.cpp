@@ -1,6 +1,7 @@
 #include "viewer/record_form.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -49,7 +50,8 @@ bool ParseNumber(std::string_view text, double* value) {
   }
   if (i != text.size()) return false;
   *value = std::strtod(std::string(text.substr(start)).c_str(), nullptr);
-  return true;
+  // A number too large for a double is no number a field can hold.
+  return std::isfinite(*value);
 }
 
 // Fixed notation rounded to `decimals`, right-aligned in `width` (longer

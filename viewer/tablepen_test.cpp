@@ -334,12 +334,20 @@ TEST_F(TablepenTest, AppendRecordsStartFromTheOneBefore) {
 
 TEST_F(TablepenTest, InvalidEntriesBeepAndRepeat) {
   WritePeople();
-  // AGE: "ab" is refused (the entry starts again from 0), then 5. BORN:
+  // AGE: "ab" is refused (the entry starts again from 0), and so is 9e9
+  // (too wide; it fills the field), then 5. BORN:
   // 02/30/90 fills the field and is refused, then 03/01/90. OK: "x" is
   // refused, then y. Full fields end their entry by themselves.
-  std::string keys = "\n\n<Down><Down>ab\n5\n02/30/9003/01/90xy<F10><Esc>" + std::string(kExit);
+  std::string keys =
+      "\n\n<Down><Down>ab\n9e95\n02/30/9003/01/90xy<F10><Esc>" + std::string(kExit);
   EXPECT_EQ(Run(keys, {"PEOPLE.DBF"}), 0);
   EXPECT_EQ(ReadTable("PEOPLE.DBF").records[0], " Smith     Boston    519900301T");
+
+  // A number beyond every double is refused too, and so is one that would
+  // need more room than the field has once formatted.
+  Write("N.DBF", fixture::BuildDbf({{"V", 'N', 6, 1}}, {{false, {"1.0"}}}));
+  EXPECT_EQ(Run("\n\n1e999\n99999\n-2.26\n<F10><Esc>" + std::string(kExit), {"N.DBF"}), 0);
+  EXPECT_EQ(ReadTable("N.DBF").records[0], "   -2.3");
 }
 
 TEST_F(TablepenTest, EntriesThatCannotBeValidAreLeftWithEscape) {
