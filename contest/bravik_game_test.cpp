@@ -286,6 +286,23 @@ TEST(BravikGame, BrokenSaveFilesAreRefusedAndTheGameStays) {
   }
 }
 
+TEST(BravikGame, TheAntennaFailsAtTheContactLimit) {
+  WorkDir dir;
+  // A game at serial 3000 (2999 contacts): the next pass ends the contest.
+  std::vector<std::string> lines =
+      Lines(ReadFile(SourceDir() / "contest/testdata/start_save.DAT"));
+  ASSERT_EQ(lines.size(), 3079u);
+  lines[3077] = "20,12,0,9,30,3000,2500,400,\"40\"";
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  WriteFile(dir.path() / "FULL.DAT", text);
+  GameRun run = Play(dir.path(), kStart + "RESTORE\nFULL.DAT\nTUNE\n", "--seed 3");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.Text(-1, 18, 2, 25), "ANTENNA BLEW DOWN IN WIND");
+  EXPECT_EQ(run.Text(-1, 19, 2, 23), "NO WAY  TO FIX IT - QRT");
+  EXPECT_EQ(run.Text(-1, 20, 2, 28), "HOPE YOU ENJOYED THE CONTEST");
+}
+
 TEST(BravikGame, FailedSaveIsReportedAndTheOldFileKept) {
   WorkDir dir;
   ASSERT_EQ(Play(dir.path(), kStart + "SAVE\n\nQRT\n").status, 0);
