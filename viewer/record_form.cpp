@@ -59,7 +59,11 @@ bool ParseNumber(std::string_view text, double* value) {
 std::string FormatNumber(double value, int width, int decimals) {
   char buffer[400];
   std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
-  return buffer;
+  std::string text = buffer;
+  // A value that rounds to zero is stored without a sign ("-0.00" is 0).
+  if (text.find_first_of("123456789") == std::string::npos && text.find('-') != std::string::npos)
+    return FormatNumber(0.0, width, decimals);
+  return text;
 }
 
 }  // namespace

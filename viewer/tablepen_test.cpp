@@ -348,6 +348,9 @@ TEST_F(TablepenTest, InvalidEntriesBeepAndRepeat) {
   Write("N.DBF", fixture::BuildDbf({{"V", 'N', 6, 1}}, {{false, {"1.0"}}}));
   EXPECT_EQ(Run("\n\n1e999\n99999\n-2.26\n<F10><Esc>" + std::string(kExit), {"N.DBF"}), 0);
   EXPECT_EQ(ReadTable("N.DBF").records[0], "   -2.3");
+  // What rounds to zero is stored as zero, without a sign.
+  EXPECT_EQ(Run("\n\n-0.01\n<F10><Esc>" + std::string(kExit), {"N.DBF"}), 0);
+  EXPECT_EQ(ReadTable("N.DBF").records[0], "    0.0");
 }
 
 TEST_F(TablepenTest, EntriesThatCannotBeValidAreLeftWithEscape) {
