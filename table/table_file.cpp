@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "table/text_helpers.h"
 
@@ -117,7 +118,7 @@ std::optional<double> ParseNumber(std::string_view s) {
 }
 
 std::string FormatFixed(double value, int decimals, int width) {
-  char buffer[400];
+  char buffer[1024];  // DBL_MAX in fixed notation with 255 decimals fits
   auto [end, error] =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   std::string text = error == std::errc() ? std::string(buffer, end) : std::string("*");
