@@ -181,9 +181,9 @@ TEST(Bravik, CommandEntry) {
   EXPECT_EQ(run.Row(0, 24).substr(0, 8), "WHAT 20 ");
   EXPECT_EQ(Trim(run.Row(0, 23).substr(0, 44)), "QRU?");
   EXPECT_EQ(run.Row(1, 24).substr(0, 8), "WHAT 20 ");
-  // CQ moved the clock: one to three search steps.
-  EXPECT_NE(run.Row(2, 24).substr(0, 52), "BAND 20 NEXT QSO= 1  TIME (GMT) 21:00 ELAPSED 00:00");
-  EXPECT_EQ(run.Row(2, 24).substr(0, 5), "BAND ");
+  // CQ,20 ran CQ: the prompt came back with the status line redrawn.
+  EXPECT_EQ(run.Row(2, 24).substr(0, 19), "BAND 20 NEXT QSO= 1");
+  EXPECT_EQ(Trim(run.Row(2, 23).substr(0, 44)), "QRU?");
   EXPECT_NE(run.Row(-1, 18).find("HOPE YOU ENJOYED THE CONTEST"), std::string::npos);
 }
 
