@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "contest/data/item_line.h"
+#include "contest/data/section_table.h"
 
 namespace bravik {
 namespace {
@@ -43,7 +44,15 @@ constexpr SectionNames kSections[] = {
     {"NDK", "ND"},    {"SDK", "SD"},    {"MAR", "MAR"},   {"QB", "QC"},     {"ONT", "ONT"},
     {"MAN", "MB"},    {"SK", "SK"},     {"AB", "AB"},     {"BC", "BC"},     {"NWT", "NT"},
 };
-static_assert(std::size(kSections) == 75);
+static_assert(std::size(kSections) == SECTIONS.size());
+
+constexpr bool sameAbbreviations() {
+  for (size_t k = 0; k < SECTIONS.size(); ++k) {
+    if (kSections[k].oldName != SECTIONS[k]) return false;
+  }
+  return true;
+}
+static_assert(sameAbbreviations(), "the export table follows SECTIONS");
 
 struct BandInfo {
   int32_t code;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -20,19 +21,20 @@
 namespace bravik {
 namespace {
 
-bool onPath(const std::string& program) {
+// The full path of `program` found on PATH, or "".
+std::string onPath(const std::string& program) {
   const char* path = getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  std::stringstream dirs(path ? path : "");
   std::string dir;
   while (std::getline(dirs, dir, ':')) {
-    if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    std::string candidate = dir + "/" + program;
+    if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
   }
-  return false;
+  return "";
 }
 
 std::string scratchDir() {
-  const char* tmp = getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/bravik-interop-XXXXXX";
+  std::string pattern = (std::filesystem::temp_directory_path() / "bravik-interop-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const char* dir = mkdtemp(buffer.data());
@@ -91,7 +93,9 @@ ExportHeader header() {
 }
 
 TEST(LogInteropTest, TlfImportsEveryCabrilloContact) {
-  if (!onPath("tlf") || !onPath("script") || !onPath("timeout")) GTEST_SKIP() << "tlf not installed";
+  std::string tlf = onPath("tlf");
+  if (tlf.empty() || onPath("script").empty() || onPath("timeout").empty())
+    GTEST_SKIP() << "tlf not installed";
   std::string dir = scratchDir();
   ASSERT_FALSE(dir.empty());
   std::vector<LoggedContact> log = everySection();
@@ -105,9 +109,13 @@ TEST(LogInteropTest, TlfImportsEveryCabrilloContact) {
   std::string imported = readFile(dir + "/IMPORT_ss.log");
   ASSERT_FALSE(imported.empty()) << readFile(dir + "/tlf.out");
 
-  // tlf keeps a received section only when it is one of today's sections.
+  // tlf keeps a received section only when it is one of today's sections,
+  // listed in the data it installs beside its program.
+  std::filesystem::path sections =
+      std::filesystem::path(tlf).parent_path().parent_path() / "share/tlf/arrlsections";
   std::set<std::string> known;
-  for (const std::string& s : words(readFile("/usr/share/tlf/arrlsections"))) known.insert(s);
+  for (const std::string& s : words(readFile(sections.string()))) known.insert(s);
+  ASSERT_FALSE(known.empty()) << "no section list at " << sections;
 
   std::stringstream lines(imported);
   std::string line;
@@ -119,7 +127,7 @@ TEST(LogInteropTest, TlfImportsEveryCabrilloContact) {
     // " 20CW  19-Nov-68 21:07 0001  W1ABC  ---  ---    45 A 52 CT   2"
     std::vector<std::string> w = words(line);
     std::string section(cabrilloSection(c.section));
-    bool kept = known.empty() || known.count(section) != 0;
+    bool kept = known.count(section) != 0;
     ASSERT_GE(w.size(), kept ? 11u : 10u) << line;
     EXPECT_EQ(w[0], std::string(bandNameOfCode(c.band)) + "CW") << line;
     EXPECT_EQ(w[4], c.call) << line;
@@ -144,7 +152,7 @@ std::string adifReaderModules() {
 
 TEST(LogInteropTest, AdifParserReadsEveryField) {
   std::string modules = adifReaderModules();
-  if (!onPath("node") || access((modules + "/adif-parser-ts/package.json").c_str(), R_OK) != 0)
+  if (onPath("node").empty() || access((modules + "/adif-parser-ts/package.json").c_str(), R_OK) != 0)
     GTEST_SKIP() << "node or adif-parser-ts not installed";
   std::string dir = scratchDir();
   ASSERT_FALSE(dir.empty());

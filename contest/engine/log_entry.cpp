@@ -1,17 +1,11 @@
 #include "contest/engine/log_entry.h"
 
-#include <cassert>
+#include "contest/engine/band.h"
+#include "contest/engine/contest_clock.h"
+#include "platform/basic_console.h"
 
 namespace bravik {
 namespace {
-
-struct BandName {
-  int32_t code;
-  std::string_view name;
-};
-constexpr BandName kBandNames[] = {
-    {100, "10"}, {200, "15"}, {300, "20"}, {400, "40"}, {500, "80"},
-};
 
 // Column (1-based) of each part of a log line.
 constexpr int kDayColumn = 1;
@@ -22,20 +16,6 @@ constexpr int kPrecedenceColumn = 23;
 constexpr int kCallColumn = 25;
 constexpr int kCheckColumn = 35;
 constexpr int kSectionColumn = 39;
-
-// A whole number as two digits: "07" below 10, the last two digits from 100.
-std::string twoDigits(int32_t value) {
-  assert(value >= 0);
-  std::string digits = std::to_string(value);
-  if (digits.size() < 2) return "0" + digits;
-  return digits.substr(digits.size() - 2);
-}
-
-// The text form of a number: a sign position (blank or "-") and the digits.
-std::string numberText(int32_t value) {
-  if (value < 0) return "-" + std::to_string(-static_cast<int64_t>(value));
-  return " " + std::to_string(value);
-}
 
 // Writes `text` into `line` from `column`, dropping what passes its end.
 void place(std::string* line, int column, std::string_view text) {
@@ -49,7 +29,7 @@ void place(std::string* line, int column, std::string_view text) {
 // " 000" followed by the serial's text form, its last four characters, every
 // blank made "0", then a leading "0" made a blank: 7 " 007", 1234 "1234".
 std::string serialField(int32_t serial) {
-  std::string text = " 000" + numberText(serial);
+  std::string text = " 000" + platform::BasicConsole::NumberText(serial);
   text = text.substr(text.size() - 4);
   for (char& c : text) {
     if (c == ' ') c = '0';
@@ -61,10 +41,8 @@ std::string serialField(int32_t serial) {
 }  // namespace
 
 std::string_view bandNameOfCode(int32_t band) {
-  for (const BandName& b : kBandNames) {
-    if (b.code == band) return b.name;
-  }
-  return "";
+  if (band % 100 != 0 || band < 100 || band / 100 > static_cast<int32_t>(BANDS.size())) return "";
+  return BANDS[band / 100 - 1];
 }
 
 std::string formatLogEntry(const LoggedContact& contact, std::string_view section_name) {
