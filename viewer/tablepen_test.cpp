@@ -211,6 +211,34 @@ TEST_F(TablepenTest, InformationScreenMenuAndExit) {
   EXPECT_EQ(Read("PEOPLE.DBF"), before);
 }
 
+TEST_F(TablepenTest, WindowColours) {
+  WritePeople();
+  // With attributes, every dump is a screen of text and one of attributes.
+  EXPECT_EQ(Run("<dump>\n<dump>\n<dump><Esc>" + std::string(kExit), {"--dump-attrs", "PEOPLE.DBF"}),
+            0);
+  ASSERT_GE(dumps_.size(), 6u);
+  auto attr = [this](size_t dump, int x, int y) {
+    return Screen(dump * 2 + 1).at(static_cast<size_t>(y - 1)).substr(static_cast<size_t>(x - 1) * 2, 2);
+  };
+  struct Case {
+    size_t dump;
+    int x, y;
+    std::string attr;
+    const char* what;
+  } const kCases[] = {
+      {0, 22, 11, "2E", "information text, 14 on 2"},
+      {0, 18, 3, "27", "information frame, 7 on 2"},
+      {0, 28, 25, "4E", "status line, 14 on 4"},
+      {1, 1, 25, "74", "menu bar on Edit, 4 on 7"},
+      {1, 11, 25, "4E", "menu item Append, 14 on 4"},
+      {2, 2, 3, "1E", "record form text, 14 on 1"},
+      {2, 14, 2, "71", "field being edited, 1 on 7"},
+      {2, 13, 23, "71", "form status bar, 1 on 7"},
+      {2, 1, 1, "17", "record form frame, 7 on 1"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(attr(c.dump, c.x, c.y), c.attr) << c.what;
+}
+
 TEST_F(TablepenTest, NoTableChosenEndsAtOnce) {
   WritePeople();
   EXPECT_EQ(Run("\n<dump><Esc>", {}), 0);
