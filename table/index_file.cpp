@@ -72,7 +72,15 @@ std::unique_ptr<IndexFile> IndexFile::Open(platform::FileSystem& files, std::str
 
 bool IndexFile::OpenExisting() {
   file_.FileInit(path_);
-  if (!file_.FileReset(1)) return false;  // reported by the block file
+  // An index that may not be written (a read-only file or medium) is still
+  // walked; writes to it are refused.
+  if (!file_.FileReset(1, false, /*report=*/false)) {
+    if (file_.last_result() != platform::kIoAccessDenied || !file_.FileReset(1, true, false)) {
+      sink_.Report(file_.last_result(), ReportedName(path_));
+      return false;
+    }
+    read_only_ = true;
+  }
   int64_t size = file_.FileUnits();
   if (size < 0) return false;
   size_t done = 0;
@@ -610,6 +618,10 @@ void IndexFile::Update(std::string_view key_text, int32_t record, int32_t caller
                        std::optional<std::string_view> old_key_text) {
   fault_ = false;
   if (!open_) return;
+  if (read_only_) {
+    sink_.Report(platform::kIoAccessDenied, ReportedName(path_));
+    return;
+  }
   const std::string key = MakeKey(key_text);
   if (record == caller) {
     bool found = false;
@@ -660,6 +672,10 @@ void IndexFile::Update(std::string_view key_text, int32_t record, int32_t caller
 bool IndexFile::Remove(int32_t record, std::string_view key_text) {
   fault_ = false;
   if (!open_) return false;
+  if (read_only_) {
+    sink_.Report(platform::kIoAccessDenied, ReportedName(path_));
+    return false;
+  }
   bool removed = FindRecordByKey(record, QuietKey(key_text)) && !fault_ && DeleteEntry(depth_);
   ClearPosition();
   Flush();

@@ -53,7 +53,8 @@ std::string IndexPathOf(platform::FileSystem& files, std::string_view name);
 class IndexFile {
  public:
   // Opens the existing index `name` (with or without ".NDX", any case) for
-  // reading and writing. Returns nullptr after reporting error 2 (no such
+  // reading and writing, or for reading only when writing is refused
+  // (read_only()). Returns nullptr after reporting error 2 (no such
   // file, text: the path) or error 100 (a header that is not a sound index
   // header, text: the path). `files` and `sink` must outlive the object.
   static std::unique_ptr<IndexFile> Open(platform::FileSystem& files, std::string_view name,
@@ -141,6 +142,9 @@ class IndexFile {
   // A numeric key (numbers and dates) rather than a character key.
   bool numeric() const { return header_.numeric(); }
   const ndx::Header& header() const { return header_; }
+  // Opened for reading only (the file may not be written); Update and
+  // Remove then report error 5 with the path and change nothing.
+  bool read_only() const { return read_only_; }
 
   // Checks the cache's invariants and the whole tree: every page within
   // the file, key counts within the maximum, keys in order within and
@@ -219,6 +223,7 @@ class IndexFile {
   int32_t current_record_ = 0;
   bool eof_ = false;
   bool open_ = false;
+  bool read_only_ = false;  // the file may not be written: Update and Remove refuse
   bool fault_ = false;  // a page fault was reported during the current operation
 };
 

@@ -386,6 +386,37 @@ TEST_F(IndexFileTest, NamesAreFoundWithOrWithoutExtensionInAnyCase) {
   EXPECT_FALSE(files_.Has("dir/nobody.NDX"));
 }
 
+// Files in memory that refuse to be opened for writing, as on a read-only medium.
+class ReadOnlyFiles : public platform::MemoryFileSystem {
+ public:
+  int Open(const std::string& path, platform::OpenMode mode,
+           std::unique_ptr<platform::File>* file) override {
+    if (mode != platform::OpenMode::kRead) return platform::kIoAccessDenied;
+    return MemoryFileSystem::Open(path, mode, file);
+  }
+};
+
+TEST_F(IndexFileTest, AReadOnlyIndexIsWalkedAndRefusesWrites) {
+  {
+    std::unique_ptr<IndexFile> index = Create(4);
+    Append(*index, "B", 1);
+    Append(*index, "A", 2);
+  }
+  ReadOnlyFiles read_only;
+  read_only.Bytes("T.NDX") = Bytes();
+  std::unique_ptr<IndexFile> index = IndexFile::Open(read_only, "T", sink_);
+  ASSERT_NE(index, nullptr);
+  EXPECT_TRUE(index->read_only());
+  EXPECT_EQ(Forward(*index), (std::vector<Item>{{"A", 2}, {"B", 1}}));
+  EXPECT_TRUE(index->FindRecord(1, "B"));
+  EXPECT_TRUE(sink_.entries().empty());
+  index->Update("C", 3, 0);
+  EXPECT_FALSE(index->Remove(1, "B"));
+  EXPECT_EQ(sink_.entries(), (std::vector<Entry>{{5, "T.NDX"}, {5, "T.NDX"}}));
+  index.reset();
+  EXPECT_EQ(read_only.Bytes("T.NDX"), Bytes());
+}
+
 // ---------------------------------------------------------------------------
 // Malformed index files: reported, nothing crashes, hangs or changes.
 
