@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "table/table_fixture.h"
 #include "table/text_helpers.h"
 
@@ -307,13 +309,15 @@ TEST_F(TableFileTest, UnknownFieldTypesKeepTheirBytes) {
   EXPECT_EQ(Text(files_.Bytes("F.DBF")).substr(32 * 4 + 1, 13), " efgh1.250xyz");
 }
 
-TEST_F(TableFileTest, ReadOnlyTablesOpenForReading) {
-  // Descriptors with bytes past the fields in the record are kept untouched.
-  Write("R.DBF", TableBytes({{"A", 'C', 2}}, {" ab  "}, false, 2));
+TEST_F(TableFileTest, RecordBytesPastTheFieldsAreKept) {
+  Write("R.DBF", TableBytes({{"A", 'C', 2}}, {" abXY"}, false, 2));
   ASSERT_TRUE(OpenTable("R"));
   EXPECT_EQ(table_.record_length(), 5);
   table_.GetRecord(1);
   EXPECT_EQ(table_.FieldGetN(1), "ab");
+  table_.FieldPutN(1, "cd");
+  table_.PutRecord(1);
+  EXPECT_EQ(Text(files_.Bytes("R.DBF")).substr(32 + 32 + 1, 5), " cdXY");
 }
 
 // ---------------------------------------------------------------------------
@@ -703,7 +707,7 @@ class IndexedTableTest : public TableFileTest {
   std::vector<int32_t> Walk() {
     std::vector<int32_t> order;
     table_.GetRecord(kFirst);
-    while (!table_.eof() && order.size() < 100) {
+    while (!table_.eof() && order.size() < 10000) {
       order.push_back(table_.current_record());
       table_.GetRecord(kNext);
     }
@@ -712,7 +716,7 @@ class IndexedTableTest : public TableFileTest {
   std::vector<int32_t> WalkBack() {
     std::vector<int32_t> order;
     table_.GetRecord(kLast);
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 10000; ++i) {
       order.push_back(table_.current_record());
       int32_t before = table_.current_record();
       table_.GetRecord(kPrevious);
@@ -767,6 +771,19 @@ TEST_F(IndexedTableTest, RecordNumbersPositionTheMasterIndex) {
   EXPECT_EQ(table_.current_record(), 1);
 }
 
+TEST_F(IndexedTableTest, ARecordTheIndexLacksIsReadByItsPosition) {
+  table_.Reindex("NAME", "NAME");
+  table_.SetIndexes("");
+  table_.BlankRecord();
+  table_.FieldPutN(1, "Dora");
+  table_.AppendRecord();
+  table_.SetIndexes("NAME");
+  table_.GetRecord(5);
+  EXPECT_EQ(table_.current_record(), 5);
+  EXPECT_EQ(TrimRight(Name()), "Dora");
+  EXPECT_TRUE(Reported().empty());
+}
+
 TEST_F(IndexedTableTest, WritesKeepEveryIndexInStepOnDisk) {
   table_.Reindex("QTY", "QTY");
   table_.Reindex("NAME", "NAME");
@@ -795,6 +812,61 @@ TEST_F(IndexedTableTest, WritesKeepEveryIndexInStepOnDisk) {
     order.push_back(other.current_record());
   EXPECT_EQ(order, (std::vector<int32_t>{5, 3, 2, 1, 4}));
   EXPECT_TRUE(sink.entries().empty());
+  EXPECT_TRUE(Reported().empty());
+}
+
+// Random appends and rewrites through PutRecord, checked after every step
+// against a model of the index: entries in key order, a new entry after all
+// equal keys, an unchanged key left where it is.
+TEST_F(IndexedTableTest, RandomWritesKeepTheIndexInKeyOrder) {
+  table_.Reindex("NAME", "NAME");
+  std::vector<std::pair<std::string, int32_t>> model;  // (key, record) in index order
+  auto insert = [&](const std::string& key, int32_t record) {
+    auto at = std::upper_bound(model.begin(), model.end(), key,
+                               [](const std::string& k, const auto& e) { return k < e.first; });
+    model.insert(at, {key, record});
+  };
+  for (int32_t r = 1; r <= 4; ++r) {
+    table_.GetRecord(r);
+    insert(Name(), r);
+  }
+  // The model's order for the fixture's records (built by the sort) first.
+  std::stable_sort(model.begin(), model.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  uint32_t seed = 2026;
+  auto random = [&](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 300; ++step) {
+    SCOPED_TRACE(step);
+    std::string key(1, static_cast<char>('A' + random(6)));
+    key.resize(10, ' ');
+    if (random(3) == 0) {
+      table_.BlankRecord();
+      table_.FieldPutN(1, key);
+      table_.AppendRecord();
+      insert(key, table_.record_count());
+    } else {
+      int32_t r = static_cast<int32_t>(random(uint32_t(table_.record_count()))) + 1;
+      table_.GetRecord(r);
+      auto it = std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.second == r; });
+      ASSERT_NE(it, model.end());
+      if (it->first != key) {
+        model.erase(it);
+        insert(key, r);
+      }
+      table_.FieldPutN(1, key);
+      table_.PutRecord(r);
+    }
+    std::vector<int32_t> expected;
+    for (const auto& e : model) expected.push_back(e.second);
+    ASSERT_EQ(Walk(), expected);
+    if (step % 50 == 0) {
+      std::vector<int32_t> back(expected.rbegin(), expected.rend());
+      ASSERT_EQ(WalkBack(), back);
+    }
+  }
   EXPECT_TRUE(Reported().empty());
 }
 
