@@ -64,7 +64,6 @@ struct GameRun {
   }
   // Row `row` (1-based) of screen k, columns `from`..`from + length - 1`.
   std::string Text(int k, int row, int from, int length) const {
-    
     const std::string& line = Screen(k)[row - 1];
     // The dump is UTF-8; the tests read plain ASCII parts of it.
     std::string ascii;
@@ -81,7 +80,8 @@ struct GameRun {
 std::string Shell(const std::string& text) { return "'" + text + "'"; }
 
 // Runs bravik in `dir` on `script` (dumps where it says <dump>, and at the end).
-GameRun Play(const fs::path& dir, const std::string& script, const std::string& options = "--seed 7") {
+GameRun Play(const fs::path& dir, const std::string& script,
+             const std::string& options = "--seed 7") {
   WriteFile(dir / "keys.in", script);
   fs::remove(dir / "dump.out");
   std::string command = "cd " + Shell(dir.string()) + " && " + Shell(Binary().string()) +
@@ -272,8 +272,8 @@ TEST(BravikGame, BrokenSaveFilesAreRefusedAndTheGameStays) {
 
   // SECTION first, so that the status line of the first screen is drawn.
   GameRun run = Play(dir.path(), kStart + Recipe(3) + "SECTION\n<dump>RESTORE\nCUT.DAT\n<dump>" +
-                                 "RESTORE\nEDIT.DAT\n<dump>RESTORE\nJUNK.DAT\n<dump>" +
-                                 "RESTORE\nNONE.DAT\n<dump>QRT\n");
+                                     "RESTORE\nEDIT.DAT\n<dump>RESTORE\nJUNK.DAT\n<dump>" +
+                                     "RESTORE\nNONE.DAT\n<dump>QRT\n");
   ASSERT_EQ(run.status, 0);
   ASSERT_EQ(run.screens.size(), 6u);
   for (int k = 1; k <= 4; ++k) {
@@ -289,8 +289,7 @@ TEST(BravikGame, BrokenSaveFilesAreRefusedAndTheGameStays) {
 TEST(BravikGame, TheAntennaFailsAtTheContactLimit) {
   WorkDir dir;
   // A game at serial 3000 (2999 contacts): the next pass ends the contest.
-  std::vector<std::string> lines =
-      Lines(ReadFile(SourceDir() / "contest/testdata/start_save.DAT"));
+  std::vector<std::string> lines = Lines(ReadFile(SourceDir() / "contest/testdata/start_save.DAT"));
   ASSERT_EQ(lines.size(), 3079u);
   lines[3077] = "20,12,0,9,30,3000,2500,400,\"40\"";
   std::string text;
@@ -310,8 +309,9 @@ TEST(BravikGame, FailedSaveIsReportedAndTheOldFileKept) {
   const std::string old_log = ReadFile(dir.path() / "DADU.LOG");
   // Where the new file would be written stands a directory.
   fs::create_directory(dir.path() / "DADU.DAT.$$$");
-  GameRun run = Play(dir.path(), kStart + Recipe(4) + "SAVE\n\n<dump>SAVE\nno/such/dir/G.DAT\n<dump>" +
-                                 "SAVE\ndadu.ss\n<dump>QRT\n");
+  GameRun run =
+      Play(dir.path(), kStart + Recipe(4) + "SAVE\n\n<dump>SAVE\nno/such/dir/G.DAT\n<dump>" +
+                           "SAVE\ndadu.ss\n<dump>QRT\n");
   ASSERT_EQ(run.status, 0);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(run.Text(k, 20, 10, 17), "ERROR SAVING GAME") << k;
   EXPECT_EQ(ReadFile(dir.path() / "DADU.DAT"), old_save);

@@ -31,8 +31,8 @@ int exportLog(platform::FileSystem& files, const ExportRequest& request, std::st
   std::string error;
   std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   if (!decodeSaveFile(text, &save, &error)) {
-    *err += "bravik: " + request.save_name + " is not a save file of this program (" + error +
-            ")\n";
+    *err +=
+        "bravik: " + request.save_name + " is not a save file of this program (" + error + ")\n";
     return 1;
   }
 

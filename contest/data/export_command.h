@@ -19,9 +19,9 @@ enum class ExportFormat { kCabrillo, kAdif };
 struct ExportRequest {
   ExportFormat format = ExportFormat::kCabrillo;
   std::string save_name;
-  int year = 0;          // 0: the default year
-  std::string call;      // "" : from the side file, else the distributed call
-  std::string check;     // text form (" 68"); "" likewise
+  int year = 0;       // 0: the default year
+  std::string call;   // "" : from the side file, else the distributed call
+  std::string check;  // text form (" 68"); "" likewise
 };
 
 // Runs one export: the file's text into *out, notes and errors into *err.

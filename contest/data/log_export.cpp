@@ -348,8 +348,8 @@ std::string writeCabrillo(const ExportHeader& header, const std::vector<LoggedCo
                   static_cast<int>(c.hour), static_cast<int>(c.minute), header.myCall.c_str(),
                   static_cast<int>(c.sentSerial), std::string(kMyPrecedence).c_str(),
                   myCheck.c_str(), std::string(kExportLocation).c_str(), c.call.c_str(),
-                  static_cast<int>(c.hisSerial), c.precedence.c_str(),
-                  checkDigits(c.check).c_str(), std::string(cabrilloSection(c.section)).c_str());
+                  static_cast<int>(c.hisSerial), c.precedence.c_str(), checkDigits(c.check).c_str(),
+                  std::string(cabrilloSection(c.section)).c_str());
     std::string qso = buffer;
     while (!qso.empty() && qso.back() == ' ') qso.pop_back();
     line(qso, "");
@@ -359,8 +359,8 @@ std::string writeCabrillo(const ExportHeader& header, const std::vector<LoggedCo
 }
 
 std::string writeAdif(const ExportHeader& header, const std::vector<LoggedContact>& contacts) {
-  std::string out = "Sweepstakes log of " + header.myCall + ", exported by " +
-                    std::string(kProgramName) + "\r\n";
+  std::string out =
+      "Sweepstakes log of " + header.myCall + ", exported by " + std::string(kProgramName) + "\r\n";
   adifField(&out, "ADIF_VER", "3.1.4");
   adifField(&out, "PROGRAMID", kProgramName);
   adifField(&out, "PROGRAMVERSION", kProgramVersion);

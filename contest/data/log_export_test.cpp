@@ -111,10 +111,9 @@ TEST(LogExportTest, CabrilloModernSectionsAndChecks) {
     int32_t section;
     const char* old_name;
     const char* modern;
-  } cases[] = {{14, "M.DC", "MDC"}, {13, "E.PA", "EPA"}, {8, "NY-LI", "NLI"},
-               {32, "S.TEX", "STX"}, {55, "W VA", "WV"}, {34, "E BAY", "EB"},
-               {25, "WI", "PR"},    {58, "WSC", "WI"},   {51, "ALSK", "AK"},
-               {68, "QB", "QC"},    {33, "CZ", "CZ"},    {7, "ENY", "ENY"}};
+  } cases[] = {{14, "M.DC", "MDC"}, {13, "E.PA", "EPA"}, {8, "NY-LI", "NLI"}, {32, "S.TEX", "STX"},
+               {55, "W VA", "WV"},  {34, "E BAY", "EB"}, {25, "WI", "PR"},    {58, "WSC", "WI"},
+               {51, "ALSK", "AK"},  {68, "QB", "QC"},    {33, "CZ", "CZ"},    {7, "ENY", "ENY"}};
   for (const Case& c : cases) {
     EXPECT_EQ(sectionAbbreviation(c.section), c.old_name);
     EXPECT_EQ(cabrilloSection(c.section), c.modern) << c.old_name;
@@ -199,8 +198,8 @@ TEST(LogExportTest, SideLogRoundTripsAndRefusesDamage) {
 TEST(LogExportTest, SideLogIsTakenOnlyWhenItFitsTheSave) {
   std::vector<LoggedContact> all;
   for (int k = 0; k < 20; ++k) {
-    all.push_back(qso(19, 22, k, 300, k + 1, 100 + k, "A", "W1A" + std::string(1, 'A' + k),
-                      " 50", k % 75));
+    all.push_back(
+        qso(19, 22, k, 300, k + 1, 100 + k, "A", "W1A" + std::string(1, 'A' + k), " 50", k % 75));
   }
   SideLog log{"K3XY", " 68", all};
   std::vector<LoggedContact> taken;

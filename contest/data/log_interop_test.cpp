@@ -152,23 +152,26 @@ std::string adifReaderModules() {
 
 TEST(LogInteropTest, AdifParserReadsEveryField) {
   std::string modules = adifReaderModules();
-  if (onPath("node").empty() || access((modules + "/adif-parser-ts/package.json").c_str(), R_OK) != 0)
+  if (onPath("node").empty() ||
+      access((modules + "/adif-parser-ts/package.json").c_str(), R_OK) != 0)
     GTEST_SKIP() << "node or adif-parser-ts not installed";
   std::string dir = scratchDir();
   ASSERT_FALSE(dir.empty());
   std::vector<LoggedContact> log = everySection();
   writeFile(dir + "/log.adi", writeAdif(header(), log));
-  const char* fields[] = {"call", "qso_date", "time_on", "band",       "mode",  "freq",
-                          "station_callsign", "contest_id", "stx", "srx", "precedence",
-                          "check", "arrl_sect"};
+  const char* fields[] = {
+      "call",       "qso_date", "time_on", "band",       "mode",  "freq",     "station_callsign",
+      "contest_id", "stx",      "srx",     "precedence", "check", "arrl_sect"};
   std::string list;
   for (const char* f : fields) list += std::string(list.empty() ? "" : ",") + "'" + f + "'";
   writeFile(dir + "/read.js",
             "const {AdifParser} = require('adif-parser-ts');\n"
             "const text = require('fs').readFileSync(process.argv[2], 'utf8');\n"
-            "const fields = [" + list + "];\n"
-            "for (const r of AdifParser.parseAdi(text).records)\n"
-            "  console.log(fields.map(f => r[f] === undefined ? '?' : r[f]).join('|'));\n");
+            "const fields = [" +
+                list +
+                "];\n"
+                "for (const r of AdifParser.parseAdi(text).records)\n"
+                "  console.log(fields.map(f => r[f] === undefined ? '?' : r[f]).join('|'));\n");
   std::string command = "cd '" + dir + "' && NODE_PATH='" + modules +
                         "' node read.js log.adi > records.txt 2> node.err";
   ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir + "/node.err");
@@ -183,12 +186,11 @@ TEST(LogInteropTest, AdifParserReadsEveryField) {
     char time[8], freq[16];
     std::snprintf(time, sizeof time, "%02d%02d", c.hour, c.minute);
     std::snprintf(freq, sizeof freq, "%.3f", cwFrequency(c.band) / 1000.0);
-    std::string expected = c.call + "|" + date.substr(0, 4) + date.substr(5, 2) +
-                           date.substr(8, 2) + "|" + time + "|" +
-                           std::string(bandNameOfCode(c.band)) + "m|CW|" + freq + "|K3XY|" +
-                           "ARRL-SS-CW|" + std::to_string(c.sentSerial) + "|" +
-                           std::to_string(c.hisSerial) + "|" + c.precedence + "|" +
-                           c.check.substr(1) + "|" + std::string(cabrilloSection(c.section));
+    std::string expected =
+        c.call + "|" + date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2) + "|" + time +
+        "|" + std::string(bandNameOfCode(c.band)) + "m|CW|" + freq + "|K3XY|" + "ARRL-SS-CW|" +
+        std::to_string(c.sentSerial) + "|" + std::to_string(c.hisSerial) + "|" + c.precedence +
+        "|" + c.check.substr(1) + "|" + std::string(cabrilloSection(c.section));
     EXPECT_EQ(line, expected);
     ++n;
   }

@@ -147,8 +147,8 @@ bool decodeSaveFile(std::string_view file, SaveData* out, std::string* error) {
       return false;
     }
     if (items.size() != count) {
-      *error = lineError(n, "expected " + std::to_string(count) + " items, found " +
-                                std::to_string(items.size()));
+      *error = lineError(
+          n, "expected " + std::to_string(count) + " items, found " + std::to_string(items.size()));
       return false;
     }
     return true;

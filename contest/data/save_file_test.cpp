@@ -140,11 +140,13 @@ TEST(SaveFileTest, RefusesEveryBrokenFileAndKeepsTheGame) {
       {"empty file", ""},
       {"last line missing", good.substr(0, good.rfind("\r\n", good.size() - 3) + 2)},
       {"cut in the last line", good.substr(0, good.size() - 100)},
-      {"cut after line 1000", good.substr(0, [&] {
-         size_t p = 0;
-         for (int k = 0; k < 1000; ++k) p = good.find("\r\n", p) + 2;
-         return p;
-       }())},
+      {"cut after line 1000", good.substr(0,
+                                          [&] {
+                                            size_t p = 0;
+                                            for (int k = 0; k < 1000; ++k)
+                                              p = good.find("\r\n", p) + 2;
+                                            return p;
+                                          }())},
       {"an extra line", good + "0\r\n"},
       {"a fraction", withLine(good, 1, "2.5,5")},
       {"a word", withLine(good, 1, "two,5")},
@@ -172,7 +174,8 @@ TEST(SaveFileTest, RefusesEveryBrokenFileAndKeepsTheGame) {
       {"band 250", withLine(good, 3078, "20,3,7,2,59,4,117,250,\"80\"")},
       {"band name not matching", withLine(good, 3078, "20,3,7,2,59,4,117,500,\"40\"")},
       {"band name missing", withLine(good, 3078, "20,3,7,2,59,4,117,500")},
-      {"log string of 43", withLine(good, 3079, "\"" + std::string(43, ' ') + "\"" + thirteen_empty)},
+      {"log string of 43",
+       withLine(good, 3079, "\"" + std::string(43, ' ') + "\"" + thirteen_empty)},
       {"log string with a tab",
        withLine(good, 3079, "\"" + std::string(43, ' ') + "\t\"" + thirteen_empty)},
       {"13 log strings", withLine(good, 3079, blank44 + thirteen_empty.substr(4))},

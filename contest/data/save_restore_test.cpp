@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "contest/data/log_export.h"
-#include "contest/engine/contact.h"
 #include "contest/data/screen.h"
+#include "contest/engine/contact.h"
 #include "contest/engine/test_contest.h"
 
 namespace bravik {
 namespace {
 
-std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Text(const std::vector<uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 class SaveRestoreTest : public ::testing::Test {
  protected:

@@ -92,7 +92,8 @@ TEST(BreakTest, AddOffTimeIsArithmetic) {
 
 // The interruption gate with the numbers given.
 struct GateRun {
-  explicit GateRun(std::vector<double> numbers) : random(std::move(numbers), 0.0), t("", 1, &random) {
+  explicit GateRun(std::vector<double> numbers)
+      : random(std::move(numbers), 0.0), t("", 1, &random) {
     EXPECT_TRUE(t.LoadShipped());
     t.state().bandName = "20";
     t.state().received[2] = 1;
@@ -117,8 +118,8 @@ TEST(InterruptionTest, GateUsuallyLetsThePassStartAgain) {
 
 TEST(InterruptionTest, TimeoutsByTheTable) {
   struct Case {
-    double n;          // chooses n = 1 + INT(10 x n)
-    double length;     // chooses the minutes
+    double n;       // chooses n = 1 + INT(10 x n)
+    double length;  // chooses the minutes
     const char* first;
     const char* second;
     const char* off;
@@ -126,17 +127,37 @@ TEST(InterruptionTest, TimeoutsByTheTable) {
     bool contact_ends;
   } const kCases[] = {
       // Coffee: 3 + INT(5 x 0.99) = 7 minutes, operating time.
-      {0.1, 0.99, "TIMEOUT  TO CLEAR UP SPILT COFFEE", "OFF THE AIR FOR  7  MIN", "",
-       {19, 21, 7, 0, 7}, false},
+      {0.1,
+       0.99,
+       "TIMEOUT  TO CLEAR UP SPILT COFFEE",
+       "OFF THE AIR FOR  7  MIN",
+       "",
+       {19, 21, 7, 0, 7},
+       false},
       // Kids: 3 + INT(16 x 0.75) = 15 minutes, off time.
-      {0.2, 0.75, "KIDS ARE FIGHTING..TIMEOUT", "OFF THE AIR FOR  15  MIN", "",
-       {19, 21, 15, 0, 0}, true},
+      {0.2,
+       0.75,
+       "KIDS ARE FIGHTING..TIMEOUT",
+       "OFF THE AIR FOR  15  MIN",
+       "",
+       {19, 21, 15, 0, 0},
+       true},
       // Bathroom: 3 + INT(20 x 0.5) = 13 minutes, operating time.
-      {0.0, 0.5, "TIMEOUT IN THE BATHROOM", "OFF THE AIR FOR  13  MIN", "", {19, 21, 13, 0, 13},
+      {0.0,
+       0.5,
+       "TIMEOUT IN THE BATHROOM",
+       "OFF THE AIR FOR  13  MIN",
+       "",
+       {19, 21, 13, 0, 13},
        false},
       // Final tubes: 3 + INT(60 x 0.99) = 62 minutes off.
-      {0.8, 0.99, "FINAL TUBES BLEW OUT", "LUCKY YOU, SPARES ARE TO HAND", "REPLACING THEM NOW",
-       {19, 22, 2, 0, 0}, true},
+      {0.8,
+       0.99,
+       "FINAL TUBES BLEW OUT",
+       "LUCKY YOU, SPARES ARE TO HAND",
+       "REPLACING THEM NOW",
+       {19, 22, 2, 0, 0},
+       true},
   };
   for (const Case& c : kCases) {
     GateRun run({0.01, 0.4, c.n, c.length});

@@ -1,5 +1,6 @@
 #include "contest/engine/contact.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "contest/data/colours.h"
@@ -70,7 +71,8 @@ void buildHisExchange(Contest& contest) {
   int v = 0;
   for (size_t i = c.size() >= 3 ? c.size() - 3 : 0; i < c.size(); ++i)
     v += static_cast<unsigned char>(c[i]);
-  s.hisFields[4] = platform::BasicConsole::NumberText(static_cast<long>(v / 2.0 - 57));
+  // INT rounds down, also below zero (a call ending in "!!!" has the check -8).
+  s.hisFields[4] = platform::BasicConsole::NumberText(static_cast<long>(std::floor(v / 2.0 - 57)));
   s.hisFields[0] = platform::BasicConsole::NumberText(s.hisSerial);
   s.hisFields[2] = c;
   s.hisFields[3] = "CK";
@@ -191,8 +193,8 @@ Flow sendCommand(Contest& contest) {
   printLine(contest, s.hisFields[2] + " UR" + platform::BasicConsole::PrintForm(s.nextQso) +
                          "A DE " + s.myCall + " CK " + s.myCheck + " MD K");
   if (contest.random.Uniform() < 0.1) {
-    printLine(contest, s.myCall + " PLEASE REPEAT DE " +
-                           contest.stations.stationCall[s.currentStation]);
+    printLine(contest,
+              s.myCall + " PLEASE REPEAT DE " + contest.stations.stationCall[s.currentStation]);
     return Flow::kMainLoop;
   }
   s.reportSent = 1;
@@ -281,8 +283,8 @@ Flow checkCommand(Contest& contest) {
   } else if (s.received[5] != 1) {
     alertLine(contest, "NOT WORKED YET");
   } else {
-    alertLine(contest,
-              std::string("SECTION ") + (isSectionWorked(contest, code) ? "WORKED" : "NOT WORKED YET"));
+    alertLine(contest, std::string("SECTION ") +
+                           (isSectionWorked(contest, code) ? "WORKED" : "NOT WORKED YET"));
   }
   return Flow::kMainLoop;
 }

@@ -60,7 +60,8 @@ TEST_F(ContactTest, ExchangeComesFromTheCall) {
     const char* precedence;
     const char* check;
   } const kCases[] = {{"W1ABC", "B", " 42"}, {"W1ABQ", "A", " 49"}, {"K2AAA", "A", " 40"},
-                      {"K2ZZZ", "B", " 78"}, {"K2ZZP", "A", " 73"}, {"KL7AB2", "B", " 33"}};
+                      {"K2ZZZ", "B", " 78"}, {"K2ZZP", "A", " 73"}, {"KL7AB2", "B", " 33"},
+                      {"W1!!!", "B", "-8"}};
   for (const Case& c : kCases) {
     InContact(100, c.call, 5);
     EXPECT_EQ(t_.state().hisFields[1], c.precedence) << c.call;
@@ -131,7 +132,7 @@ TEST_F(ContactTest, ScoreAndRate) {
     int score;
     std::optional<int> rate;
   } const kCases[] = {
-      {12, 9, 1, 30, 216, 8}, {3, 1, 0, 10, 6, 18}, {4, 2, 0, 10, 16, 24},
+      {12, 9, 1, 30, 216, 8},         {3, 1, 0, 10, 6, 18},          {4, 2, 0, 10, 16, 24},
       {5, 3, 0, 0, 30, std::nullopt}, {0, 0, 0, 0, 0, std::nullopt}, {0, 0, 2, 0, 0, 0},
   };
   for (const Case& c : kCases) {

@@ -17,16 +17,16 @@ namespace bravik {
 constexpr int kLogEntryWidth = 44;
 
 struct LoggedContact {
-  int32_t day = 19;         // gmtDay when logged (November)
-  int32_t hour = 21;        // gmtHour
-  int32_t minute = 0;       // gmtMinute
-  int32_t band = 0;         // band code 100-500
+  int32_t day = 19;        // gmtDay when logged (November)
+  int32_t hour = 21;       // gmtHour
+  int32_t minute = 0;      // gmtMinute
+  int32_t band = 0;        // band code 100-500
   int32_t sentSerial = 1;  // the operator's serial sent in this contact
   int32_t hisSerial = 1;   // the serial the station sent
-  std::string precedence;   // "A" or "B"
-  std::string call;         // the station's call sign
-  std::string check;        // his check in the text form of a number (" 52")
-  int32_t section = 0;      // section index 0-74
+  std::string precedence;  // "A" or "B"
+  std::string call;        // the station's call sign
+  std::string check;       // his check in the text form of a number (" 52")
+  int32_t section = 0;     // section index 0-74
 
   bool operator==(const LoggedContact&) const = default;
 };

@@ -38,8 +38,8 @@ TEST(LogEntryTest, SerialTakesFourPlaces) {
   struct Case {
     int32_t serial;
     const char* field;
-  } cases[] = {{1, " 001"}, {7, " 007"}, {45, " 045"}, {123, " 123"}, {999, " 999"},
-               {1234, "1234"}, {12345, "2345"}};
+  } cases[] = {{1, " 001"},   {7, " 007"},    {45, " 045"},   {123, " 123"},
+               {999, " 999"}, {1234, "1234"}, {12345, "2345"}};
   for (const Case& c : cases) {
     EXPECT_EQ(formatLogEntry(contact(c.serial, "W1ABC"), "CT").substr(18, 4), c.field) << c.serial;
   }
