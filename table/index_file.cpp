@@ -15,7 +15,9 @@
 //      The key bytes of a child-only entry are never compared.
 //  (4) All leaves lie at one depth, at most kPathLevels - 1 levels down.
 //  (5) Only the root may be an empty page, and then it is an empty leaf
-//      (key count 0, first entry's child 0).
+//      (key count 0, first entry's child 0). A root branch left without
+//      keys hands the root to its only child; a branch below the root may be
+//      left with one child and no keys by deletions.
 //  (6) New pages are taken at the end (next free) and the header is written
 //      through the cache each time; emptied pages stay unreferenced.
 //
@@ -598,9 +600,114 @@ bool IndexFile::DeleteEntry(int level) {
     // greatest key get the new one.
     current_key_ = std::string(node.KeyText(lv.count));
     depth_ = level - 1;
-    if (depth_ > 0) return UpdateParentKey();
+    if (depth_ > 0 && !UpdateParentKey()) return false;
   }
+  if (lv.branch && lv.count == 1) return MendKeylessBranch(level);
   return true;
+}
+
+bool IndexFile::MendKeylessBranch(int level) {
+  // At this point the branch of `level` holds one child and no keys, and
+  // the keys above it are exact (UpdateParentKey ran).
+  if (level == 1) return CollapseRoot();
+  Level& parent = stack_[size_t(level - 1)];
+  const Level& lone = stack_[size_t(level)];
+  if (parent.count < 2) return true;  // no sibling to join (a page another program left so)
+  const bool left = parent.position > 1;
+  const int lone_at = parent.position;
+  const int sibling_at = left ? lone_at - 1 : lone_at + 1;
+  // The parent's entries: the sibling, and the keys that bound both pages.
+  if (!LoadPage(parent.page)) return false;
+  std::array<uint8_t, ndx::kWorkPageSize> parent_bytes = work_;
+  ndx::Node parent_node(parent_bytes.data(), parent_bytes.size(), layout_);
+  const uint32_t sibling = parent_node.Child(sibling_at);
+  const std::string lone_key(parent_node.KeyText(lone_at));         // greatest under the lone child
+  const std::string sibling_key(parent_node.KeyText(sibling_at));   // greatest under the sibling
+  if (!ChildOk(sibling)) {
+    ReportCorrupt();
+    return false;
+  }
+  if (!LoadPage(lone.page)) return false;
+  const uint32_t lone_child = WorkNode().Child(1);
+  if (!LoadPage(sibling)) return false;
+  ndx::Node sib = WorkNode();
+  const int sibling_count = sib.EntryCount();
+  if (sib.IsLeaf() || sibling_count < 1) return true;  // not a branch beside it: leave it
+  const auto* lone_key_bytes = reinterpret_cast<const uint8_t*>(lone_key.data());
+  if (sibling_count < header_.max_entries) {
+    // Join: the lone child moves into the sibling, the lone page leaves the tree.
+    if (left) {
+      sib.SetKey(sibling_count, reinterpret_cast<const uint8_t*>(sibling_key.data()));
+      sib.SetEntry(sibling_count + 1, lone_child, 0, lone_key_bytes);
+    } else {
+      sib.OpenGap(1, sibling_count);
+      sib.SetEntry(1, lone_child, 0, lone_key_bytes);
+    }
+    sib.SetKeyCount(sib.KeyCount() + 1);
+    if (!StorePage(sibling)) return false;
+    work_ = parent_bytes;
+    ndx::Node p = WorkNode();
+    if (left) p.SetKey(sibling_at, lone_key_bytes);  // the sibling now ends where the lone page did
+    p.CloseGap(lone_at, parent.count);
+    --parent.count;
+    p.SetKeyCount(std::max(p.KeyCount() - 1, 0));
+    if (left) parent.position = sibling_at;
+    if (!StorePage(parent.page)) return false;
+    if (parent.count == 1) return MendKeylessBranch(level - 1);
+    return true;
+  }
+  // Borrow: the sibling is full, so one of its children moves to the lone page.
+  std::array<uint8_t, ndx::kWorkPageSize> sibling_bytes = work_;
+  ndx::Node from(sibling_bytes.data(), sibling_bytes.size(), layout_);
+  std::array<uint8_t, ndx::kWorkPageSize> lone_bytes{};
+  ndx::Node mended(lone_bytes.data(), lone_bytes.size(), layout_);
+  std::string new_bound;  // the key the parent then holds for the page that changed its end
+  if (left) {
+    // The sibling's last child goes in front of the lone child.
+    mended.SetEntry(1, from.Child(sibling_count), 0,
+                    reinterpret_cast<const uint8_t*>(sibling_key.data()));
+    mended.SetEntry(2, lone_child, 0, lone_key_bytes);
+    new_bound = std::string(from.KeyText(sibling_count - 1));
+    from.SetKeyCount(from.KeyCount() - 1);
+  } else {
+    // The sibling's first child goes after the lone child.
+    mended.SetEntry(1, lone_child, 0, lone_key_bytes);
+    mended.SetEntry(2, from.Child(1), 0, from.Key(1));
+    new_bound = std::string(from.KeyText(1));
+    from.CloseGap(1, sibling_count);
+    from.SetKeyCount(from.KeyCount() - 1);
+  }
+  mended.SetKeyCount(1);
+  work_ = sibling_bytes;
+  if (!StorePage(sibling)) return false;
+  work_ = lone_bytes;
+  if (!StorePage(lone.page)) return false;
+  work_ = parent_bytes;
+  WorkNode().SetKey(left ? sibling_at : lone_at, reinterpret_cast<const uint8_t*>(new_bound.data()));
+  return StorePage(parent.page);
+}
+
+bool IndexFile::CollapseRoot() {
+  // A root branch left with one child and no keys hands the root to that
+  // child (and so on down while the new root is such a branch too): the
+  // tree loses a level and keeps every rule, and readers that take a page
+  // without keys for an empty one still find every entry. The old root page
+  // stays in the file, unreferenced.
+  uint32_t root = header_.root;
+  for (int level = 1; level < kPathLevels; ++level) {
+    if (!LoadPage(root)) return false;
+    ndx::Node node = WorkNode();
+    if (node.IsLeaf() || node.KeyCount() != 0) break;
+    uint32_t child = node.Child(1);
+    if (!ChildOk(child)) {
+      ReportCorrupt();
+      return false;
+    }
+    root = child;
+  }
+  header_.root = root;
+  depth_ = 0;
+  return StoreHeader();
 }
 
 bool IndexFile::UpdateParentKey() {

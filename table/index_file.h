@@ -200,6 +200,10 @@ class IndexFile {
   static void PutChildOnly(ndx::Node& node, uint32_t child);
   bool DeleteEntry(int level);
   bool UpdateParentKey();
+  bool CollapseRoot();
+  // Joins a branch left with one child and no keys to a sibling, or lends
+  // it a sibling's child, so that no branch stays without keys.
+  bool MendKeylessBranch(int level);
   bool FindRecordByKey(int32_t record, const std::string& key);
   bool FindRecordByWalk(int32_t record);
   std::string QuietKey(std::string_view key_text) const;

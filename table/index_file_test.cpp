@@ -78,6 +78,20 @@ class IndexFileTest : public ::testing::Test {
     return height;
   }
 
+  // Branch pages without keys reachable from the root, as the file holds them.
+  int KeylessBranches(uint32_t page = 0, int level = 0) {
+    if (page == 0) page = GetLE32(Page(0));
+    if (level > 30 || (page + 1) * 512 > Bytes().size()) return 0;
+    uint8_t* p = Page(page);
+    if (GetLE32(p + 4) == 0) return 0;  // a leaf
+    int keys = GetLE16(p);
+    int entry_size = GetLE16(Page(0) + 18);
+    int found = keys == 0 ? 1 : 0;
+    for (int i = 0; i <= keys; ++i)
+      found += KeylessBranches(GetLE32(p + 4 + size_t(i * entry_size)), level + 1);
+    return found;
+  }
+
   platform::MemoryFileSystem files_;
   RecordingSink sink_;
 };
@@ -280,11 +294,13 @@ TEST_F(IndexFileTest, DeletionsShrinkTheTreeToAnEmptyRootLeaf) {
   EXPECT_EQ(index->CheckInvariants(), "");
   EXPECT_EQ(Page(3)[4 + 8], 'A');
   // The only entry of page 2: the root entry leading to it goes, leaving a
-  // branch without keys that leads through its only child.
+  // branch without keys, which hands the root to its only child, page 1.
   ASSERT_TRUE(index->Remove(1, "A"));
   EXPECT_EQ(index->CheckInvariants(), "");
   EXPECT_EQ(GetLE16(Page(3)), 0);
   EXPECT_EQ(GetLE32(Page(3) + 4), 1u);
+  EXPECT_EQ(GetLE32(Page(0)), 1u);      // the root
+  EXPECT_EQ(GetLE32(Page(0) + 4), 4u);  // next free as it was
   EXPECT_EQ(Forward(*index), (std::vector<Item>{{"C", 3}, {"D", 4}}));
   EXPECT_EQ(Backward(*index), (std::vector<Item>{{"C", 3}, {"D", 4}}));
   EXPECT_EQ(index->Find("C"), 3);
@@ -294,13 +310,39 @@ TEST_F(IndexFileTest, DeletionsShrinkTheTreeToAnEmptyRootLeaf) {
   ASSERT_TRUE(index->Remove(3, "C"));
   ASSERT_TRUE(index->Remove(4, "D"));
   EXPECT_EQ(index->CheckInvariants(), "");
-  // The root is an empty leaf again, not a branch with a key count of -1.
-  EXPECT_EQ(GetLE32(Page(3)), 0u);
-  EXPECT_EQ(GetLE32(Page(3) + 4), 0u);
+  // The root is an empty leaf again.
+  EXPECT_EQ(GetLE32(Page(1)), 0u);
+  EXPECT_EQ(GetLE32(Page(1) + 4), 0u);
   EXPECT_EQ(index->First(), 0);
   EXPECT_TRUE(index->eof());
   Append(*index, "Q", 9);
   EXPECT_EQ(Forward(*index), (std::vector<Item>{{"Q", 9}}));
+  EXPECT_TRUE(sink_.entries().empty());
+}
+
+TEST_F(IndexFileTest, EmptyingEveryLeafLeavesAnEmptyRootLeaf) {
+  // Three levels, then every entry removed from the front: no page is ever
+  // left with a key count of -1 and the root ends an empty leaf.
+  std::unique_ptr<IndexFile> index = Create(100);
+  for (int i = 1; i <= 60; ++i) Append(*index, "K" + std::to_string(100 + i), i);
+  ASSERT_GE(Height(), 3);
+  for (int i = 1; i <= 60; ++i) {
+    ASSERT_TRUE(index->Remove(i, "K" + std::to_string(100 + i)));
+    ASSERT_EQ(index->CheckInvariants(), "");
+    ASSERT_EQ(KeylessBranches(), 0) << i;
+    // The root is never a branch without keys.
+    uint8_t* root = Page(GetLE32(Page(0)));
+    if (GetLE32(root + 4) != 0) {
+      EXPECT_GT(GetLE16(root), 0) << i;
+    }
+  }
+  uint8_t* root = Page(GetLE32(Page(0)));
+  EXPECT_EQ(GetLE32(root), 0u);
+  EXPECT_EQ(GetLE32(root + 4), 0u);
+  EXPECT_EQ(index->First(), 0);
+  EXPECT_TRUE(index->eof());
+  Append(*index, "Z", 99);
+  EXPECT_EQ(Forward(*index), (std::vector<Item>{{"Z", 99}}));
   EXPECT_TRUE(sink_.entries().empty());
 }
 
@@ -354,6 +396,7 @@ TEST_F(IndexFileTest, RandomSequenceMatchesASortedList) {
       model.erase(model.begin() + long(at));
     }
     ASSERT_EQ(index->CheckInvariants(), "");
+    ASSERT_EQ(KeylessBranches(), 0);
     std::vector<Item> expected = sorted();
     ASSERT_EQ(Forward(*index), expected);
     ASSERT_EQ(Backward(*index), expected);

@@ -138,6 +138,36 @@ TEST_F(IndexInteropTest, IndexesGrownByRecordWrites) {
   EXPECT_TRUE(sink_.entries().empty());
 }
 
+TEST_F(IndexInteropTest, IndexesShrunkByDeletions) {
+  // Long keys (4 entries a page) make a deep tree; removing most entries,
+  // from the front, the back and at random, empties many pages.
+  FakeRecordFields wide({{"A", 'C', 90}, {"B", 'C', 10}});
+  for (int i = 0; i < 600; ++i) wide.Add({"key " + std::to_string(i * 7 % 600), "x"});
+  KeyShape shape = KeyInfo(wide, "A+B");
+  for (int pattern = 0; pattern < 3; ++pattern) {
+    SCOPED_TRACE(pattern);
+    {
+      std::unique_ptr<IndexFile> index =
+          IndexFile::Create(files_, Path("SHRUNK"), "A+B", shape.length, shape.type, sink_);
+      std::vector<std::string> keys(1);
+      for (int32_t n = 1; n <= wide.RecordCount(); ++n) {
+        wide.Load(n);
+        keys.push_back(IndexKeyText(wide, "A+B", false));
+        index->Update(keys.back(), n, 0);
+      }
+      std::mt19937 random(static_cast<uint32_t>(pattern));
+      for (int i = 0; i < 560; ++i) {
+        int32_t n = pattern == 0 ? i + 1 : pattern == 1 ? 600 - i : int32_t(random() % 600) + 1;
+        if (!keys[size_t(n)].empty()) index->Remove(n, keys[size_t(n)]);
+        keys[size_t(n)].clear();
+      }
+    }
+    ExpectSameWalk("SHRUNK");
+    std::filesystem::remove(Path("SHRUNK.NDX"));
+  }
+  EXPECT_TRUE(sink_.entries().empty());
+}
+
 TEST_F(IndexInteropTest, TheSmallestIndexes) {
   FakeRecordFields fields = MakeTable(1, 13);
   ASSERT_TRUE(ReindexFile(files_, sink_, fields, Path("ONE"), "NAME"));
