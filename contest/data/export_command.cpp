@@ -20,17 +20,14 @@ constexpr std::string_view kUnknownCheck = " 68";
 
 int exportLog(platform::FileSystem& files, const ExportRequest& request, std::string* out,
               std::string* err) {
-  int code = platform::kIoOk;
-  std::optional<std::vector<uint8_t>> bytes =
-      platform::ReadWholeFile(files, request.save_name, &code);
+  std::optional<std::string> bytes = readGameFile(files, request.save_name, kMaxSaveFileBytes);
   if (!bytes) {
     *err += "bravik: cannot read " + request.save_name + "\n";
     return 1;
   }
   SaveData save;
   std::string error;
-  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  if (!decodeSaveFile(text, &save, &error)) {
+  if (!decodeSaveFile(*bytes, &save, &error)) {
     *err +=
         "bravik: " + request.save_name + " is not a save file of this program (" + error + ")\n";
     return 1;
@@ -40,14 +37,12 @@ int exportLog(platform::FileSystem& files, const ExportRequest& request, std::st
   if (request.year != 0) header.year = request.year;
   std::vector<LoggedContact> contacts;
   std::string side = sideLogName(request.save_name);
-  std::optional<std::vector<uint8_t>> side_bytes = platform::ReadWholeFile(files, side, &code);
+  std::optional<std::string> side_bytes = readGameFile(files, side, kMaxSideLogBytes);
   SideLog log;
   bool fits = false;
   std::string why = side + " not found";
   if (side_bytes) {
-    std::string_view side_text(reinterpret_cast<const char*>(side_bytes->data()),
-                               side_bytes->size());
-    if (!decodeSideLog(side_text, &log, &error)) {
+    if (!decodeSideLog(*side_bytes, &log, &error)) {
       why = side + ": " + error;
     } else if (!sideLogFitsSave(log, save, &contacts)) {
       why = side + " belongs to another save";

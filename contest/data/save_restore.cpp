@@ -89,6 +89,25 @@ bool replaceByTemporary(platform::FileSystem& files, const std::string& path) {
 
 }  // namespace
 
+std::optional<std::string> readGameFile(platform::FileSystem& files, const std::string& path,
+                                        uint64_t limit) {
+  std::unique_ptr<platform::File> file;
+  if (files.Open(path, platform::OpenMode::kRead, &file) != platform::kIoOk || !file)
+    return std::nullopt;
+  uint64_t size = 0;
+  std::string bytes;
+  bool ok = file->Size(&size) == platform::kIoOk && size <= limit;
+  if (ok) {
+    bytes.resize(static_cast<size_t>(size));
+    size_t done = 0;
+    ok = file->ReadAt(0, bytes.data(), bytes.size(), &done) == platform::kIoOk &&
+         done == bytes.size();
+  }
+  ok = file->Close() == platform::kIoOk && ok;
+  if (!ok) return std::nullopt;
+  return bytes;
+}
+
 bool isConfigurationFileName(std::string_view name) {
   return upperCase(platform::BaseName(std::string(name))) == kConfigurationName;
 }
@@ -117,14 +136,12 @@ SaveData saveDataOf(const Contest& contest) {
 std::vector<LoggedContact> wholeLogOf(platform::FileSystem& files, const std::string& save_name,
                                       const SaveData& save, std::string* note) {
   std::string side = sideLogName(save_name);
-  int code = platform::kIoOk;
-  std::optional<std::vector<uint8_t>> bytes = platform::ReadWholeFile(files, side, &code);
+  std::optional<std::string> bytes = readGameFile(files, side, kMaxSideLogBytes);
   std::vector<LoggedContact> contacts;
   if (bytes) {
     SideLog log;
     std::string error;
-    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    if (decodeSideLog(text, &log, &error)) {
+    if (decodeSideLog(*bytes, &log, &error)) {
       if (sideLogFitsSave(log, save, &contacts)) return contacts;
       *note = side + " belongs to another save";
     } else {
@@ -159,13 +176,11 @@ bool writeGame(Contest& contest, const std::string& name) {
 }
 
 bool readGame(Contest& contest, const std::string& name) {
-  int code = platform::kIoOk;
-  std::optional<std::vector<uint8_t>> bytes = platform::ReadWholeFile(contest.files, name, &code);
+  std::optional<std::string> bytes = readGameFile(contest.files, name, kMaxSaveFileBytes);
   if (!bytes) return false;
   SaveData data;
   std::string error;
-  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  if (!decodeSaveFile(text, &data, &error)) return false;
+  if (!decodeSaveFile(*bytes, &data, &error)) return false;
   // A save only fits the station list it was made with: every station keeps
   // its section.
   for (int i = 0; i < kStationCount; ++i) {

@@ -11,6 +11,8 @@
 #ifndef CONTEST_DATA_SAVE_RESTORE_H_
 #define CONTEST_DATA_SAVE_RESTORE_H_
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,17 @@ Flow saveGame(Contest& contest);
 Flow restoreGame(Contest& contest);
 
 // Implementation details, exposed for tests and the exports.
+
+// The largest save file and side file read: far above what a game writes
+// (about 16 KB, and 3000 contacts of at most 300 bytes each), so that a
+// stray huge file is refused instead of filling the memory.
+constexpr uint64_t kMaxSaveFileBytes = 1 << 20;
+constexpr uint64_t kMaxSideLogBytes = 4 << 20;
+
+// The whole of a file of at most `limit` bytes; nothing when it cannot be
+// opened or read, or is larger. The file is closed in every case.
+std::optional<std::string> readGameFile(platform::FileSystem& files, const std::string& path,
+                                        uint64_t limit);
 
 // True when `name` would overwrite the station list: its last component is
 // "DADU.SS" in any case.

@@ -114,6 +114,10 @@ TEST_F(SaveRestoreTest, BrokenSavesAreRefusedAndTheGameStays) {
     EXPECT_EQ(t_.contest().log.contacts, contacts);
   }
   EXPECT_FALSE(readGame(t_.contest(), "MISSING.DAT"));
+  // A huge file is not even read.
+  put(good + std::string(kMaxSaveFileBytes, ' '));
+  EXPECT_FALSE(readGame(t_.contest(), "BAD.DAT"));
+  EXPECT_EQ(saveDataOf(t_.contest()), before);
 
   // A save made with another station list does not fit this one.
   std::string other = good;
