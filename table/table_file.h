@@ -98,7 +98,10 @@ class TableFile : public RecordFields {
   // kLast, in the order of the master index when one is set. Past the end
   // EOF is set and nothing changes; before the start nothing changes. A
   // number out of range reports error 100 "Record <n> Out of Range for
-  // File <name>".
+  // File <name>"; a short or failed read is reported too. After a failure
+  // the buffer and the current record are as they were. A record read by
+  // number puts the master index on its entry (found by its key); one the
+  // index has no entry for is still read by its position.
   void GetRecord(int32_t n);
   // Writes the record buffer as record n, appending for n outside 1..record
   // count, and keeps every open index in step. An append rewrites the
