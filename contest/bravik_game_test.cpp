@@ -378,4 +378,65 @@ TEST(BravikGame, ExportsWriteTheWholeLog) {
   EXPECT_NE(missing.err.find("NOSUCH.DAT"), std::string::npos);
 }
 
+// The full path of `program` on PATH, or "".
+std::string OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    std::string candidate = dir + "/" + program;
+    if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> out;
+  std::stringstream in(line);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+TEST(BravikGame, ExportedGameImportsIntoTlf) {
+  std::string tlf = OnPath("tlf");
+  if (tlf.empty() || OnPath("script").empty() || OnPath("timeout").empty())
+    GTEST_SKIP() << "tlf not installed";
+  WorkDir dir;
+  ASSERT_EQ(
+      Play(dir.path(), kStart + Recipe(30) + "BAND\n40\n" + Recipe(20) + "SAVE\n\nQRT\n").status,
+      0);
+  GameRun cabrillo = Export(dir.path(), "--cabrillo DADU.DAT");
+  ASSERT_EQ(cabrillo.status, 0);
+  WriteFile(dir.path() / "Q9XYZ.cbr", cabrillo.out);
+  WriteFile(dir.path() / "logcfg.dat", "CALL=Q9XYZ\nRULES=arrlss\n");
+  std::string command = "cd " + Shell(dir.path().string()) +
+                        " && TERM=xterm timeout 60 script -qc 'stty rows 25 cols 80; "
+                        "tlf -i -n -r' /dev/null > tlf.out 2>&1 < /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::vector<std::string> imported = Lines(ReadFile(dir.path() / "IMPORT_ss.log"), "\n");
+  std::vector<std::vector<std::string>> qsos;
+  for (const std::string& line : Lines(cabrillo.out))
+    if (line.rfind("QSO:", 0) == 0) qsos.push_back(Words(line));
+  ASSERT_GT(qsos.size(), 15u);
+  ASSERT_EQ(imported.size(), qsos.size()) << ReadFile(dir.path() / "tlf.out");
+  std::string known =
+      " " + ReadFile(fs::path(tlf).parent_path().parent_path() / "share/tlf/arrlsections");
+  for (char& c : known)
+    if (c == '\n') c = ' ';
+  for (size_t k = 0; k < qsos.size(); ++k) {
+    // QSO: freq mode date time mycall nr prec ck sec | call nr prec ck sec
+    const std::vector<std::string>& q = qsos[k];
+    std::vector<std::string> w = Words(imported[k]);
+    ASSERT_GE(w.size(), 10u) << imported[k];
+    EXPECT_EQ(w[4], q[10]) << imported[k];
+    EXPECT_EQ(w[7], q[11]) << imported[k];
+    EXPECT_EQ(w[8], q[12]) << imported[k];
+    EXPECT_EQ(w[9], q[13]) << imported[k];
+    if (known.find(" " + q[14] + " ") != std::string::npos) {
+      ASSERT_GE(w.size(), 11u) << imported[k];
+      EXPECT_EQ(w[10], q[14]) << imported[k];
+    }
+  }
+}
+
 }  // namespace
