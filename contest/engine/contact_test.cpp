@@ -217,6 +217,23 @@ TEST_F(ContactTest, QslAndRepeatAnswer) {
   EXPECT_EQ(Message(0), "TRY SEND OR REPEAT, DON'T WASTE TIME");
 }
 
+TEST_F(ContactTest, WarningsInAlertColoursMessagesInMessageColours) {
+  auto attr = [](const ColourPair& c) {
+    return static_cast<uint8_t>((c.background % 8) * 16 + c.foreground % 16 +
+                                (c.foreground >= 16 ? 128 : 0));
+  };
+  const Colours& colours = t_.contest().colours;
+  ASSERT_NE(attr(colours.alertColours), attr(colours.messageColours));
+  callCommand(t_.contest());  // no station: CALL WHOM ?
+  EXPECT_EQ(Message(0), "CALL WHOM ?");
+  EXPECT_EQ(Message(1), "TRY TUNING OR PUT OUT A CQ");
+  EXPECT_EQ(t_.AttrAt(messageRow, 2), attr(colours.alertColours));
+  EXPECT_EQ(t_.AttrAt(messageRow + 1, 2), attr(colours.alertColours));
+  qslCommand(t_.contest());
+  EXPECT_EQ(Message(2), "ROGER");
+  EXPECT_EQ(t_.AttrAt(messageRow + 2, 2), attr(colours.messageColours));
+}
+
 class ContactChanceTest : public ContactTest {
  protected:
   // Interference on the first sending: every part not yet copied is lost
