@@ -255,6 +255,26 @@ TEST(BravikGame, SaveRestoreContinuesTheSameGame) {
     EXPECT_EQ(run.Text(restored, row, 2, 44), std::string(44, ' '));
 }
 
+TEST(BravikGame, SaveQuitStartAgainAndRestore) {
+  WorkDir dir;
+  GameRun first = Play(dir.path(), kStart + Recipe(20) + "SAVE\n\n<dump>QRT\n");
+  ASSERT_EQ(first.status, 0);
+  // Another day, another seed: start, choose a band, restore, play on.
+  GameRun second = Play(dir.path(), kStart + "RESTORE\n\n<dump>" + Recipe(5) + "<dump>QRT\n",
+                        "--seed 12345");
+  ASSERT_EQ(second.status, 0);
+  ASSERT_GE(second.screens.size(), 2u);
+  for (int row = 1; row <= 16; ++row)
+    EXPECT_EQ(second.Screen(0)[row - 1], first.Screen(0)[row - 1]) << "row " << row;
+  // The STATUS box (its rate is that of the last LOG before the save, the
+  // redraw computes it anew from the same clock) and the status line.
+  for (int row = 19; row <= 21; ++row)
+    EXPECT_EQ(second.Text(0, row, 47, 32), first.Text(0, row, 47, 32)) << "row " << row;
+  EXPECT_EQ(second.Screen(0)[23], first.Screen(0)[23]);
+  // The game goes on from there: more contacts on top of the saved ones.
+  EXPECT_GT(Number(second.Text(1, 21, 49, 6)), Number(first.Text(0, 21, 49, 6)));
+}
+
 TEST(BravikGame, BrokenSaveFilesAreRefusedAndTheGameStays) {
   WorkDir dir;
   GameRun first = Play(dir.path(), kStart + Recipe(6) + "SAVE\n\nQRT\n");
