@@ -7,6 +7,7 @@
 
 #include "contest/data/colours.h"
 #include "contest/data/configuration.h"
+#include "contest/data/item_line.h"
 #include "contest/data/log_export.h"
 #include "contest/data/save_file.h"
 #include "contest/data/screen.h"
@@ -87,6 +88,19 @@ bool replaceByTemporary(platform::FileSystem& files, const std::string& path) {
   return false;
 }
 
+// A typed text made fit for a quoted item of the side file: a double quote
+// becomes an apostrophe and a control code a question mark. (The operator's
+// call is typed at the start and may hold anything; the save file itself
+// never holds it.)
+std::string itemSafe(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == '"') c = '\'';
+    if (!isPrintableItemText(std::string_view(&c, 1))) c = '?';
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::string> readGameFile(platform::FileSystem& files, const std::string& path,
@@ -158,7 +172,8 @@ bool writeGame(Contest& contest, const std::string& name) {
   SaveData data = saveDataOf(contest);
   std::string error;
   if (!checkSaveData(data, &error)) return false;
-  SideLog log{contest.state.myCall, contest.state.myCheck, contest.log.contacts};
+  SideLog log{itemSafe(contest.state.myCall), itemSafe(contest.state.myCheck),
+              contest.log.contacts};
   std::string side = sideLogName(name);
   platform::FileSystem& files = contest.files;
   if (!writeTemporary(files, side, encodeSideLog(log))) return false;

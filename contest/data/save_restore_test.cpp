@@ -155,6 +155,17 @@ TEST_F(SaveRestoreTest, FailedSaveKeepsTheOldFiles) {
   EXPECT_NE(files.Bytes("DADU.DAT"), old_save);
 }
 
+TEST_F(SaveRestoreTest, AQuoteInTheTypedCallCannotBreakTheSideFile) {
+  t_.state().myCall = "W3\"X,Y";
+  PlayThree();
+  ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT"));
+  SideLog log;
+  std::string error;
+  ASSERT_TRUE(decodeSideLog(Text(t_.files().Bytes("DADU.LOG")), &log, &error)) << error;
+  EXPECT_EQ(log.myCall, "W3'X,Y");
+  EXPECT_EQ(log.contacts, t_.contest().log.contacts);
+}
+
 TEST_F(SaveRestoreTest, TheStationListCannotBeOverwritten) {
   for (const char* name : {"DADU.SS", "dadu.ss", "Dadu.Ss", "sub/DADU.SS"}) {
     EXPECT_TRUE(isConfigurationFileName(name)) << name;
