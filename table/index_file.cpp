@@ -15,11 +15,14 @@
 //      The key bytes of a child-only entry are never compared.
 //  (4) All leaves lie at one depth, at most kPathLevels - 1 levels down.
 //  (5) Only the root may be an empty page, and then it is an empty leaf
-//      (key count 0, first entry's child 0). A root branch left without
-//      keys hands the root to its only child; a branch below the root may be
-//      left with one child and no keys by deletions.
+//      (key count 0, first entry's child 0).
 //  (6) New pages are taken at the end (next free) and the header is written
 //      through the cache each time; emptied pages stay unreferenced.
+//  (7) No branch is left without keys by a deletion: a root branch with one
+//      child hands the root to it, a lower one joins a sibling or borrows a
+//      child from it (readers that take a page without keys for an empty
+//      one would lose the subtree). A branch without keys that another
+//      program wrote is walked through its only child.
 //
 // The path stack: stack_[1] is the root's level, stack_[depth_] the current
 // leaf. A level's position is the 1-based entry the path goes through; its
