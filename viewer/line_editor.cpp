@@ -64,7 +64,10 @@ std::string LineEditor::EditLine(std::string_view start, int x, int y, int width
   screen.SetAbortFlag(false);
   changed_ = false;
   first_key_ = true;
-  line.assign(start.substr(0, kMaxEditLineLength));
+  // The line holds at most `width` characters from the start on, so that
+  // a start text longer than the field cannot push the cursor before the
+  // first column.
+  line.assign(start.substr(0, static_cast<size_t>(width)));
   screen.SetCursorShape(true);
   position_ = 1;
 

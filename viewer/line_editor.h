@@ -41,7 +41,8 @@ class LineEditor {
   // relative to its inside), at most `width` characters, shown in
   // `view_width` columns (0 or >= width: `width` columns). Writes in the
   // current text attribute, clipped to the window. Returns the edited text,
-  // or `start` after ESC. The first printable key replaces the whole text.
+  // or `start` after ESC. The first printable key replaces the whole text;
+  // a start text longer than `width` is edited cut to `width` characters.
   // When the cursor runs past the last column the entry ends by itself
   // (LastKey keeps the typed character), unless stay in field is set or the
   // key was End; then the cursor stays on the last column.

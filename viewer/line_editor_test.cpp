@@ -60,6 +60,12 @@ const Case kCases[] = {
     {"Ctrl-W ends as Ctrl-End", "x", 5, false, "<C-W>", "x", scan::kCtrlEnd, true, false, false,
      0},
     {"Ctrl-Home ends", "x", 5, false, "<C-Home>", "x", scan::kCtrlHome, true, false, false, 0},
+    {"a start text longer than the field is cut to it", "abcdefgh", 3, false, "<Left>x<Enter>",
+     "xab", 13, false, false, true, 1},
+    {"a long start text kept unchanged by Enter", "abcdefgh", 3, false, "<Enter>", "abc", 13,
+     false, false, true, 0},
+    {"ESC still returns the whole start text", "abcdefgh", 3, false, "<Home><Esc>", "abcdefgh",
+     27, false, true, false, 0},
 };
 
 TEST(LineEditorTest, Cases) {
