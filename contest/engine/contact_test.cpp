@@ -268,5 +268,30 @@ TEST_F(DuplicateTest, DuplicateEndsTheContactWithoutCheckingTheLog) {
   EXPECT_EQ(t_.state().dupCount, 0);
 }
 
+class CarriedSerialTest : public ContactTest {
+ protected:
+  // CALL in state 3: no CQ lines (0.4), no QRZ (0.4), so he answers and
+  // sends at once (0.4), every part through.
+  CarriedSerialTest() : ContactTest({0.4, 0.4, 0.4}) {}
+};
+
+TEST_F(CarriedSerialTest, OverheardSerialCarriesOverPlusOne) {
+  InContact(200, "W1ABC", 0);
+  ContestState& s = t_.state();
+  s.contactState = 3;  // heard working someone else, serial 40 overheard
+  s.hisSerialKnown = 1;
+  s.hisSerial = 40;
+  EXPECT_EQ(callCommand(t_.contest()), Flow::kMainLoop);
+  EXPECT_EQ(s.contactState, 1);
+  EXPECT_EQ(s.hisSerial, 41);
+  EXPECT_EQ(Message(0), "K3XY DE W1ABC");
+  EXPECT_EQ(Message(1), "K3XY UR  41 B W1ABC CK  42 CT");
+  s.reportSent = 1;
+  s.received.fill(1);
+  logCommand(t_.contest());
+  EXPECT_EQ(s.hisSerialKnown, 0);  // only a valid LOG clears it
+  EXPECT_EQ(t_.contest().log.lines[12].substr(18, 4), " 041");
+}
+
 }  // namespace
 }  // namespace bravik
