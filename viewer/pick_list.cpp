@@ -200,7 +200,9 @@ int QZ_Pick_Line_Item(Screen& screen, const std::vector<std::string>& items, int
           break;
       }
     } else if (key == kKeyEnter) {
-      result = count > 0 ? column / item_size + 1 : 0;
+      // The item whose slot starts at the bar's column (also for slots of
+      // one column, where column / item_size + 1 would be one too many).
+      result = count > 0 ? (column - 1) / item_size + 1 : 0;
       break;
     } else if (key == kKeyEsc) {
       result = 0;

@@ -166,6 +166,19 @@ TEST(QZPickLineItemTest, MenuWrapsAndReturnsTheItem) {
   }
 }
 
+TEST(QZPickLineItemTest, SlotsOfOneColumnGiveTheItemUnderTheBar) {
+  const std::vector<std::string> menu = {"", "", ""};
+  struct {
+    const char* keys;
+    int result;
+  } const kCases[] = {{"<Enter>", 1}, {"<Right><Enter>", 2}, {"<End><Enter>", 3}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.keys);
+    ScriptedScreen s(c.keys);
+    EXPECT_EQ(QZ_Pick_Line_Item(s.screen(), menu, 1, 1), c.result);
+  }
+}
+
 TEST(QZPickLineItemTest, DrawsItemsTenColumnsApartWithTheBar) {
   const std::vector<std::string> menu = {" Edit", " Append", " Select"};
   ScriptedScreen s("<Right><Enter>");
