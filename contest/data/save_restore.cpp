@@ -101,6 +101,22 @@ std::string itemSafe(std::string_view text) {
   return out;
 }
 
+// True when `path` holds a file that is not a side file of this program
+// (a save file named like one, or anything else), which a save must not
+// overwrite.
+bool isForeignFile(platform::FileSystem& files, const std::string& path) {
+  if (!files.Exists(path)) return false;
+  std::unique_ptr<platform::File> file;
+  if (files.Open(path, platform::OpenMode::kRead, &file) != platform::kIoOk || !file) return true;
+  constexpr std::string_view kMagic = "\"BRAVIK LOG\"";
+  std::string head(kMagic.size(), '\0');
+  size_t done = 0;
+  bool ours = file->ReadAt(0, head.data(), head.size(), &done) == platform::kIoOk &&
+              done == head.size() && head == kMagic;
+  (void)file->Close();
+  return !ours;
+}
+
 }  // namespace
 
 std::optional<std::string> readGameFile(platform::FileSystem& files, const std::string& path,
@@ -176,6 +192,7 @@ bool writeGame(Contest& contest, const std::string& name) {
               contest.log.contacts};
   std::string side = sideLogName(name);
   platform::FileSystem& files = contest.files;
+  if (isForeignFile(files, side)) return false;
   if (!writeTemporary(files, side, encodeSideLog(log))) return false;
   if (!writeTemporary(files, name, encodeSaveFile(data))) {
     (void)files.Remove(side + std::string(kTemporarySuffix));

@@ -166,6 +166,20 @@ TEST_F(SaveRestoreTest, AQuoteInTheTypedCallCannotBreakTheSideFile) {
   EXPECT_EQ(log.contacts, t_.contest().log.contacts);
 }
 
+TEST_F(SaveRestoreTest, AFileInThePlaceOfTheSideFileIsNeverOverwritten) {
+  // A game saved under the name GAME.LOG, then another saved as GAME, whose
+  // side file would be GAME.LOG: refused, the first game kept.
+  ASSERT_TRUE(writeGame(t_.contest(), "GAME.LOG"));
+  const std::vector<uint8_t> first = t_.files().Bytes("GAME.LOG");
+  PlayThree();
+  EXPECT_FALSE(writeGame(t_.contest(), "GAME"));
+  EXPECT_EQ(t_.files().Bytes("GAME.LOG"), first);
+  EXPECT_FALSE(t_.files().Has("GAME"));
+  // A side file of this program is replaced as usual.
+  ASSERT_TRUE(writeGame(t_.contest(), "OTHER"));
+  EXPECT_TRUE(writeGame(t_.contest(), "OTHER"));
+}
+
 TEST_F(SaveRestoreTest, TheStationListCannotBeOverwritten) {
   for (const char* name : {"DADU.SS", "dadu.ss", "Dadu.Ss", "sub/DADU.SS"}) {
     EXPECT_TRUE(isConfigurationFileName(name)) << name;
