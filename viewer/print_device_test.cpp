@@ -1,6 +1,7 @@
 #include "viewer/print_device.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -186,6 +187,20 @@ TEST_F(PrinterPortTest, PipeDestinationRunsTheCommand) {
   std::unique_ptr<PrinterPort> failing = OpenPrinterPort("|cat > /dev/null; exit 3");
   EXPECT_EQ(failing->Write("x", &sent), platform::kIoOk);
   EXPECT_EQ(failing->Close(), platform::kIoWriteFault);
+}
+
+TEST_F(PrinterPortTest, PipeCommandRunsWithSigpipeNotIgnored) {
+  // The program ignores SIGPIPE for itself; the command must not inherit that.
+  const std::string path = dir_ + "/sigign";
+  std::unique_ptr<PrinterPort> port =
+      OpenPrinterPort("|cat > /dev/null; grep '^SigIgn:' /proc/self/status > '" + path + "'");
+  size_t sent = 0;
+  EXPECT_EQ(port->Write("x", &sent), platform::kIoOk);
+  EXPECT_EQ(port->Close(), platform::kIoOk);
+  const std::string line = ReadFile(path);
+  ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+  const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+  EXPECT_EQ(ignored & (1ULL << (SIGPIPE - 1)), 0u) << line;
 }
 
 TEST_F(PrinterPortTest, DestinationThatCannotBeOpenedIsAnOfflinePrinter) {
