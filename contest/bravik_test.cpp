@@ -292,10 +292,20 @@ TEST(Bravik, LoadingFailuresNameTheFile) {
   EXPECT_EQ(Trim(run.Row(-1, 20)), "         ERROR READING FILE DADU.SS");
   EXPECT_EQ(Trim(run.Row(-1, 5)), "");  // no questions, no contest screen
 
-  std::ofstream(dir / "DADU.SS", std::ios::binary) << "Q9XYZ\r\n40,0\r\n";
+  // A file that ends among the colours counts as missing.
+  std::ofstream(dir / "DADU.SS", std::ios::binary) << "Q9XYZ\r\n7,0\r\n";
   run = RunBravik("N\nN\n", "--seed 1", false, dir);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(Trim(run.Row(-1, 20)), "         FILE DADU.SS IS MISSING");
+
+  // A colour out of range is a reading error: the file is there.
+  std::string bad_colour = text;
+  bad_colour.replace(bad_colour.find("7,"), 2, "40,");
+  bad_colour += "W1ZZZ,0\r\n";
+  std::ofstream(dir / "DADU.SS", std::ios::binary) << bad_colour;
+  run = RunBravik("N\nN\n", "--seed 1", false, dir);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Trim(run.Row(-1, 20)), "         ERROR READING FILE DADU.SS");
   fs::remove_all(dir);
 }
 

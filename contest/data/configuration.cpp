@@ -29,14 +29,22 @@ bool isValidCall(std::string_view call) {
 
 std::optional<FailureStage> parseConfiguration(std::string_view bytes, Contest& contest) {
   ItemReader reader(bytes);
+  // Items 1 to 37: a file that ends among them counts as missing; an item
+  // that is there but not valid is a reading error.
+  if (reader.AtEnd()) return FailureStage::kOpenConfiguration;
   std::optional<std::string> call = reader.NextString();
-  if (!call || !isValidCall(*call)) return FailureStage::kOpenConfiguration;
+  if (!call || !isValidCall(*call)) return FailureStage::kReadConfiguration;
   Colours colours;
   for (ColourPair* pair : ColourTargets(colours)) {
-    std::optional<long> foreground = reader.NextWholeNumber(0, 31);
-    std::optional<long> background = reader.NextWholeNumber(0, 15);
-    if (!foreground || !background) return FailureStage::kOpenConfiguration;
-    *pair = ColourPair{static_cast<int>(*foreground), static_cast<int>(*background)};
+    int numbers[2];
+    const long kMax[2] = {31, 15};  // foreground, background
+    for (int i = 0; i < 2; ++i) {
+      if (reader.AtEnd()) return FailureStage::kOpenConfiguration;
+      std::optional<long> number = reader.NextWholeNumber(0, kMax[i]);
+      if (!number) return FailureStage::kReadConfiguration;
+      numbers[i] = static_cast<int>(*number);
+    }
+    *pair = ColourPair{numbers[0], numbers[1]};
   }
   StationList& stations = contest.stations;
   for (int i = 0; i <= kLastStation; ++i) {

@@ -4,9 +4,10 @@
 // Everything read is checked: calls (item 1 and every record) of 3 or more
 // printable characters without a double quote, colour numbers whole and in
 // range (foreground 0-31, background 0-15), section codes whole numbers
-// 0-74. A violation fails the load like a read error of its stage: items 1
-// to 37 as the missing file, the station records as the reading error. Items
-// after the 3001st record are never read.
+// 0-74. An item that is there but not valid fails the load with the reading
+// error, wherever it stands; a file that ends within items 1 to 37 counts as
+// missing, one that ends within the station records as a reading error.
+// Items after the 3001st record are never read.
 #ifndef CONTEST_DATA_CONFIGURATION_H_
 #define CONTEST_DATA_CONFIGURATION_H_
 

@@ -100,18 +100,24 @@ TEST(Configuration, EveryItemIsChecked) {
       {"call with a quote", ConfigurationFile().Record(10, "W1\"AB", "5"), FailureStage::kReadConfiguration},
       {"call with a control", ConfigurationFile().Record(10, "W1\x1B" "AB", "5"), FailureStage::kReadConfiguration},
       {"record 3000 bad", ConfigurationFile().Record(3000, "K1X", "99"), FailureStage::kReadConfiguration},
-      {"foreground 32", ConfigurationFile().Colour(2, "32"), FailureStage::kOpenConfiguration},
-      {"background 16", ConfigurationFile().Colour(37, "16"), FailureStage::kOpenConfiguration},
-      {"negative colour", ConfigurationFile().Colour(9, "-1"), FailureStage::kOpenConfiguration},
-      {"fractional colour", ConfigurationFile().Colour(4, "2.5"), FailureStage::kOpenConfiguration},
-      {"short station call", ConfigurationFile().Call("Q9"), FailureStage::kOpenConfiguration},
+      // A bad item among items 1 to 37 is there, so it is a reading error.
+      {"foreground 32", ConfigurationFile().Colour(2, "32"), FailureStage::kReadConfiguration},
+      {"background 16", ConfigurationFile().Colour(37, "16"), FailureStage::kReadConfiguration},
+      {"negative colour", ConfigurationFile().Colour(9, "-1"), FailureStage::kReadConfiguration},
+      {"fractional colour", ConfigurationFile().Colour(4, "2.5"), FailureStage::kReadConfiguration},
+      {"word for a colour", ConfigurationFile().Colour(3, "RED"), FailureStage::kReadConfiguration},
+      {"short station call", ConfigurationFile().Call("Q9"), FailureStage::kReadConfiguration},
+      {"station call with a quote", ConfigurationFile().Call("Q9\"XY"), FailureStage::kReadConfiguration},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Parse(c.file), c.stage);
   }
   EXPECT_EQ(parseConfiguration("", TestContest().contest()), FailureStage::kOpenConfiguration);
+  // A file that ends within items 1 to 37 counts as missing.
   EXPECT_EQ(parseConfiguration("Q9XYZ\r\n1,2,3\r\n", TestContest().contest()),
+            FailureStage::kOpenConfiguration);
+  EXPECT_EQ(parseConfiguration("\r\n  \r\n\x1A", TestContest().contest()),
             FailureStage::kOpenConfiguration);
 }
 

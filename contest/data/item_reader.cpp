@@ -14,11 +14,15 @@ ItemReader::ItemReader(std::string_view bytes) : bytes_(bytes) {
   if (end != std::string_view::npos) bytes_ = bytes_.substr(0, end);
 }
 
-std::optional<Item> ItemReader::Next() {
-  // Skip blanks and line ends before the item.
+bool ItemReader::AtEnd() {
+  // Skip blanks and line ends before the next item.
   while (pos_ < bytes_.size() && (bytes_[pos_] == ' ' || bytes_[pos_] == '\t' || IsLineEnd(bytes_[pos_])))
     ++pos_;
-  if (pos_ >= bytes_.size()) return std::nullopt;
+  return pos_ >= bytes_.size();
+}
+
+std::optional<Item> ItemReader::Next() {
+  if (AtEnd()) return std::nullopt;
   Item item;
   if (bytes_[pos_] == '"') {
     size_t close = bytes_.find('"', pos_ + 1);

@@ -32,6 +32,10 @@ class ItemReader {
   // an item longer than kMaxItemLength.
   std::optional<Item> Next();
 
+  // True when only blanks and line ends are left: the file has no more
+  // items (as against an item that is there but bad).
+  bool AtEnd();
+
   // The next item as a string (quoted or not).
   std::optional<std::string> NextString();
 
