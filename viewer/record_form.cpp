@@ -317,12 +317,17 @@ RecordForm::Flow RecordForm::Navigate() {
     } else {
       // A field without an entry is passed over by repeating the last
       // movement; where that would not move, the form waits for a key.
+      // PgUp and PgDn count as movements only inside the form: repeated
+      // where they would leave it, the key that left the last form would
+      // leave every next one (and, at the end of the table, for ever).
       bool moves = false;
       if (s.ExtendedKey()) {
         uint8_t k = s.LastKey();
         moves = (k == scan::kRight || k == scan::kDown) ? current_ < FieldCount()
                 : k == scan::kUp                        ? current_ > 1
-                                                        : (k == scan::kPgUp || k == scan::kPgDn);
+                : k == scan::kPgUp                      ? current_ != top_ || top_ > 1
+                : k == scan::kPgDn ? current_ != BottomField() || BottomField() < FieldCount()
+                                   : false;
       } else {
         uint8_t k = s.LastKey();
         moves = (k == platform::ch::kEnter || k == platform::ch::kTab || k >= 32) &&

@@ -413,6 +413,26 @@ TEST_F(TablepenTest, UnknownFieldTypesAreSkippedWithoutLooping) {
   ASSERT_GE(dumps_.size(), 2u);
   EXPECT_EQ(FormRow(Screen(0), 1).substr(0, 13), "         A:  ");
   EXPECT_EQ(FormRow(Screen(0), 2).substr(0, 15), "         B: bbb");
+
+  // PgUp or PgDn that left a form on such a field is not repeated by the
+  // next form: it waits on the field (and never loops at either end).
+  struct Case {
+    std::vector<Field> fields;
+    std::string keys;
+    const char* shown;
+  } const kCases[] = {
+      {{{"A", 'X', 3, 0}, {"B", 'C', 3, 0}}, "<Up><PgUp><dump>", "Update 1/2"},
+      {{{"A", 'X', 3, 0}}, "<PgDn><dump>", "Update 2/2"},
+      {{{"A", 'X', 3, 0}}, "<PgDn><PgDn><dump>", "Update 2/2"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.keys);
+    std::vector<std::string> values(c.fields.size(), "abc");
+    Write("U.DBF", fixture::BuildDbf(c.fields, {{false, values}, {false, values}}));
+    EXPECT_EQ(Run("\n\n" + c.keys + "<Esc>" + std::string(kExit), {"U.DBF"}), 0);
+    ASSERT_GE(dumps_.size(), 1u);
+    EXPECT_EQ(FormStatus(Screen(0)).substr(11, 10), c.shown);
+  }
 }
 
 TEST_F(TablepenTest, WideCharacterFieldScrollsInsideTheForm) {
