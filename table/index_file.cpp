@@ -456,28 +456,148 @@ bool IndexFile::FindRecordByWalk(int32_t record) {
   return !eof_;
 }
 
+namespace {
+// Entries with the record's key walked one by one before a long run of equal
+// keys is searched by record number instead.
+constexpr int kShortRun = 128;
+}  // namespace
+
 bool IndexFile::FindRecordByKey(int32_t record, const std::string& key) {
   if (record == current_record_ && record != 0 && depth_ > 0) return true;
-  if (!Descend(key, Bound::kLower)) return false;
-  Level& leaf = stack_[size_t(depth_)];
-  if (leaf.count > 0 && leaf.position <= leaf.count) {
-    while (true) {
+  for (bool ordered_tried = false;;) {
+    if (!Descend(key, Bound::kLower)) return false;
+    Level& leaf = stack_[size_t(depth_)];
+    if (leaf.count == 0 || leaf.position > leaf.count) break;
+    int steps = 0;
+    bool run_ended = false;
+    while (!run_ended) {
       TakeCurrent();
       if (current_key_ != key) break;
       if (current_record_ == record) return true;
+      if (++steps == kShortRun && !ordered_tried) break;
       bool fault = false;
       if (!StepForward(&fault)) {
         if (fault) {
           LosePosition();
           return false;
         }
-        break;
+        run_ended = true;
       }
     }
+    if (steps < kShortRun || ordered_tried || run_ended || current_key_ != key) break;
+    // A long run of equal keys: they usually stand in record order (a
+    // rebuilt index, appends), so search it by record number; when that
+    // misses, walk the whole run after all.
+    ordered_tried = true;
+    if (FindInOrderedRun(record, key)) return true;
+    if (fault_) return false;
   }
   // The entry is not where its key says: the index is out of step with the
   // table. A walk from the first entry still finds it.
   return FindRecordByWalk(record);
+}
+
+bool IndexFile::PeekFirst(uint32_t page, std::string* key, uint32_t* record) {
+  std::array<uint8_t, ndx::kWorkPageSize> bytes{};
+  for (int level = 0; level < kPathLevels; ++level) {
+    if (!ChildOk(page) || !cache_.Get(page, bytes.data())) {
+      if (!ChildOk(page)) ReportCorrupt();
+      fault_ = true;
+      return false;
+    }
+    ndx::Node node(bytes.data(), bytes.size(), layout_);
+    if (node.KeyCount() > header_.max_entries) {
+      ReportCorrupt();
+      return false;
+    }
+    if (node.IsLeaf()) {
+      if (node.KeyCount() == 0) return false;
+      *key = std::string(node.KeyText(1));
+      *record = node.Record(1);
+      return true;
+    }
+    page = node.Child(1);
+  }
+  ReportCorrupt();
+  return false;
+}
+
+bool IndexFile::FindInOrderedRun(int32_t record, const std::string& key) {
+  // Descends as Descend does, but among the children that may hold the key
+  // takes the last one whose first entry is not after (key, record).
+  const uint8_t* k = reinterpret_cast<const uint8_t*>(key.data());
+  depth_ = 0;
+  uint32_t page = header_.root;
+  while (true) {
+    if (depth_ + 1 >= kPathLevels) {
+      ReportCorrupt();
+      break;
+    }
+    if (!LoadPage(page)) break;
+    ndx::Node node = WorkNode();
+    const int keys = node.KeyCount();
+    int lo = 1, hi = keys + 1;  // the first keyed entry not less than the key
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      if (ndx::CompareKeys(layout_, node.Key(mid), k) < 0) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    const int first = lo;
+    if (node.IsLeaf()) {
+      ++depth_;
+      stack_[size_t(depth_)] = Level{page, first, keys, false};
+      for (int i = first; i <= keys && std::string_view(node.KeyText(i)) == key; ++i) {
+        if (int32_t(node.Record(i)) == record) {
+          stack_[size_t(depth_)].position = i;
+          TakeCurrent();
+          return true;
+        }
+      }
+      break;
+    }
+    int last = first;  // the last child that may hold the key: the first keyed entry greater
+    while (last <= keys && ndx::CompareKeys(layout_, node.Key(last), k) == 0) ++last;
+    // The last child in first..last whose first entry is not after (key, record).
+    std::array<uint8_t, ndx::kWorkPageSize> branch = work_;
+    ndx::Node held(branch.data(), branch.size(), layout_);
+    int best = first;
+    int l = first + 1, h = last;
+    while (l <= h) {
+      int mid = (l + h) / 2;
+      std::string first_key;
+      uint32_t first_record = 0;
+      if (!PeekFirst(held.Child(mid), &first_key, &first_record)) {
+        if (fault_) {
+          LosePosition();
+          return false;
+        }
+        h = mid - 1;
+        continue;
+      }
+      int c = ndx::CompareKeys(layout_, reinterpret_cast<const uint8_t*>(first_key.data()), k);
+      if (c < 0 || (c == 0 && int32_t(first_record) <= record)) {
+        best = mid;
+        l = mid + 1;
+      } else {
+        h = mid - 1;
+      }
+    }
+    work_ = branch;
+    work_page_ = page;
+    ++depth_;
+    stack_[size_t(depth_)] = Level{page, best, keys + 1, true};
+    uint32_t child = held.Child(best);
+    if (!ChildOk(child)) {
+      ReportCorrupt();
+      break;
+    }
+    page = child;
+  }
+  if (fault_) LosePosition();
+  return false;
 }
 
 bool IndexFile::FindRecord(int32_t record, std::string_view key_text) {

@@ -206,6 +206,12 @@ class IndexFile {
   bool MendKeylessBranch(int level);
   bool FindRecordByKey(int32_t record, const std::string& key);
   bool FindRecordByWalk(int32_t record);
+  // In a long run of equal keys that stand in record order: the entry of
+  // `record`, found by descending. False when it is not where that order
+  // puts it.
+  bool FindInOrderedRun(int32_t record, const std::string& key);
+  // The first entry under `page` (down its first children).
+  bool PeekFirst(uint32_t page, std::string* key, uint32_t* record);
   std::string QuietKey(std::string_view key_text) const;
   void ClearPosition();
 

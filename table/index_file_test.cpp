@@ -243,6 +243,48 @@ TEST_F(IndexFileTest, FindRecordDescendsWithTheKey) {
   EXPECT_TRUE(sink_.entries().empty());
 }
 
+TEST_F(IndexFileTest, FindRecordInLongRunsOfEqualKeys) {
+  // Runs of thousands of equal keys, in record order (appends) and then out
+  // of it (rewrites move entries to the end of their run).
+  std::unique_ptr<IndexFile> index = Create(8);
+  std::vector<std::string> key_of(1);
+  for (int32_t n = 1; n <= 3000; ++n) {
+    key_of.push_back(n % 3 == 0 ? "B" : "A");
+    index->Update(key_of.back(), n, 0);
+  }
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    std::vector<Item> all = Forward(*index);
+    for (int32_t n : {1, 2, 3, 299, 1000, 1501, 2998, 2999, 3000}) {
+      SCOPED_TRACE(n);
+      index->First();
+      ASSERT_TRUE(index->FindRecord(n, key_of[size_t(n)]));
+      EXPECT_EQ(index->current_record(), n);
+      auto at = std::find(all.begin(), all.end(), Item{key_of[size_t(n)], n});
+      ASSERT_NE(at, all.end());
+      int32_t next = index->Next();
+      if (at + 1 == all.end()) {
+        EXPECT_TRUE(index->eof());
+      } else {
+        EXPECT_EQ(next, (at + 1)->record);
+      }
+    }
+    index->First();
+    EXPECT_FALSE(index->FindRecord(4000, "A"));
+  };
+  check("in record order");
+  for (int32_t n : {2, 1000, 1501}) {
+    index->Update("A", n, n, "A");  // unchanged: stays
+    index->Update("B", n, n, key_of[size_t(n)]);
+    key_of[size_t(n)] = "B";
+    index->Update("A", n, n, "B");  // back into the A run, now at its end
+    key_of[size_t(n)] = "A";
+  }
+  EXPECT_EQ(index->CheckInvariants(), "");
+  check("out of record order");
+  EXPECT_TRUE(sink_.entries().empty());
+}
+
 TEST_F(IndexFileTest, NumericAndDateKeysSortByValue) {
   {
     std::unique_ptr<IndexFile> index = Create(10, 'N');
