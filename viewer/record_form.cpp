@@ -380,8 +380,10 @@ RecordForm::Flow RecordForm::Navigate() {
         current_ = BottomField();
       } else {
         if (current_ == FieldCount()) return Flow::kExit;
+        // The cursor goes to the new top field when its own field left the
+        // page, else (the last page, which never runs past the last field)
+        // it stays on its field.
         top_ = std::max(1, std::min(top_ + rows_, FieldCount() - rows_ + 1));
-        current_ = top_;
         return Flow::kRedraw;
       }
     } else if (extended && k == kF9) {

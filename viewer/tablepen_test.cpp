@@ -624,10 +624,11 @@ TEST_F(TablepenTest, FormWithMoreFieldsThanRowsScrolls) {
   Write("MANY.DBF", fixture::BuildDbf(fields, {{false, values}, {false, values}}));
   // 20 x Down reaches row 21; one more Down scrolls by one field. PgDn on
   // the bottom field shows the last page; PgDn on the last field leaves
-  // the form as F10 does (record 2 follows).
+  // the form as F10 does (record 2 follows). The last page starts at F5,
+  // so the cursor stays on F22, which is typed over.
   std::string keys = "\n\n";
   for (int i = 0; i < 21; ++i) keys += "<Down>";
-  keys += "<dump><PgDn><dump><PgDn><PgDn><dump><Esc>" + std::string(kExit);
+  keys += "<dump><PgDn><dump>zz\n<PgDn><PgDn><dump><Esc>" + std::string(kExit);
   EXPECT_EQ(Run(keys, {"MANY.DBF"}), 0);
   ASSERT_GE(dumps_.size(), 3u);
   EXPECT_EQ(FormRow(Screen(0), 1).substr(0, 15), "        F2: v2 ");
@@ -636,6 +637,10 @@ TEST_F(TablepenTest, FormWithMoreFieldsThanRowsScrolls) {
   EXPECT_EQ(FormRow(Screen(1), 21).substr(0, 15), "       F25: v25");
   EXPECT_EQ(FormStatus(Screen(2)).substr(11, 10), "Update 2/2");
   EXPECT_EQ(FormRow(Screen(2), 1).substr(0, 15), "        F1: v1 ");
+  fixture::Table t = ReadTable("MANY.DBF");
+  ASSERT_EQ(t.count, 2u);
+  EXPECT_EQ(t.records[0].substr(1 + 3 * 21, 9), "zz v23v24");
+  EXPECT_EQ(t.records[0].substr(1 + 3 * 4, 3), "v5 ");
 }
 
 TEST_F(TablepenTest, InfoFromTheMenu) {
