@@ -202,7 +202,8 @@ std::optional<std::string> RecordForm::NumericEntry(int number, int row) {
     // field is too narrow for any number it could be given.
     if (screen().AbortFlag()) return std::nullopt;
     double value = 0;
-    if (ParseNumber(typed, &value)) {
+    // Blanks after the number are no part of it, as when the field is read.
+    if (ParseNumber(table::TrimRight(typed), &value)) {
       std::string formatted = FormatNumber(value, field.length, field.decimals);
       if (formatted.size() <= static_cast<size_t>(field.length)) {
         text = formatted;

@@ -379,6 +379,9 @@ TEST_F(TablepenTest, InvalidEntriesBeepAndRepeat) {
   // What rounds to zero is stored as zero, without a sign.
   EXPECT_EQ(Run("\n\n-0.01\n<F10><Esc>" + std::string(kExit), {"N.DBF"}), 0);
   EXPECT_EQ(ReadTable("N.DBF").records[0], "    0.0");
+  // Blanks typed after a number are dropped, not refused.
+  EXPECT_EQ(Run("\n\n2.5  \n<F10><Esc>" + std::string(kExit), {"N.DBF"}), 0);
+  EXPECT_EQ(ReadTable("N.DBF").records[0], "    2.5");
 }
 
 TEST_F(TablepenTest, EntriesThatCannotBeValidAreLeftWithEscape) {
