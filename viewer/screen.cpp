@@ -265,7 +265,16 @@ void Screen::ErrorBox(int code, std::string_view text) {
   WriteLn();
   std::string_view message = table::MessageOfCode(code);
   if (!message.empty()) WriteLn(message);
-  WriteLn(text);
+  // The text wraps in the box; one too long for it (a deep directory path)
+  // would scroll the code out of sight, so it ends where the last row of
+  // the box begins.
+  const int last_row = error_window_.InsideHeight();
+  for (char c : text) {
+    const uint8_t ch = static_cast<uint8_t>(c);
+    if (WhereY() >= last_row && ch != 7 && ch != 8 && ch != 13) break;
+    Write(std::string_view(&c, 1));
+  }
+  if (WhereY() < last_row) WriteLn();
   error_key_ = ReadKeyCode();
   error_key_extended_ = extended_key_;
   CloseWindow(error_window_);

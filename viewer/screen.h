@@ -238,7 +238,9 @@ class Screen {
 
   // Opens the error window (8,10)-(73,16) "[ ERROR ]", writes "Error " and
   // the code, the code's message from the table (table::MessageOfCode) when
-  // it has one, and `text`, each on its own line; waits for a key, closes
+  // it has one, and `text`, each on its own line (a text that would run
+  // into the box's last row is cut there, so the code never scrolls out of
+  // sight); waits for a key, closes
   // the window and returns. Never ends the program. LastKey and ExtendedKey
   // are left as they were, so a caller steering by the key that ended an
   // entry is not thrown off by the key that closed the box; so are the text

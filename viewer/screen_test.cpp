@@ -204,6 +204,35 @@ TEST(ErrorBoxTest, CodeWithoutMessageShowsCodeAndTextOnly) {
   EXPECT_EQ(s.screen().ErrorBoxKey(), kKeyEsc);
 }
 
+TEST(ErrorBoxTest, TextTooLongForTheBoxIsCutAndTheCodeStays) {
+  struct {
+    int code;
+    size_t length;
+    int text_rows;  // rows of the box that the text fills (64 columns each)
+  } const kCases[] = {
+      {710, 300, 2},  // a code with a message: rows 3 and 4 for the text
+      {13, 300, 3},   // without a message: rows 2 to 4
+      {13, 256, 3},   // exactly four rows' worth
+      {13, 192, 3},   // exactly three rows: fits
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.length);
+    ScriptedScreen s("x");
+    std::string text;
+    for (size_t i = 0; i < c.length; ++i) text.push_back(static_cast<char>('a' + i % 26));
+    s.screen().ErrorBox(c.code, text);
+    const platform::Grid& shown = s.Shot(0);
+    const std::string label = "Error " + std::to_string(c.code) + " ";
+    EXPECT_EQ(ScriptedScreen::Row(shown, 11, 9, 8 + static_cast<int>(label.size())), label);
+    const int first_text_row = c.code == 710 ? 13 : 12;
+    for (int r = 0; r < c.text_rows; ++r) {
+      EXPECT_EQ(ScriptedScreen::Row(shown, first_text_row + r, 9, 72), text.substr(64 * r, 64));
+    }
+    EXPECT_EQ(ScriptedScreen::Row(shown, 15, 9, 72), std::string(64, ' '));  // last row left blank
+    EXPECT_EQ(ScriptedScreen::Row(shown, 16, 8, 9), "╘═");
+  }
+}
+
 TEST(MonochromeTest, EveryWindowIsGreyOnBlackWithInverseHighlight) {
   ScriptedScreen s("", /*monochrome=*/true);
   Screen& screen = s.screen();
