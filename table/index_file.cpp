@@ -689,6 +689,7 @@ bool IndexFile::Insert(const std::string& key, int32_t record) {
       return false;
     }
   }
+  inserted_depth_ = depth_;
   return InsertEntry(depth_, 0, uint32_t(record), key);
 }
 
@@ -885,10 +886,12 @@ void IndexFile::Update(std::string_view key_text, int32_t record, int32_t caller
     ClearPosition();  // an insert of a bulk build keeps no position
     return;
   }
-  // Stand on the new entry: the last of its equal keys, just before the
-  // first greater key.
+  // Stand on the new entry. When no page split, the path still leads to
+  // it; otherwise it is the last of its equal keys, just before the first
+  // greater key.
   bool positioned = false;
-  if (Descend(key, Bound::kUpper)) {
+  if (depth_ == inserted_depth_ && LoadCurrentLeaf()) positioned = TakeCurrent() == record;
+  if (!positioned && Descend(key, Bound::kUpper)) {
     bool fault = false;
     if (StepBackward(&fault) && LoadCurrentLeaf()) positioned = TakeCurrent() == record;
   }

@@ -234,6 +234,7 @@ class IndexFile {
   bool eof_ = false;
   bool open_ = false;
   bool read_only_ = false;  // the file may not be written: Update and Remove refuse
+  int inserted_depth_ = -1;  // the leaf level of the last insert (a split leaves depth_ above it)
   bool fault_ = false;  // a page fault was reported during the current operation
 };
 
