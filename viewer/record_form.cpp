@@ -228,10 +228,11 @@ std::optional<std::string> RecordForm::DateEntry(int number, int row) {
     std::string typed = CharacterEntry(text, row, static_cast<int>(start.size()));
     if (screen().AbortFlag()) return std::nullopt;
     // An unchanged text keeps the stored date (a two-digit year is never
-    // moved to another century); a cleared template stores no date.
+    // moved to another century), and an untouched template keeps what is
+    // stored, also a text that is no date; a cleared date stores no date.
+    if (typed == start) return stored;
     std::string dbf = table::EnteredDateToDbf(typed, stored);
     if (!dbf.empty()) return dbf;
-    if (typed == start) return stored;
     screen().Beep();
     text = typed;
   }

@@ -384,6 +384,29 @@ TEST_F(TablepenTest, InvalidEntriesBeepAndRepeat) {
   EXPECT_EQ(ReadTable("N.DBF").records[0], "    2.5");
 }
 
+TEST_F(TablepenTest, DatesPassedOverKeepWhatIsStored) {
+  struct Case {
+    std::string stored;  // the date field as stored
+    std::string keys;    // typed on it
+    std::string after;   // stored once the record is written
+  } const kCases[] = {
+      {"20240229", "\n", "20240229"},
+      {"", "\n", "        "},
+      // A text that is no date shows the empty template; passed over, it
+      // stays as it was.
+      {"2024XX31", "\n", "2024XX31"},
+      {"1990", "\n", "1990    "},
+      // Cleared, a date stores no date.
+      {"20240229", "<Del><Del><Del><Del><Del><Del><Del><Del>\n", "        "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.stored + " " + c.keys);
+    Write("D.DBF", fixture::BuildDbf({{"D", 'D', 8, 0}, {"W", 'C', 3, 0}}, {{false, {c.stored, "abc"}}}));
+    EXPECT_EQ(Run("\n\n" + c.keys + "<F10><Esc>" + std::string(kExit), {"D.DBF"}), 0);
+    EXPECT_EQ(ReadTable("D.DBF").records.at(0), " " + c.after + "abc");
+  }
+}
+
 TEST_F(TablepenTest, EntriesThatCannotBeValidAreLeftWithEscape) {
   struct Case {
     Field field;
