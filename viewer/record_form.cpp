@@ -66,6 +66,32 @@ std::string FormatNumber(double value, int width, int decimals) {
   return text;
 }
 
+// A number in the form the field stores it ("-123.45", exactly `decimals`
+// digits after the point, none without decimals), right-aligned in `width`;
+// nothing for any other text, zero or a number too wide. Such a number is
+// kept digit for digit: going through a double would change numbers of more
+// than 15 digits, even one only passed over.
+std::optional<std::string> StoredNumberForm(std::string_view text, int width, int decimals) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  size_t i = text.empty() || text[0] != '-' ? 0 : 1;
+  size_t digits_start = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  size_t integer_digits = i - digits_start;
+  if (integer_digits == 0 || (integer_digits > 1 && text[digits_start] == '0')) return std::nullopt;
+  if (decimals > 0) {
+    if (i >= text.size() || text[i] != '.') return std::nullopt;
+    size_t point = ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i - point != static_cast<size_t>(decimals)) return std::nullopt;
+  }
+  if (i != text.size() || text.find_first_of("123456789") == std::string_view::npos ||
+      text.size() > static_cast<size_t>(width))
+    return std::nullopt;
+  return std::string(static_cast<size_t>(width) - text.size(), ' ') + std::string(text);
+}
+
 }  // namespace
 
 bool IsYesAnswer(std::string_view answer) {
@@ -204,6 +230,10 @@ std::optional<std::string> RecordForm::NumericEntry(int number, int row) {
     double value = 0;
     // Blanks after the number are no part of it, as when the field is read.
     if (ParseNumber(table::TrimRight(typed), &value)) {
+      if (std::optional<std::string> kept = StoredNumberForm(typed, field.length, field.decimals)) {
+        text = *kept;
+        break;
+      }
       std::string formatted = FormatNumber(value, field.length, field.decimals);
       if (formatted.size() <= static_cast<size_t>(field.length)) {
         text = formatted;

@@ -382,6 +382,15 @@ TEST_F(TablepenTest, InvalidEntriesBeepAndRepeat) {
   // Blanks typed after a number are dropped, not refused.
   EXPECT_EQ(Run("\n\n2.5  \n<F10><Esc>" + std::string(kExit), {"N.DBF"}), 0);
   EXPECT_EQ(ReadTable("N.DBF").records[0], "    2.5");
+
+  // Numbers of more digits than a double holds keep every digit, passed
+  // over or typed; one with other decimals is rounded as usual.
+  Write("B.DBF", fixture::BuildDbf({{"BIG", 'N', 19, 0}, {"X", 'N', 10, 4}},
+                                   {{false, {"1234567890123456789", "12.34567"}}}));
+  EXPECT_EQ(Run("\n\n\n\n<F10><Esc>" + std::string(kExit), {"B.DBF"}), 0);
+  EXPECT_EQ(ReadTable("B.DBF").records[0], " 1234567890123456789   12.3457");
+  EXPECT_EQ(Run("\n\n-9007199254740993\n<F10><Esc>" + std::string(kExit), {"B.DBF"}), 0);
+  EXPECT_EQ(ReadTable("B.DBF").records[0], "   -9007199254740993   12.3457");
 }
 
 TEST_F(TablepenTest, DatesPassedOverKeepWhatIsStored) {
