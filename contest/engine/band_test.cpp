@@ -4,7 +4,10 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "contest/data/screen.h"
 #include "contest/engine/test_contest.h"
 
 namespace bravik {
@@ -245,6 +248,66 @@ TEST_F(BandTest, SearchingMovesBothClocks) {
   EXPECT_GT(s.elapsedMinutes + 60 * s.elapsedHours, 0);
   EXPECT_EQ(s.elapsedMinutes + 60 * s.elapsedHours,
             (s.gmtHour - 14) * 60 + s.gmtMinute);  // contest clock moved alike
+}
+
+// The texts of what fills the band besides the stations, with the chances
+// at their edges. A search with all draws 0 picks station 0, made local so
+// that it is heard without a draw of its own.
+TEST(BandInterference, TextsOfCqAndTune) {
+  const std::vector<double> kFind = {0, 0, 0, 0, 0, 0, 0, 0, 0.5};  // step, pick, accepted
+  auto then = [&kFind](std::vector<double> more) {
+    std::vector<double> draws = kFind;
+    draws.insert(draws.end(), more.begin(), more.end());
+    return draws;
+  };
+  struct Case {
+    const char* name;
+    bool cq;
+    int band, hour;
+    std::vector<double> draws;
+    std::vector<std::string> lines;  // rows 18 on, from column 2
+  } const kCases[] = {
+      {"busy frequency", true, 300, 14, then({0.05}), {"FREQUENCY IS IN USE OM"}},
+      {"QRM", true, 300, 14, then({0.5, 0.05}), {" !#* QRM  !#*"}},
+      {"40 m QRM from 20 GMT", true, 400, 20, then({0.5, 0.5, 0.6}), {" !#* QRM  !#*"}},
+      {"40 m at 19 GMT answers", true, 400, 19, then({0.5, 0.5, 0.6}), {"Q9XYZ DE " }},
+      {"phone patch to LA", false, 300, 17, {0.05, 0.9, 0, 0, 0, 0.9},
+       {"THIS IS HK3QQQ LOOKING FOR A PHONE PATCH", "INTO LOS ANGELES"}},
+      {"phone patch to Washington", false, 100, 23, {0.05, 0.5, 0, 0, 0, 0.5, 0.31},
+       {"THIS IS YV4QQQ LOOKING FOR A PHONE PATCH", "INTO WASHINGTON DC"}},
+      {"phone patch to Miami", false, 200, 20, {0.05, 0.5, 0, 0, 0, 0.5, 0.3},
+       {"THIS IS YV4QQQ LOOKING FOR A PHONE PATCH", "INTO MIAMI"}},
+      {"broadcast at 0.6", false, 400, 5, {0.6, 0, 0.9, 0.1},
+       {"THIS IS RADIO MOSCOW", "THIS IS RADIO NEWSREEL"}},
+      {"news broadcast", false, 400, 20, {0.7, 0.3, 0.5, 0.2, 0.6},
+       {"YOU ARE LISTENING TO RADIO PEKING", "A NEWS BROADCAST FOLLOWS"}},
+      {"commentary", false, 400, 23, {0.9, 0.5, 0.9, 0.5, 0.5, 0.5},
+       {"THIS IS RADIO ALBANIA", "YOU HAVE BEEN LISTENING", "TO A COMMENTARY ON THE NEWS"}},
+      {"the BBC, nothing more", false, 400, 0, {0.99, 0.75, 0.9, 0.5, 0.5, 0.51},
+       {"THIS IS THE BBC", ""}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScriptedRandom draws(c.draws, 0.99);
+    TestContest t("", 1, &draws);
+    ASSERT_TRUE(t.LoadShipped());
+    t.contest().stations.stationCode[0] = 14;  // M.DC, heard everywhere
+    t.state().myCall = "Q9XYZ";
+    t.state().currentBand = c.band;
+    t.state().gmtHour = c.hour;
+    redrawScreen(t.contest());
+    if (c.cq) {
+      cqCommand(t.contest());
+    } else {
+      tuneCommand(t.contest());
+    }
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      std::string shown = t.Text(18 + static_cast<int>(i), 2, 44);
+      EXPECT_EQ(shown.substr(0, c.lines[i].size()), c.lines[i]) << "row " << 18 + i;
+      if (c.lines[i].empty()) { EXPECT_EQ(shown, std::string(44, ' ')); }
+    }
+    if (!c.cq) { EXPECT_EQ(t.state().contactState, 0); }
+  }
 }
 
 }  // namespace
