@@ -97,10 +97,12 @@ class IndexFile {
   int32_t Find(std::string_view key_text);
 
   // Positions on the entry of record `record` by descending with its key
-  // text (the key the record has now) and stepping over equal keys; when
+  // text (the key the record has now) and stepping over equal keys (a long
+  // run of equal keys in record order is searched by record number); when
   // that finds no entry for it (an index out of step with its table),
-  // walks from the first entry. True when positioned on it; already being
-  // on it answers true at once. Reports nothing for a bad numeric text.
+  // walks from the first entry. The position is the one a walk from the
+  // first entry would reach. True when positioned on it; already being on
+  // it answers true at once. Reports nothing for a bad numeric text.
   bool FindRecord(int32_t record, std::string_view key_text);
   // The same by a walk from the first entry only.
   bool FindRecord(int32_t record);
