@@ -120,7 +120,9 @@ int RecordForm::BottomField() const { return std::min(top_ + rows_ - 1, FieldCou
 void RecordForm::SpecialKey() {
   Screen& s = screen();
   if (s.ExtendedKey() && key() == kF9 && form_active_) {
-    if (table_.current_record() < 0) {
+    // Only a record in the file is marked on disk; a new record, or the
+    // blank form of an empty table (record 0), only in the buffer.
+    if (table_.current_record() < 1) {
       table_.SetDeletedFlag(!table_.deleted());
     } else if (table_.deleted()) {
       table_.UndeleteRecord();

@@ -339,6 +339,13 @@ TEST_F(TablepenTest, DeleteAndUndeleteWriteAtOnce) {
   EXPECT_EQ(FormStatus(Screen(0)).substr(0, 9), "  Deleted");
   EXPECT_EQ(FormStatus(Screen(1)).substr(0, 9), std::string(9, ' '));
   EXPECT_EQ(ReadTable("PEOPLE.DBF").records[0][0], ' ');
+
+  // On an empty table there is no record to mark: F9 writes nothing.
+  Write("E.DBF", fixture::BuildDbf(kPeopleFields, {}));
+  std::vector<uint8_t> empty = Read("E.DBF");
+  EXPECT_EQ(Run("\n\n<F9><dump><Esc>" + std::string(kExit), {"E.DBF"}), 0);
+  EXPECT_EQ(FormStatus(Screen(0)).substr(0, 9), "  Deleted");
+  EXPECT_EQ(Read("E.DBF"), empty);
 }
 
 TEST_F(TablepenTest, AppendRecordsStartFromTheOneBefore) {
