@@ -349,6 +349,11 @@ Flow tuneCommand(Contest& contest) {
   resetExchange(s);
   s.contactState = 0;
   if (!searchStation(contest, 26)) return Flow::kMainLoop;
+  // A search whose last station was heard but not taken reports it without
+  // building its exchange; the station shown must not send (to another
+  // caller or to the operator) the exchange of the one before. Building
+  // draws no random number.
+  buildHisExchange(contest);
   s.received[2] = 1;
   s.contactState = 2 + RandomInt(r, 3);
   const std::string& call = contest.stations.stationCall[s.currentStation];

@@ -234,6 +234,31 @@ TEST_F(BandTest, TuneFindsStationsInStatesTwoToFour) {
   EXPECT_EQ(states, (std::set<int>{0, 2, 3, 4}));
 }
 
+TEST(TuneCommand, AStationHeardOnTheLastTryCarriesItsOwnExchange) {
+  // Three tries, each station heard but not taken (0.05 < 0.1): the search
+  // still reports the last one heard, and TUNE shows it asking QRZ.
+  std::vector<double> draws = {0.5, 0};  // no broadcast; the step
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int i = 0; i < 7; ++i) draws.push_back(0);  // station 0
+    draws.push_back(0.05);
+  }
+  draws.push_back(0.99);  // contactState 4
+  ScriptedRandom random(draws, 0.99);
+  TestContest t("", 1, &random);
+  ASSERT_TRUE(t.LoadShipped());
+  t.contest().stations.stationCode[0] = 14;  // M.DC, heard everywhere
+  ContestState& s = t.state();
+  s.currentBand = 300;
+  s.gmtHour = 14;
+  s.hisFields = {" 7", "A", "W1OLD", "CK", " 52", "CT"};  // the station before
+  tuneCommand(t.contest());
+  ASSERT_EQ(s.contactState, 4);
+  EXPECT_EQ(s.currentStation, 0);
+  // What it sends next (to another caller, or to the operator) is its own.
+  EXPECT_EQ(s.hisFields[2], t.contest().stations.stationCall[0]);
+  EXPECT_EQ(s.hisFields[5], "M.DC");
+}
+
 TEST_F(BandTest, SearchingMovesBothClocks) {
   Tune(300, 14);
   ContestState& s = t_.state();
