@@ -152,6 +152,7 @@ bool TableFile::Init(const std::string& path) {
   Close();
   CloseIndexes();
   usable_ = false;
+  read_only_ = false;
   header_ = TableHeader{};
   header_bytes_.clear();
   record_count_ = 0;
@@ -405,6 +406,12 @@ bool TableFile::WriteCount() {
 
 void TableFile::PutRecord(int32_t n) {
   if (!usable_) return;
+  if (read_only_ && table_file_.is_open()) {
+    // A file opened for reading only: say so, rather than the write fault
+    // the system would give.
+    Report(platform::kIoAccessDenied, ReportedName(path_));
+    return;
+  }
   DropReadAhead();
   const size_t length = header_.record_length;
   if (record_.size() != length) record_.resize(length, ' ');
@@ -924,6 +931,10 @@ void TableFile::ReadMemo(std::string_view block_text) {
 std::string TableFile::WriteMemo() {
   if (!memo_file_.is_open()) {
     Report(platform::kIoFileNotOpen, ReportedName(memo_path_));
+    return memo_text_read_;
+  }
+  if (read_only_) {
+    Report(platform::kIoAccessDenied, ReportedName(memo_path_));
     return memo_text_read_;
   }
   int64_t size = memo_lines_.TextSize();

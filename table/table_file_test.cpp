@@ -553,6 +553,83 @@ TEST_F(MemoTest, FindsTheMemoFileInTheTablesCase) {
   EXPECT_EQ(Lines(), (std::vector<MemoLine>{{"hi", kHardLineEnd}}));
 }
 
+// Files the user may read but not write, as the system gives them: an open
+// for writing is refused, and a write through a file opened for reading
+// fails as a write fault.
+class ReadOnlyFiles : public platform::FileSystem {
+ public:
+  explicit ReadOnlyFiles(platform::MemoryFileSystem& files) : files_(files) {}
+  int Open(const std::string& path, platform::OpenMode mode,
+           std::unique_ptr<platform::File>* file) override {
+    if (mode != platform::OpenMode::kRead) return platform::kIoAccessDenied;
+    std::unique_ptr<platform::File> inner;
+    int result = files_.Open(path, mode, &inner);
+    if (result == platform::kIoOk) *file = std::make_unique<Reader>(std::move(inner));
+    return result;
+  }
+  int Rename(const std::string&, const std::string&) override { return platform::kIoAccessDenied; }
+  int Remove(const std::string&) override { return platform::kIoAccessDenied; }
+  bool Exists(const std::string& path) override { return files_.Exists(path); }
+  bool IsDirectory(const std::string& path) override { return files_.IsDirectory(path); }
+  int ListDirectory(const std::string& path, std::vector<platform::DirEntry>* entries) override {
+    return files_.ListDirectory(path, entries);
+  }
+  std::string CurrentDirectory() override { return files_.CurrentDirectory(); }
+
+ private:
+  class Reader : public platform::File {
+   public:
+    explicit Reader(std::unique_ptr<platform::File> inner) : inner_(std::move(inner)) {}
+    int ReadAt(uint64_t offset, void* buffer, size_t count, size_t* done) override {
+      return inner_->ReadAt(offset, buffer, count, done);
+    }
+    int WriteAt(uint64_t, const void*, size_t, size_t* done) override {
+      *done = 0;
+      return platform::kIoWriteFault;
+    }
+    int Size(uint64_t* size) override { return inner_->Size(size); }
+    int Truncate(uint64_t) override { return platform::kIoWriteFault; }
+    int Sync() override { return inner_->Sync(); }
+    int Close() override { return inner_->Close(); }
+
+   private:
+    std::unique_ptr<platform::File> inner_;
+  };
+  platform::MemoryFileSystem& files_;
+};
+
+TEST_F(MemoTest, ReadOnlyTablesAreReadButNeverWritten) {
+  Write("M.DBF", TableBytes({{"NAME", 'C', 2}, {"NOTES", 'M', 10}}, {" AB" + MemoRef(1)}, true));
+  Write("M.DBT", MemoBytes({"memo"}));
+  const std::vector<uint8_t> dbf = files_.Bytes("M.DBF"), dbt = files_.Bytes("M.DBT");
+  ReadOnlyFiles locked(files_);
+  TableFile table(locked, clock_, sink_);
+  ASSERT_TRUE(table.Init("M"));
+  table.Open();
+  EXPECT_TRUE(table.read_only());
+  table.GetRecord(1);
+  table.ReadMemo(table.FieldGetN(2));
+  EXPECT_EQ(table.memo_lines().lines, (std::vector<MemoLine>{{"memo", kHardLineEnd}}));
+  EXPECT_TRUE(Reported().empty());
+  // Every write says the file may not be written (not a disk fault), and
+  // changes nothing.
+  table.memo_lines().lines.push_back({"more", kHardLineEnd});
+  EXPECT_EQ(table.WriteMemo(), MemoRef(1));
+  table.FieldPutN(1, "XY");
+  table.PutRecord(1);
+  table.AppendRecord();
+  table.DeleteRecord();
+  table.Pack();
+  EXPECT_EQ(table.record_count(), 1);
+  EXPECT_EQ(table.state(), TableState::kOpen);
+  table.Close();
+  const Entry table_denied{platform::kIoAccessDenied, "M.DBF"};
+  EXPECT_EQ(Reported(), (std::vector<Entry>{{platform::kIoAccessDenied, "M.DBT"}, table_denied,
+                                            table_denied, table_denied, table_denied}));
+  EXPECT_EQ(files_.Bytes("M.DBF"), dbf);
+  EXPECT_EQ(files_.Bytes("M.DBT"), dbt);
+}
+
 // ---------------------------------------------------------------------------
 // Pack.
 
