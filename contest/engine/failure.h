@@ -12,8 +12,8 @@
 namespace bravik {
 
 enum class FailureStage {
-  kOpenConfiguration,   // "DADU.SS" missing, unreadable, or its items 1-37 bad
-  kReadConfiguration,   // the station records of "DADU.SS"
+  kOpenConfiguration,   // "DADU.SS" missing, unreadable, or ending within items 1-37
+  kReadConfiguration,   // a bad item, or the station records cut short
   kCloseConfiguration,  // closing "DADU.SS"
   kSaveGame,
   kRestoreGame,
