@@ -992,7 +992,10 @@ bool TableFile::PackMemos(BlockFile& temp, int64_t* temp_blocks, int64_t source_
   for (int f = 1; f <= FieldCount(); ++f) {
     if (Field(f).type != 'M') continue;
     double value = NumberGetN(f);
-    int64_t start = std::isfinite(value) ? static_cast<int64_t>(std::trunc(value)) : -1;
+    // A number too large for a block number (or none at all) is no block.
+    int64_t start = std::isfinite(value) && std::fabs(value) < 9e18
+                        ? static_cast<int64_t>(std::trunc(value))
+                        : -1;
     if (start == 0) continue;
     if (!ValidMemoStart(start, source_blocks)) {
       FieldPutN(f, "");  // the memo is unreadable: the field becomes "no memo"

@@ -744,16 +744,19 @@ TEST_F(MemoTest, PackWorksInTheTablesDirectoryAndKeepsFilesOnFailure) {
 }
 
 TEST_F(MemoTest, PackCopesWithBrokenMemos) {
-  // A memo running off the end of the file and one pointing outside it.
-  std::vector<std::string> records = {" A" + MemoRef(1), " B" + MemoRef(40)};
+  // A memo running off the end of the file and ones pointing outside it.
+  std::vector<std::string> records = {" A" + MemoRef(1), " B" + MemoRef(40), " C   9.9e307"};
   Write("M.DBF", TableBytes({{"NAME", 'C', 1}, {"NOTES", 'M', 10}}, records, true));
   Write("M.DBT", MemoBytes({std::string(520, 'r')}, nullptr, ""));
   ASSERT_TRUE(OpenTable("M"));
   table_.Pack();
   EXPECT_EQ(Reported(), (std::vector<Entry>{{kErrorRange, "No end of memo text in M.DBT"},
-                                            {kErrorRange, "Memo block 40 Out of Range for File M.DBT"}}));
-  table_.GetRecord(2);
-  EXPECT_EQ(table_.FieldGetN(2), std::string(10, ' '));
+                                            {kErrorRange, "Memo block 40 Out of Range for File M.DBT"},
+                                            {kErrorRange, "Memo block -1 Out of Range for File M.DBT"}}));
+  for (int32_t r : {2, 3}) {
+    table_.GetRecord(r);
+    EXPECT_EQ(table_.FieldGetN(2), std::string(10, ' '));
+  }
   table_.GetRecord(1);
   sink_.Clear();
   table_.SetMemoWidth(252);
