@@ -67,7 +67,7 @@ std::unique_ptr<Session> Session::Create(const SessionOptions& options, std::str
     return nullptr;
   }
   std::FILE* out = stdout;
-  if (!options.dump_path.empty()) {
+  if (!options.dump_path.empty() && options.dump_path != "-") {
     out = std::fopen(options.dump_path.c_str(), "wb");
     if (out == nullptr) {
       *error = "cannot write the dump file " + options.dump_path;

@@ -27,7 +27,7 @@ constexpr int kExitScriptExhausted = 3;
 
 struct SessionOptions {
   std::string keys_path;  // "--keys FILE" ("-" standard input); empty: the real terminal
-  std::string dump_path;  // "--dump FILE"; empty: standard output
+  std::string dump_path;  // "--dump FILE"; empty or "-": standard output
   bool dump_attributes = false;  // "--dump-attrs"
   bool headless() const { return !keys_path.empty(); }
 };
