@@ -59,7 +59,8 @@ int askBreakNumber(Contest& contest, std::string_view prompt, long max) {
     console.Locate(commandRow, 1);
     console.Print(std::string(kLogLineWidth, ' '));
     console.Locate(commandRow, 1);
-    std::string entry = console.InputLine(prompt);
+    // The answer stays on the command line, clear of the STATUS box.
+    std::string entry = console.InputLine(prompt, kLogLineWidth);
     if (std::optional<long> value = platform::BasicConsole::ParseWholeNumber(entry, 0, max))
       return static_cast<int>(*value);
   }
@@ -83,7 +84,9 @@ Flow breakCommand(Contest& contest) {
       drawMessageWindow(contest);
       setColours(contest, contest.colours.alertColours);
       moveToMessageColumn(contest);
-      std::string answer = contest.console.InputLine("ARE YOU SURE YOU MEANT THAT");
+      // The answer stays inside the message window, clear of its border.
+      std::string answer =
+          contest.console.InputLine("ARE YOU SURE YOU MEANT THAT", kLogLineWidth + 1);
       if (answer.empty() || answer[0] != 'Y') continue;
     }
     return takeOffAir(contest, hours, minutes);

@@ -81,6 +81,20 @@ TEST(BreakTest, AnswersThatAreNoCountAreAskedAgain) {
   EXPECT_EQ(run.t.state().lidCount, 0);
 }
 
+TEST(BreakTest, LongAnswersStayOnTheirLineAndSpareTheBoxes) {
+  // Blanks typed on and on after each answer: the hours and minutes stay on
+  // the command line (columns 1-44), the answer to the question inside the
+  // message window, so the STATUS box and both window borders stay whole.
+  const std::string blanks(70, ' ');
+  BreakRun run("30" + blanks + "\n0" + blanks + "\nY" + blanks + "\n");
+  EXPECT_EQ(ClockOf(run.t.state()), (Clock{21, 3, 0, 0, 0}));
+  const uint8_t kBottomLeft = 200, kBottomRight = 188, kVertical = 186;
+  EXPECT_EQ(run.t.grid().At(46, commandRow - 1).ch, kBottomLeft);  // STATUS box, row 23
+  EXPECT_EQ(run.t.grid().At(77, commandRow - 1).ch, kBottomRight);
+  EXPECT_EQ(run.t.grid().At(45, messageRow - 1).ch, kVertical);  // message window, row 18
+  EXPECT_EQ(run.t.grid().At(46, messageRow - 1).ch, kBottomLeft);  // SECTIONS NEEDED
+}
+
 TEST(BreakTest, AddOffTimeIsArithmetic) {
   ContestState s;
   addOffTime(s, 9999, 99999);
