@@ -1,6 +1,7 @@
 #include "table/batch.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "table/dates.h"
@@ -51,15 +52,29 @@ std::string CsvField(std::string_view text) {
   return out;
 }
 
-// A memo's text as the memo editor reads it: wrapped lines joined again,
-// hard line ends as line ends.
+// A memo's text as the memo editor reads it, but not wrapped: a hard line
+// end is a line end, a soft one joins the lines with a blank (none after a
+// blank or a hyphen), line feeds are dropped, and an empty last line is no
+// line.
 std::string MemoText(TableFile& table, int field) {
-  table.ReadMemo(table.FieldGetN(field));
+  std::string stored = table.StoredMemoText(table.FieldGetN(field));
+  std::vector<std::string> lines(1);
+  for (char c : stored) {
+    auto b = static_cast<uint8_t>(c);
+    std::string& line = lines.back();
+    if (b == kHardLineEnd) {
+      lines.emplace_back();
+    } else if (b == kSoftLineEnd) {
+      if (!line.empty() && line.back() != ' ' && line.back() != '-') line += ' ';
+    } else if (b != 0x0A) {
+      line += c;
+    }
+  }
+  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
   std::string text;
-  const auto& lines = table.memo_lines().lines;
   for (size_t i = 0; i < lines.size(); ++i) {
-    text += platform::Cp437ToUtf8(lines[i].text);
-    if (i + 1 < lines.size() && lines[i].end_mark == kHardLineEnd) text += '\n';
+    if (i > 0) text += '\n';
+    text += platform::Cp437ToUtf8(lines[i]);
   }
   return text;
 }
@@ -98,7 +113,6 @@ void WriteCsv(TableFile& table, std::ostream& out) {
   for (int f = 1; f <= table.FieldCount(); ++f)
     out << "," << CsvField(platform::Cp437ToUtf8(table.Field(f).name));
   out << "\r\n";
-  table.SetMemoWidth(kMaxLineWidth);
   table.GetRecord(kFirst);
   while (!table.eof() && table.record_count() > 0) {
     int32_t before = table.current_record();

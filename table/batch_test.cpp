@@ -52,6 +52,22 @@ TEST_F(BatchTest, CsvInPhysicalAndIndexOrder) {
   EXPECT_LT(csv.find("\r\n2,"), csv.find("\r\n1,"));
 }
 
+TEST_F(BatchTest, CsvMemosAreWhole) {
+  // Long paragraphs as other programs write them, with no line ends: no
+  // blank may be lost where a screen line would break.
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += (i ? " " : "") + std::string("abcdefghij");
+  std::vector<int> starts;
+  files_.Bytes("LONG.DBT") = MemoBytes(
+      {words + "\r\n\r\n" + words + "\r\n", "a\x8D\nb-\x8D\nc \x8D\n\x8D\nd"}, &starts);
+  files_.Bytes("LONG.DBF") =
+      TableBytes({{"NOTE", 'M', 10}}, {" " + MemoRef(starts[0]), " " + MemoRef(starts[1])}, true);
+  ASSERT_EQ(Run({"--csv", "long"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "_recno,_deleted,NOTE\r\n"
+                        "1, ,\"" + words + "\n\n" + words + "\"\r\n"
+                        "2, ,a b-c d\r\n");
+}
+
 TEST_F(BatchTest, PackAndInfo) {
   ASSERT_EQ(Run({"--reindex", "t/club", "t/call", "CALL"}), 0) << err_.str();
   ASSERT_EQ(Run({"--pack", "t/club", "t/call"}), 0) << err_.str();

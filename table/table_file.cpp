@@ -928,6 +928,37 @@ void TableFile::ReadMemo(std::string_view block_text) {
   if (!lines.empty() && lines.back().text.empty()) lines.pop_back();
 }
 
+std::string TableFile::StoredMemoText(std::string_view block_text) {
+  std::optional<int64_t> start = ParseWhole(block_text);
+  if (!start || *start == 0) return std::string();
+  if (!memo_file_.is_open()) {
+    Report(platform::kIoFileNotOpen, ReportedName(memo_path_));
+    return std::string();
+  }
+  if (!ValidMemoStart(*start, MemoBlocks())) return std::string();
+  std::string text;
+  uint8_t block[kMemoBlockSize];
+  for (int64_t b = *start;; ++b) {
+    size_t done = 0;
+    bool read = memo_file_.ReadUnits(b, block, 1, &done);
+    size_t got = memo_file_.last_bytes();
+    if (!read || got == 0) {
+      if (read)
+        Report(kErrorRange, Cut("No end of memo text in " + ReportedName(memo_path_),
+                                kMaxReportText));
+      return text;
+    }
+    const uint8_t* end = static_cast<const uint8_t*>(std::memchr(block, kMemoEnd, got));
+    if (end != nullptr) {
+      text.append(reinterpret_cast<const char*>(block), size_t(end - block));
+      return text;
+    }
+    // A part block at the end of the file reads as zero bytes after its end.
+    text.append(reinterpret_cast<const char*>(block), got);
+    if (got < kMemoBlockSize) text.append(kMemoBlockSize - got, '\0');
+  }
+}
+
 std::string TableFile::WriteMemo() {
   if (!memo_file_.is_open()) {
     Report(platform::kIoFileNotOpen, ReportedName(memo_path_));

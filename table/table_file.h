@@ -154,6 +154,10 @@ class TableFile : public RecordFields {
   void ReadMemo(std::string_view block_text);
   std::string WriteMemo();
   MemoLines& memo_lines() { return memo_lines_; }
+  // The memo's bytes as stored, up to its closing 1Ah (or the end of the
+  // file), line ends included and nothing wrapped; "" for no memo. Reports
+  // what ReadMemo reports; leaves memo_lines() as it was.
+  std::string StoredMemoText(std::string_view block_text);
   // The wrap width of memo texts, limited to 1..252 (the default 50).
   void SetMemoWidth(int width);
   int32_t memo_start() const { return memo_start_; }
