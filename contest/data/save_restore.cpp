@@ -27,6 +27,8 @@ constexpr int kNoticeColumn = 10;
 // A new file is written under this suffix beside the old one and renamed
 // over it only when every byte is written and the file is closed.
 constexpr std::string_view kTemporarySuffix = ".$$$";
+// The STATUS box stands on rows 19-23; its bottom border shares the command row.
+static_assert(statusRow + 4 == commandRow);
 
 std::string upperCase(std::string_view text) {
   std::string out(text);
@@ -50,6 +52,16 @@ void askFileName(Contest& contest, std::string_view heading) {
   console.Print(") ");
   std::string answer = console.InputLine("");
   if (!answer.empty()) contest.saveFileName = answer;
+  // A long name runs from the command line (columns 1-44) on into the
+  // bottom border of the STATUS box on the same row: put the rest of the
+  // row back as the screen has it, the gap and the margin blank.
+  setColours(contest, contest.colours.mainColours);
+  console.Locate(commandRow, kLogLineWidth + 1);
+  console.Print(std::string(statusColumn - kLogLineWidth - 1, ' '));
+  setColours(contest, contest.colours.statusColours);
+  console.Print("\xC8" + std::string(30, '\xCD') + "\xBC");
+  setColours(contest, contest.colours.mainColours);
+  console.Print(std::string(platform::kColumns - console.Column() + 1, ' '));
 }
 
 void notice(Contest& contest, std::string_view text) {

@@ -205,7 +205,7 @@ TEST_F(SaveRestoreTest, SaveDialogueOnTheScreen) {
   t.state().bandName = "20";
   redrawScreen(t.contest());
   EXPECT_EQ(saveGame(t.contest()), Flow::kMainLoop);
-  EXPECT_EQ(t.Text(23, 1, 46), "Save Game to what file (DADU.DAT) ? GAME1.DAT ");
+  EXPECT_EQ(t.Text(23, 1, 44), "Save Game to what file (DADU.DAT) ? GAME1.DA");
   EXPECT_EQ(t.contest().saveFileName, "GAME1.DAT");
   EXPECT_TRUE(t.files().Has("GAME1.DAT"));
   EXPECT_TRUE(t.files().Has("GAME1.LOG"));
@@ -216,6 +216,28 @@ TEST_F(SaveRestoreTest, SaveDialogueOnTheScreen) {
   EXPECT_EQ(restoreGame(t.contest()), Flow::kMainLoop);
   EXPECT_EQ(t.Text(23, 1, 44), "Restore Game from what file (GAME1.DAT) ?   ");
   EXPECT_EQ(t.Text(messageRow + 2, 10, 20), "ERROR RESTORING GAME");
+}
+
+TEST_F(SaveRestoreTest, ALongNameLeavesTheStatusBoxWhole) {
+  // The name typed runs past the command line into the STATUS box's bottom
+  // border on the same row; the failed restore redraws nothing, so the
+  // dialogue itself puts the row back.
+  TestContest t("DADU.DAT\n");
+  ASSERT_TRUE(t.LoadShipped());
+  t.state().currentBand = 300;
+  t.state().bandName = "20";
+  redrawScreen(t.contest());
+  const std::string tail = t.Text(23, 45, 36);
+  uint8_t border_attr = t.AttrAt(23, 47);
+  uint8_t gap_attr = t.AttrAt(23, 45);
+  EXPECT_EQ(restoreGame(t.contest()), Flow::kMainLoop);
+  EXPECT_EQ(t.Text(messageRow + 2, 10, 20), "ERROR RESTORING GAME");
+  EXPECT_EQ(t.Text(23, 1, 44), "Restore Game from what file (DADU.DAT) ? DAD");
+  EXPECT_EQ(t.Text(23, 45, 36), tail);
+  EXPECT_EQ(static_cast<uint8_t>(t.Text(23, 47, 1)[0]), 200);
+  EXPECT_EQ(t.AttrAt(23, 47), border_attr);
+  EXPECT_EQ(t.AttrAt(23, 45), gap_attr);
+  EXPECT_EQ(t.AttrAt(23, 80), gap_attr);
 }
 
 }  // namespace
