@@ -113,16 +113,22 @@ void WriteCsv(TableFile& table, std::ostream& out) {
   for (int f = 1; f <= table.FieldCount(); ++f)
     out << "," << CsvField(platform::Cp437ToUtf8(table.Field(f).name));
   out << "\r\n";
+  int32_t before = table.current_record();
   table.GetRecord(kFirst);
   while (!table.eof() && table.record_count() > 0) {
-    int32_t before = table.current_record();
-    out << table.current_record() << "," << (table.deleted() ? "*" : " ");
-    for (int f = 1; f <= table.FieldCount(); ++f)
-      out << "," << CsvField(CsvValue(table, f));
-    out << "\r\n";
+    // A read that failed (reported) leaves the table where it was. An index
+    // entry of a record the table no longer has is passed over; in physical
+    // order the same read would fail again, so the output ends there.
+    if (table.current_record() == before || table.current_record() < 1) {
+      if (table.index_count() == 0) break;
+    } else {
+      out << table.current_record() << "," << (table.deleted() ? "*" : " ");
+      for (int f = 1; f <= table.FieldCount(); ++f)
+        out << "," << CsvField(CsvValue(table, f));
+      out << "\r\n";
+    }
+    before = table.current_record();
     table.GetRecord(kNext);
-    // A read that failed leaves the table where it was: stop rather than repeat.
-    if (!table.eof() && table.current_record() == before) break;
   }
 }
 
@@ -183,6 +189,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   StreamSink sink(err);
   TableFile table(files, clock, sink);
   if (!table.Init(args[1])) return kExitReported;
+  // A record count cut to what the file holds is reported by Init; the
+  // records present are still written out.
+  const int reported_by_init = sink.count();
   table.Open();
   if (option == "--info") {
     WriteInfo(table, out);
@@ -191,7 +200,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
       table.SetIndexes(args[2]);
       if (table.index_count() == 0) return kExitReported;
     }
-    if (sink.count() == 0) WriteCsv(table, out);
+    if (sink.count() == reported_by_init) WriteCsv(table, out);
   } else if (option == "--pack") {
     std::string expression;
     if (operands == 2) {

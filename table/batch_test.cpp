@@ -68,6 +68,28 @@ TEST_F(BatchTest, CsvMemosAreWhole) {
                         "2, ,a b-c d\r\n");
 }
 
+TEST_F(BatchTest, CsvOfDamagedTablesGivesTheRecordsThere) {
+  ASSERT_EQ(Run({"--reindex", "t/club", "t/byage", "AGE"}), 0) << err_.str();
+  auto& dbf = files_.Bytes("t/CLUB.DBF");
+  const std::vector<uint8_t> whole = dbf;
+  // Cut inside record 3: the two records before it are written, the cut reported.
+  dbf.resize(dbf.size() - 10);
+  EXPECT_EQ(Run({"--csv", "t/club"}), 1);
+  EXPECT_EQ(err_.str(), "tablepen: error 100: t/CLUB.DBF holds 2 records, not 3\n");
+  EXPECT_NE(out_.str().find("\r\n1, ,W1AW,"), std::string::npos);
+  EXPECT_NE(out_.str().find("\r\n2,*,K3"), std::string::npos);
+  EXPECT_EQ(out_.str().find("\r\n3,"), std::string::npos);
+  // An index that still has an entry for the lost record 3 (first in its
+  // order): that entry is reported and passed over, and no record 0 made up.
+  dbf = whole;
+  dbf[4] = 2;
+  EXPECT_EQ(Run({"--csv", "t/club", "t/byage"}), 1);
+  EXPECT_EQ(err_.str(), "tablepen: error 100: Record 3 Out of Range for File t/CLUB.DBF\n");
+  EXPECT_EQ(out_.str(), "_recno,_deleted,CALL,AGE,SINCE,OK,NOTE\r\n"
+                        "2,*,K3\xC3\xA4X,7,,?,\r\n"
+                        "1, ,W1AW,12,1990-01-05,T,\"line one\nsaid \"\"hi\"\"\"\r\n");
+}
+
 TEST_F(BatchTest, PackAndInfo) {
   ASSERT_EQ(Run({"--reindex", "t/club", "t/call", "CALL"}), 0) << err_.str();
   ASSERT_EQ(Run({"--pack", "t/club", "t/call"}), 0) << err_.str();
