@@ -1,6 +1,6 @@
 // Tables and memos written here are read back by independent readers
 // (python3-dbf and python3-dbfread from Debian), and tables those tools
-// write are read here. Skipped when no python3 on PATH has both modules.
+// write are read here. Skipped when no python3 has both modules.
 //
 // The tools and the engine disagree in one place: python3-dbf ends a memo
 // text at two 1Ah bytes, while this engine writes one (and reads up to the
@@ -25,10 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first python3 on PATH that can import both readers, or "".
+// The system's own python3 (/usr/bin, where the distribution's readers
+// live) when it can import both readers, else the first such python3 on
+// PATH, or "". A python3 earlier on PATH (a pyenv, a virtualenv) may hold
+// other versions of the readers.
 std::string FindPython() {
   const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "");
+  std::stringstream dirs("/usr/bin:" + std::string(path != nullptr ? path : ""));
   std::string dir;
   while (std::getline(dirs, dir, ':')) {
     if (dir.empty()) continue;
