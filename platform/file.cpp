@@ -163,6 +163,19 @@ class PosixFileSystem : public FileSystem {
     return !path.empty() && stat(path.c_str(), &info) == 0;
   }
 
+  int CopyPermissions(const std::string& from, const std::string& to) override {
+    struct stat info;
+    if (stat(from.c_str(), &info) != 0) return FromErrno(errno, kIoFileNotFound);
+    // Owner and group first (changing them may clear the set-id bits). Only
+    // the superuser may give a file away; others may still set a group they
+    // belong to, else the file keeps the caller's.
+    if (chown(to.c_str(), info.st_uid, info.st_gid) != 0 &&
+        chown(to.c_str(), static_cast<uid_t>(-1), info.st_gid) != 0) {
+    }
+    if (chmod(to.c_str(), info.st_mode & 07777) != 0) return FromErrno(errno, kIoAccessDenied);
+    return kIoOk;
+  }
+
   bool IsDirectory(const std::string& path) override {
     struct stat info;
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

@@ -72,6 +72,14 @@ class FileSystem {
   // The entries of a directory ("." and ".." included when the system lists them).
   virtual int ListDirectory(const std::string& path, std::vector<DirEntry>* entries) = 0;
   virtual std::string CurrentDirectory() = 0;
+  // Gives the file `to` the access rights (and, where allowed, the group)
+  // of the file `from`, so that a file written anew to replace another
+  // keeps what its owner set. Does nothing where files have no such rights.
+  virtual int CopyPermissions(const std::string& from, const std::string& to) {
+    (void)from;
+    (void)to;
+    return kIoOk;
+  }
 };
 
 // The machine's own files.

@@ -691,6 +691,9 @@ void TableFile::Pack() {
   }
   new_table.FileClose();
   new_memo.FileClose();
+  // The new files take the access rights of the ones they replace.
+  files_.CopyPermissions(path_, new_table.name());
+  if (with_memo) files_.CopyPermissions(memo_path_, new_memo.name());
 
   // Put the new files in place. The old memo file stays under a backup name
   // until the new table is in place; a rename that fails puts back what

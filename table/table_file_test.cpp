@@ -1,8 +1,13 @@
 #include "table/table_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "table/table_fixture.h"
 #include "table/text_helpers.h"
@@ -741,6 +746,35 @@ TEST_F(MemoTest, PackWorksInTheTablesDirectoryAndKeepsFilesOnFailure) {
   EXPECT_EQ(Lines(), (std::vector<MemoLine>{{"memo", kHardLineEnd}}));
   table_.Close();
   EXPECT_EQ(files_.Bytes("dir/M.DBF").size(), 32u + 64 + 1 + 12 + 1);
+}
+
+TEST_F(MemoTest, PackKeepsTheAccessRightsOfTheFilesItReplaces) {
+  namespace fs = std::filesystem;
+  const char* base = std::getenv("RADIO_BINARY_DIR");
+  std::string dir = ((base != nullptr ? fs::path(base) : fs::temp_directory_path()) /
+                     "pack-rights-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const fs::path dbf_path = fs::path(dir) / "M.DBF", dbt_path = fs::path(dir) / "M.DBT";
+  std::ofstream(dbf_path, std::ios::binary)
+      << Text(TableBytes({{"NAME", 'C', 1}, {"NOTES", 'M', 10}}, {" A" + MemoRef(1), "*B          "}, true));
+  std::ofstream(dbt_path, std::ios::binary) << Text(MemoBytes({"memo"}));
+  ASSERT_EQ(chmod(dbf_path.c_str(), 0640), 0);
+  ASSERT_EQ(chmod(dbt_path.c_str(), 0600), 0);
+  {
+    TableFile table(platform::PosixFiles(), clock_, sink_);
+    ASSERT_TRUE(table.Init(dbf_path.string()));
+    table.Open();
+    table.Pack();
+    EXPECT_EQ(table.record_count(), 1);
+    table.Close();
+  }
+  EXPECT_TRUE(Reported().empty());
+  struct stat info;
+  ASSERT_EQ(stat(dbf_path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  ASSERT_EQ(stat(dbt_path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  fs::remove_all(dir);
 }
 
 TEST_F(MemoTest, PackCopesWithBrokenMemos) {
