@@ -57,5 +57,47 @@ TEST_F(TablepenAppTest, FailedRenameInPackEndsWithARuntimeError) {
               "Runtime error 5");
 }
 
+TEST(ViewerTableTest, ProgressWindow) {
+  platform::Session session(std::make_unique<platform::HeadlessTerminal>(
+      platform::ParseKeyScript(""), nullptr, false));
+  Screen screen(session);
+  AppWindows windows;
+  DefineAppWindows(screen, windows);
+  platform::MemoryFileSystem files;
+  platform::FixedClock clock{0, {2031, 7, 9}};
+  ErrorBoxSink sink(screen);
+  ViewerTable table(files, clock, sink, screen, windows.progress);
+  // Screen text from column x of row y (absolute, 1-based).
+  auto text = [&screen](int x, int y, int count) {
+    std::string row;
+    for (int i = 0; i < count; ++i) row += char(screen.grid().At(x - 1 + i, y - 1).ch);
+    return row;
+  };
+  std::string beneath = text(1, 13, 80);
+
+  // The window is (10,10)-(70,15): its inside starts at column 11, row 11.
+  table.Progress(table::kProgressStart, table::kProgressPack, 1234);
+  EXPECT_NE(text(10, 10, 61).find("[ Pack Progress ]"), std::string::npos);
+  EXPECT_EQ(text(36, 13, 31), "Total Records to Process = 1234");
+  EXPECT_EQ(screen.grid().At(35, 12).attr, 0x71);  // 1 on 7
+  table.Progress(table::kProgressPack, 99, 0);
+  EXPECT_EQ(text(12, 13, 18), "Record Number 99  ");
+  table.Progress(table::kProgressEnd, 0, 0);
+  EXPECT_EQ(text(1, 13, 80), beneath);
+
+  table.Progress(table::kProgressStart, table::kProgressReindex, 7);
+  EXPECT_NE(text(10, 10, 61).find("[ Index Progress ]"), std::string::npos);
+  table.Progress(table::kProgressReindex, 3, 0);
+  EXPECT_EQ(text(12, 13, 17), "Record Number 3  ");
+  table.Progress(table::kProgressEnd, 0, 0);
+  // Another kind keeps the title; other stages draw nothing.
+  table.Progress(table::kProgressStart, 5, 7);
+  EXPECT_NE(text(10, 10, 61).find("[ Index Progress ]"), std::string::npos);
+  table.Progress(9, 4, 0);
+  EXPECT_EQ(text(12, 13, 13), std::string(13, ' '));
+  table.Progress(table::kProgressEnd, 0, 0);
+  EXPECT_EQ(text(1, 13, 80), beneath);
+}
+
 }  // namespace
 }  // namespace viewer
