@@ -53,6 +53,12 @@ int exportLog(platform::FileSystem& files, const ExportRequest& request, std::st
   if (fits) {
     header.myCall = log.myCall;
     header.myCheck = log.myCheck;
+    // A game restored from a save without its side file knew only the
+    // contacts of the window; its side file begins after the first ones.
+    if (static_cast<int32_t>(contacts.size()) < save.nextQso - 1) {
+      *err += "bravik: " + side + " holds the last " + std::to_string(contacts.size()) + " of the " +
+              std::to_string(save.nextQso - 1) + " contacts of " + request.save_name + "\n";
+    }
   } else {
     contacts = contactsFromWindow(save);
     header.myCall = std::string(kDefaultStationCall);

@@ -269,8 +269,21 @@ bool decodeSideLog(std::string_view file, SideLog* out, std::string* error) {
 
 bool sideLogFitsSave(const SideLog& log, const SaveData& save,
                      std::vector<LoggedContact>* contacts) {
-  size_t count = static_cast<size_t>(save.nextQso - 1);
-  if (save.nextQso < 1 || log.contacts.size() < count) return false;
+  if (save.nextQso < 1) return false;
+  const int32_t last_serial = save.nextQso - 1;
+  // The side file's contacts up to the save's last one. They usually begin
+  // with serial 1; a game restored from a save without its side file knows
+  // only the contacts its window showed, so its later side files begin with
+  // a later serial.
+  size_t count = 0;
+  if (last_serial > 0) {
+    if (log.contacts.empty()) return false;
+    const int32_t first_serial = log.contacts.front().sentSerial;
+    if (first_serial < 1 || first_serial > last_serial) return false;
+    count = static_cast<size_t>(last_serial - first_serial + 1);
+    if (count > log.contacts.size() || log.contacts[count - 1].sentSerial != last_serial)
+      return false;
+  }
   std::vector<const std::string*> window;
   for (const std::string& line : save.logLines) {
     if (!line.empty()) window.push_back(&line);

@@ -58,9 +58,12 @@ std::string encodeSideLog(const SideLog& log);
 // unchanged).
 [[nodiscard]] bool decodeSideLog(std::string_view file, SideLog* out, std::string* error);
 
-// The first nextQso - 1 contacts of `log` when they fit the save: there are
-// at least that many, and their window lines equal the save's non-empty
-// window lines. Returns false (and leaves *contacts alone) when they do not.
+// The contacts of `log` up to the save's last one (serial nextQso - 1) when
+// they fit the save: the serials sent run up to that one, and the last
+// contacts' window lines equal the save's non-empty window lines. A side
+// file made after a restore without one may begin with a later serial than
+// 1; then fewer than nextQso - 1 contacts are given. Returns false (and
+// leaves *contacts alone) when they do not fit.
 [[nodiscard]] bool sideLogFitsSave(const SideLog& log, const SaveData& save,
                                    std::vector<LoggedContact>* contacts);
 

@@ -218,6 +218,20 @@ TEST(LogExportTest, SideLogIsTakenOnlyWhenItFitsTheSave) {
   SideLog shorter{"K3XY", " 68", first15};
   EXPECT_FALSE(sideLogFitsSave(shorter, saveOf(all), &taken));
   EXPECT_EQ(taken, first15);
+
+  // A game restored from a save without its side file knows only the
+  // contacts of the window: its next side file begins with a later serial
+  // and still fits, with every contact it holds.
+  std::vector<LoggedContact> tail(all.begin() + 7, all.end());
+  SideLog restored{"K3XY", " 68", tail};
+  ASSERT_TRUE(sideLogFitsSave(restored, saveOf(all), &taken));
+  EXPECT_EQ(taken, tail);
+  // Not when its serials do not lead to the save's last contact.
+  SideLog gap = restored;
+  gap.contacts.erase(gap.contacts.begin() + 3);
+  taken.clear();
+  EXPECT_FALSE(sideLogFitsSave(gap, saveOf(all), &taken));
+  EXPECT_TRUE(taken.empty());
 }
 
 TEST(LogExportTest, WindowLinesGiveTheLastThirteenContacts) {

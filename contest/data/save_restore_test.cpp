@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "contest/data/export_command.h"
 #include "contest/data/log_export.h"
 #include "contest/data/screen.h"
 #include "contest/engine/contact.h"
@@ -196,6 +197,46 @@ TEST_F(SaveRestoreTest, SaveWithoutItsLogKeepsTheWindowEntries) {
   ASSERT_TRUE(t_.files().Remove("DADU.LOG") == platform::kIoOk);
   ASSERT_TRUE(readGame(t_.contest(), "DADU.DAT"));
   EXPECT_EQ(t_.contest().log.contacts, contacts);  // all three are in the window
+}
+
+TEST_F(SaveRestoreTest, AGameRestoredWithoutItsLogKeepsEveryLaterContact) {
+  // A save of 40 contacts whose .LOG is lost: the restored game knows the
+  // three its window shows, then logs 15 more.
+  t_.state().nextQso = 38;
+  PlayThree();
+  ASSERT_TRUE(writeGame(t_.contest(), "OLD.DAT"));
+  ASSERT_EQ(t_.files().Remove("OLD.LOG"), platform::kIoOk);
+  ASSERT_TRUE(readGame(t_.contest(), "OLD.DAT"));
+  ASSERT_EQ(t_.contest().log.contacts.size(), 3u);
+  Contest& c = t_.contest();
+  for (int k = 0; k < 15; ++k) {
+    ContestState& s = t_.state();
+    s.currentStation = 100 + k;
+    s.hisSerial = 60 + k;
+    s.gmtMinute = 20 + k;
+    int section = c.stations.stationCode[s.currentStation];
+    makeLogEntry(c, section, s.nextQso);
+    ++s.nextQso;
+    c.sectionWorked[section] = 1;
+    c.stations.stationCode[s.currentStation] += s.currentBand;
+  }
+  const std::vector<LoggedContact> known = c.log.contacts;
+  ASSERT_EQ(known.size(), 18u);
+  ASSERT_TRUE(writeGame(c, "NEW.DAT"));
+  // Its side file holds all 18, more than the window's 13: a restore and
+  // the export take them all.
+  c.log.contacts.clear();
+  ASSERT_TRUE(readGame(c, "NEW.DAT"));
+  EXPECT_EQ(c.log.contacts, known);
+  ExportRequest request;
+  request.save_name = "NEW.DAT";
+  std::string out, err;
+  ASSERT_EQ(exportLog(t_.files(), request, &out, &err), 0);
+  size_t qsos = 0;
+  for (size_t at = 0; (at = out.find("\r\nQSO: ", at)) != std::string::npos; ++at) ++qsos;
+  EXPECT_EQ(qsos, 18u);
+  EXPECT_NE(out.find("K3XY         38 A 68 MDC"), std::string::npos) << out;
+  EXPECT_EQ(err, "bravik: NEW.LOG holds the last 18 of the 55 contacts of NEW.DAT\n");
 }
 
 TEST_F(SaveRestoreTest, SaveDialogueOnTheScreen) {
