@@ -193,7 +193,7 @@ std::string FilePicker(Screen& screen, platform::FileSystem& files, std::string_
     if (code != platform::kIoOk) {
       // A directory that cannot be read: say so and list nothing, so the
       // user can still go back up (or leave with ESC).
-      screen.ErrorBox(code, directory);
+      screen.ErrorBox(code, NameForScreen(directory));
       listed.clear();
     }
     std::vector<Entry> entries = CollectEntries(listed, pattern, navigation_allowed, directory == "/");

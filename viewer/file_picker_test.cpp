@@ -150,6 +150,16 @@ TEST_F(FilePickerTest, UnreadableDirectoryIsReportedAndListsOnlyTheWayBack) {
   EXPECT_TRUE(s.AllKeysRead());
 }
 
+TEST_F(FilePickerTest, UnreadableDirectoryIsNamedInItsOwnCharacters) {
+  // A UTF-8 name appears in the error box as it does on the "Dir = " line.
+  ScriptedScreen s(" <Esc>");
+  EXPECT_EQ(Pick(s, true, root_ + "/caf\xc3\xa9/x"), "-");
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 12, 9, 14 + static_cast<int>(root_.size())),
+            root_ + "/caf\xc3\xa9/");
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(1), 19, 7, 18 + static_cast<int>(root_.size())),
+            "Dir = " + root_ + "/caf\xc3\xa9/");
+}
+
 TEST_F(FilePickerTest, EmptyDirectoryWithoutNavigation) {
   mkdir((root_ + "/empty").c_str(), 0755);
   ScriptedScreen s("");
