@@ -56,20 +56,23 @@ bool BlockFile::FileCreateNew(size_t unit_size, bool report) {
 
 void BlockFile::ReportFailure(int code) { sink_.Report(code, ReportedName(name_)); }
 
-bool BlockFile::ReadUnits(int64_t position, void* buffer, size_t count, size_t* done) {
+bool BlockFile::StartTransfer(int64_t* position, size_t* done, int bad_position_code) {
   *done = 0;
   last_bytes_ = 0;
-  if (position == -1) position = last_unit_ + 1;
+  if (*position == -1) *position = last_unit_ + 1;
   if (!file_) {
     last_result_ = platform::kIoFileNotOpen;
-    ReportFailure(last_result_);
-    return false;
+  } else if (*position < 0) {
+    last_result_ = bad_position_code;
+  } else {
+    return true;
   }
-  if (position < 0) {
-    last_result_ = platform::kIoReadFault;
-    ReportFailure(last_result_);
-    return false;
-  }
+  ReportFailure(last_result_);
+  return false;
+}
+
+bool BlockFile::ReadUnits(int64_t position, void* buffer, size_t count, size_t* done) {
+  if (!StartTransfer(&position, done, platform::kIoReadFault)) return false;
   size_t bytes = 0;
   last_result_ = file_->ReadAt(static_cast<uint64_t>(position) * unit_size_, buffer,
                                count * unit_size_, &bytes);
@@ -84,19 +87,7 @@ bool BlockFile::ReadUnits(int64_t position, void* buffer, size_t count, size_t* 
 }
 
 bool BlockFile::WriteUnits(int64_t position, const void* buffer, size_t count, size_t* done) {
-  *done = 0;
-  last_bytes_ = 0;
-  if (position == -1) position = last_unit_ + 1;
-  if (!file_) {
-    last_result_ = platform::kIoFileNotOpen;
-    ReportFailure(last_result_);
-    return false;
-  }
-  if (position < 0) {
-    last_result_ = platform::kIoWriteFault;
-    ReportFailure(last_result_);
-    return false;
-  }
+  if (!StartTransfer(&position, done, platform::kIoWriteFault)) return false;
   size_t bytes = 0;
   last_result_ = file_->WriteAt(static_cast<uint64_t>(position) * unit_size_, buffer,
                                 count * unit_size_, &bytes);

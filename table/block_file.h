@@ -94,6 +94,9 @@ class BlockFile {
  private:
   bool Open(platform::OpenMode mode, size_t unit_size, bool report);
   void ReportFailure(int code);
+  // Resolves position -1 (the unit after the last one moved) and refuses a
+  // closed file or a negative position, reporting why.
+  bool StartTransfer(int64_t* position, size_t* done, int bad_position_code);
 
   platform::FileSystem& files_;
   ErrorSink& sink_;
