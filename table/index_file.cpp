@@ -298,11 +298,16 @@ bool IndexFile::DescendEdge(uint32_t page, bool toward_first) {
   }
 }
 
-bool IndexFile::StepForward(bool* fault) {
+bool IndexFile::Step(bool forward, bool* fault) {
   *fault = false;
+  // A level is used up when its position stands on its last entry (forward)
+  // or its first one (backward).
+  auto used_up = [forward](const Level& level) {
+    return forward ? level.position >= level.count : level.position <= 1;
+  };
   Level& leaf = stack_[size_t(depth_)];
-  if (leaf.position < leaf.count) {
-    ++leaf.position;
+  if (!used_up(leaf)) {
+    leaf.position += forward ? 1 : -1;
     if (LoadCurrentLeaf()) return true;
     *fault = true;
     return false;
@@ -311,14 +316,14 @@ bool IndexFile::StepForward(bool* fault) {
   const int saved_depth = depth_;
   while (true) {
     int d = depth_;
-    while (d > 0 && stack_[size_t(d)].position >= stack_[size_t(d)].count) --d;
+    while (d > 0 && used_up(stack_[size_t(d)])) --d;
     if (d == 0) {
       stack_ = saved_path;
       depth_ = saved_depth;
       return false;
     }
     Level& level = stack_[size_t(d)];
-    ++level.position;
+    level.position += forward ? 1 : -1;
     depth_ = d;
     if (!LoadPage(level.page)) break;
     uint32_t child = WorkNode().Child(level.position);
@@ -326,7 +331,7 @@ bool IndexFile::StepForward(bool* fault) {
       ReportCorrupt();
       break;
     }
-    if (!DescendEdge(child, true)) break;
+    if (!DescendEdge(child, forward)) break;
     if (!LeafEmpty()) return true;
     // An empty leaf below the root holds nothing: go on past it.
   }
@@ -334,40 +339,9 @@ bool IndexFile::StepForward(bool* fault) {
   return false;
 }
 
-bool IndexFile::StepBackward(bool* fault) {
-  *fault = false;
-  Level& leaf = stack_[size_t(depth_)];
-  if (leaf.position > 1) {
-    --leaf.position;
-    if (LoadCurrentLeaf()) return true;
-    *fault = true;
-    return false;
-  }
-  const std::array<Level, kPathLevels> saved_path = stack_;
-  const int saved_depth = depth_;
-  while (true) {
-    int d = depth_;
-    while (d > 0 && stack_[size_t(d)].position <= 1) --d;
-    if (d == 0) {
-      stack_ = saved_path;
-      depth_ = saved_depth;
-      return false;
-    }
-    Level& level = stack_[size_t(d)];
-    --level.position;
-    depth_ = d;
-    if (!LoadPage(level.page)) break;
-    uint32_t child = WorkNode().Child(level.position);
-    if (!ChildOk(child)) {
-      ReportCorrupt();
-      break;
-    }
-    if (!DescendEdge(child, false)) break;
-    if (!LeafEmpty()) return true;
-  }
-  *fault = true;
-  return false;
-}
+bool IndexFile::StepForward(bool* fault) { return Step(true, fault); }
+
+bool IndexFile::StepBackward(bool* fault) { return Step(false, fault); }
 
 int32_t IndexFile::Skip(int32_t code) {
   fault_ = false;

@@ -187,6 +187,7 @@ class IndexFile {
   bool DescendEdge(uint32_t page, bool toward_first);
   // One entry on within the leaves; false at the end (path unchanged) or
   // after a fault (*fault set).
+  bool Step(bool forward, bool* fault);
   bool StepForward(bool* fault);
   bool StepBackward(bool* fault);
   // Loads the leaf of the current depth when the working page holds another.
