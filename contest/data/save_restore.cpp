@@ -154,24 +154,32 @@ bool isConfigurationFileName(std::string_view name) {
   return upperCase(platform::BaseName(std::string(name))) == kConfigurationName;
 }
 
+// Pairs every field of a save with the place the game keeps it. Saving copies
+// each pair one way and restoring the other, so the two lists cannot drift.
+template <typename Save, typename Game, typename Copy>
+void pairSavedFields(Save& d, Game& contest, Copy copy) {
+  auto& s = contest.state;
+  copy(d.dupCount, s.dupCount);
+  copy(d.lidCount, s.lidCount);
+  for (int k = 0; k < kSectionCount; ++k) copy(d.sectionWorked[k], contest.sectionWorked[k]);
+  for (int i = 0; i < kStationCount; ++i)
+    copy(d.stationCode[i], contest.stations.stationCode[i]);
+  copy(d.gmtDay, s.gmtDay);
+  copy(d.elapsedHours, s.elapsedHours);
+  copy(d.elapsedMinutes, s.elapsedMinutes);
+  copy(d.gmtHour, s.gmtHour);
+  copy(d.gmtMinute, s.gmtMinute);
+  copy(d.nextQso, s.nextQso);
+  copy(d.hisSerial, s.hisSerial);
+  copy(d.currentBand, s.currentBand);
+  copy(d.bandName, s.bandName);
+  copy(d.lastEntry, contest.log.lastEntry);
+  for (int k = 0; k < kLogLineCount; ++k) copy(d.logLines[k], contest.log.lines[k]);
+}
+
 SaveData saveDataOf(const Contest& contest) {
-  const ContestState& s = contest.state;
   SaveData d;
-  d.dupCount = s.dupCount;
-  d.lidCount = s.lidCount;
-  for (int k = 0; k < kSectionCount; ++k) d.sectionWorked[k] = contest.sectionWorked[k];
-  for (int i = 0; i < kStationCount; ++i) d.stationCode[i] = contest.stations.stationCode[i];
-  d.gmtDay = s.gmtDay;
-  d.elapsedHours = s.elapsedHours;
-  d.elapsedMinutes = s.elapsedMinutes;
-  d.gmtHour = s.gmtHour;
-  d.gmtMinute = s.gmtMinute;
-  d.nextQso = s.nextQso;
-  d.hisSerial = s.hisSerial;
-  d.currentBand = s.currentBand;
-  d.bandName = s.bandName;
-  d.lastEntry = contest.log.lastEntry;
-  for (int k = 0; k < kLogLineCount; ++k) d.logLines[k] = contest.log.lines[k];
+  pairSavedFields(d, contest, [](auto& saved, const auto& game) { saved = game; });
   return d;
 }
 
@@ -234,22 +242,7 @@ bool readGame(Contest& contest, const std::string& name) {
   std::vector<LoggedContact> contacts = wholeLogOf(contest.files, name, data, &note);
 
   // Everything is read and checked: take it over.
-  ContestState& s = contest.state;
-  s.dupCount = data.dupCount;
-  s.lidCount = data.lidCount;
-  for (int k = 0; k < kSectionCount; ++k) contest.sectionWorked[k] = data.sectionWorked[k];
-  for (int i = 0; i < kStationCount; ++i) contest.stations.stationCode[i] = data.stationCode[i];
-  s.gmtDay = data.gmtDay;
-  s.elapsedHours = data.elapsedHours;
-  s.elapsedMinutes = data.elapsedMinutes;
-  s.gmtHour = data.gmtHour;
-  s.gmtMinute = data.gmtMinute;
-  s.nextQso = data.nextQso;
-  s.hisSerial = data.hisSerial;
-  s.currentBand = data.currentBand;
-  s.bandName = data.bandName;
-  contest.log.lastEntry = data.lastEntry;
-  for (int k = 0; k < kLogLineCount; ++k) contest.log.lines[k] = data.logLines[k];
+  pairSavedFields(data, contest, [](const auto& saved, auto& game) { game = saved; });
   contest.log.contacts = std::move(contacts);
   return true;
 }
