@@ -106,34 +106,26 @@ void drawStatusBox(Contest& contest) {
 void drawStatusLine(Contest& contest) {
   platform::BasicConsole& console = contest.console;
   const ContestState& s = contest.state;
-  const ColourPair& label = contest.colours.labelColours;
-  const ColourPair& value = contest.colours.valueColours;
+  // Each label in the label colours, then its value in the value colours.
+  auto label = [&](const char* text) {
+    setColours(contest, contest.colours.labelColours);
+    console.Print(text);
+    setColours(contest, contest.colours.valueColours);
+  };
   console.Locate(commandRow + 1, 1);
-  setColours(contest, label);
-  console.Print("BAND ");
-  setColours(contest, value);
+  label("BAND ");
   console.PrintText(s.bandName);
-  setColours(contest, label);
-  console.Print(" NEXT QSO=");
-  setColours(contest, value);
+  label(" NEXT QSO=");
   console.PrintNumber(s.nextQso);
-  setColours(contest, label);
-  console.Print(" TIME (GMT) ");
-  setColours(contest, value);
+  label(" TIME (GMT) ");
   console.Print(twoDigits(s.gmtHour) + ":" + twoDigits(s.gmtMinute));
-  setColours(contest, label);
-  console.Print(" ELAPSED ");
-  setColours(contest, value);
+  label(" ELAPSED ");
   console.Print(twoDigits(s.elapsedHours) + ":" + twoDigits(s.elapsedMinutes));
-  setColours(contest, label);
-  console.Print(" C-DUPS ");
-  setColours(contest, value);
+  label(" C-DUPS ");
   console.PrintNumber(s.dupCount);
-  setColours(contest, label);
-  console.Print(" C-LID ");
-  setColours(contest, value);
+  label(" C-LID ");
   console.PrintNumber(s.lidCount);
-  setColours(contest, label);
+  setColours(contest, contest.colours.labelColours);
 }
 
 void redrawScreen(Contest& contest) {
