@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless_terminal.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -89,13 +91,8 @@ GameRun Play(const fs::path& dir, const std::string& script,
   GameRun run;
   int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::string dump = ReadFile(dir / "dump.out");
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t nl; (nl = dump.find('\n', start)) != std::string::npos; start = nl + 1)
-    lines.push_back(dump.substr(start, nl - start));
-  for (size_t i = 0; i + 25 <= lines.size(); i += 25)
-    run.screens.emplace_back(lines.begin() + i, lines.begin() + i + 25);
+  for (platform::DumpedScreen& screen : platform::ParseDump(ReadFile(dir / "dump.out"), false))
+    run.screens.push_back(std::move(screen.rows));
   return run;
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless_terminal.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -59,15 +61,9 @@ ProgramRun RunBravik(const std::string& script, const std::string& options = "--
   ProgramRun run;
   int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::string dump = ReadFile(work / "dump.txt");
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t nl; (nl = dump.find('\n', start)) != std::string::npos; start = nl + 1)
-    lines.push_back(dump.substr(start, nl - start));
-  const size_t per_screen = with_attrs ? 50 : 25;
-  for (size_t i = 0; i + per_screen <= lines.size(); i += per_screen) {
-    run.screens.emplace_back(lines.begin() + i, lines.begin() + i + 25);
-    if (with_attrs) run.attrs.emplace_back(lines.begin() + i + 25, lines.begin() + i + 50);
+  for (platform::DumpedScreen& screen : platform::ParseDump(ReadFile(work / "dump.txt"), with_attrs)) {
+    run.screens.push_back(std::move(screen.rows));
+    if (with_attrs) run.attrs.push_back(std::move(screen.attributes));
   }
   fs::remove_all(work);
   return run;

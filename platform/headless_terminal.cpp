@@ -24,6 +24,25 @@ std::string DumpScreen(const Grid& grid, bool with_attributes) {
   return out;
 }
 
+std::vector<DumpedScreen> ParseDump(std::string_view text, bool with_attributes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1)
+    lines.emplace_back(text.substr(start, end - start));
+  const size_t rows = kRows;
+  const size_t per_screen = with_attributes ? 2 * rows : rows;
+  std::vector<DumpedScreen> screens;
+  for (size_t i = 0; i + per_screen <= lines.size(); i += per_screen) {
+    auto first = lines.begin() + static_cast<std::ptrdiff_t>(i);
+    const auto per = static_cast<std::ptrdiff_t>(rows);
+    DumpedScreen screen;
+    screen.rows.assign(first, first + per);
+    if (with_attributes) screen.attributes.assign(first + per, first + 2 * per);
+    screens.push_back(std::move(screen));
+  }
+  return screens;
+}
+
 HeadlessTerminal::HeadlessTerminal(std::vector<ScriptEvent> script, std::FILE* out,
                                    bool with_attributes)
     : script_(std::move(script)), out_(out), with_attributes_(with_attributes) {}

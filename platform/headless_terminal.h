@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/key_script.h"
@@ -20,6 +21,17 @@ namespace platform {
 
 // The text of one dump of `grid` (see above), ending with a newline.
 std::string DumpScreen(const Grid& grid, bool with_attributes);
+
+// One screen read back from dump text: its 25 rows and, when the dump
+// carried them, its 25 attribute rows.
+struct DumpedScreen {
+  std::vector<std::string> rows;
+  std::vector<std::string> attributes;
+};
+
+// Splits the text of a run's dumps into screens; a screen cut short at the
+// end is dropped.
+std::vector<DumpedScreen> ParseDump(std::string_view text, bool with_attributes);
 
 class HeadlessTerminal : public Terminal {
  public:

@@ -66,14 +66,9 @@ class MemoScreenTest : public ::testing::Test {
     std::fclose(out);
     dumps_.clear();
     attrs_.clear();
-    std::vector<std::string> rows;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-      rows.push_back(text.substr(start, end - start));
-    const size_t per_dump = with_attributes ? 50 : 25;
-    for (size_t i = 0; i + per_dump <= rows.size(); i += per_dump) {
-      dumps_.emplace_back(rows.begin() + i, rows.begin() + i + 25);
-      if (with_attributes) attrs_.emplace_back(rows.begin() + i + 25, rows.begin() + i + 50);
+    for (platform::DumpedScreen& screen : platform::ParseDump(text, with_attributes)) {
+      dumps_.push_back(std::move(screen.rows));
+      if (with_attributes) attrs_.push_back(std::move(screen.attributes));
     }
     return result;
   }
