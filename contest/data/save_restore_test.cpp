@@ -18,29 +18,29 @@ std::string Text(const std::vector<uint8_t>& bytes) {
 class SaveRestoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(t_.LoadShipped());
-    ContestState& s = t_.state();
-    s.myCall = "K3XY";
-    s.myCheck = " 68";
-    s.currentBand = 300;
-    s.bandName = "20";
+    ASSERT_TRUE(t_.StartOnTwentyMetres());
   }
 
-  // Logs three contacts by hand, as LOG does.
-  void PlayThree() {
+  // Logs a contact with `station` by hand, as LOG does.
+  void LogByHand(int station, int serial, int minute) {
     Contest& c = t_.contest();
+    ContestState& s = t_.state();
+    s.currentStation = station;
+    s.hisSerial = serial;
+    s.gmtMinute = minute;
+    int section = c.stations.stationCode[station];
+    makeLogEntry(c, section, s.nextQso);
+    ++s.nextQso;
+    c.sectionWorked[section] = 1;
+    c.stations.stationCode[station] += s.currentBand;
+  }
+
+  // Logs three contacts by hand, with penalties.
+  void PlayThree() {
     for (int k = 0; k < 3; ++k) {
-      ContestState& s = t_.state();
-      s.currentStation = 10 + k;
-      s.hisSerial = 5 * k + 1;
-      s.hisFields[1] = "A";
-      s.hisFields[4] = " 5" + std::to_string(k);
-      s.gmtMinute = 10 + k;
-      int section = c.stations.stationCode[s.currentStation];
-      makeLogEntry(c, section, s.nextQso);
-      ++s.nextQso;
-      c.sectionWorked[section] = 1;
-      c.stations.stationCode[s.currentStation] += s.currentBand;
+      t_.state().hisFields[1] = "A";
+      t_.state().hisFields[4] = " 5" + std::to_string(k);
+      LogByHand(10 + k, 5 * k + 1, 10 + k);
     }
     t_.state().dupCount = 2;
     t_.state().lidCount = 3;
@@ -209,17 +209,7 @@ TEST_F(SaveRestoreTest, AGameRestoredWithoutItsLogKeepsEveryLaterContact) {
   ASSERT_TRUE(readGame(t_.contest(), "OLD.DAT"));
   ASSERT_EQ(t_.contest().log.contacts.size(), 3u);
   Contest& c = t_.contest();
-  for (int k = 0; k < 15; ++k) {
-    ContestState& s = t_.state();
-    s.currentStation = 100 + k;
-    s.hisSerial = 60 + k;
-    s.gmtMinute = 20 + k;
-    int section = c.stations.stationCode[s.currentStation];
-    makeLogEntry(c, section, s.nextQso);
-    ++s.nextQso;
-    c.sectionWorked[section] = 1;
-    c.stations.stationCode[s.currentStation] += s.currentBand;
-  }
+  for (int k = 0; k < 15; ++k) LogByHand(100 + k, 60 + k, 20 + k);
   const std::vector<LoggedContact> known = c.log.contacts;
   ASSERT_EQ(known.size(), 18u);
   ASSERT_TRUE(writeGame(c, "NEW.DAT"));

@@ -17,13 +17,8 @@ class ContactTest : public ::testing::Test {
   explicit ContactTest(std::vector<double> random = {}) : random_(std::move(random)) {}
 
   void SetUp() override {
-    ASSERT_TRUE(t_.LoadShipped());
-    ContestState& s = t_.state();
-    s.myCall = "K3XY";
-    s.myCheck = " 68";
-    s.currentBand = 300;
-    s.bandName = "20";
-    s.gmtMinute = 7;
+    ASSERT_TRUE(t_.StartOnTwentyMetres());
+    t_.state().gmtMinute = 7;
     redrawScreen(t_.contest());
   }
 

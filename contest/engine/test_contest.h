@@ -65,6 +65,18 @@ class TestContest {
     return !text.empty() && !parseConfiguration(text, *contest_).has_value();
   }
 
+  // Loads the shipped station list and sets K3XY, check 68, on 20 metres:
+  // the station most tests play.
+  bool StartOnTwentyMetres() {
+    if (!LoadShipped()) return false;
+    ContestState& s = state();
+    s.myCall = "K3XY";
+    s.myCheck = " 68";
+    s.currentBand = 300;
+    s.bandName = "20";
+    return true;
+  }
+
   Contest& contest() { return *contest_; }
   ContestState& state() { return contest_->state; }
   platform::MemoryFileSystem& files() { return files_; }
