@@ -24,12 +24,14 @@ void SortEntries(std::vector<SelectEntry>& entries) {
                    [](const SelectEntry& e) -> std::string_view { return e.text; });
 }
 
-std::string AppendEntryText(size_t width) {
-  std::string text(width, ' ');
-  long position = (static_cast<long>(width) - static_cast<long>(kAppendLabel.size())) / 2;
+std::string AppendEntryText(size_t width, size_t shown) {
+  const size_t centre_in = std::min(width, shown);
+  std::string text(centre_in, ' ');
+  long position = (static_cast<long>(centre_in) - static_cast<long>(kAppendLabel.size())) / 2;
   if (position < 0) position = 0;
   text.insert(static_cast<size_t>(position), kAppendLabel);
-  text.resize(width);
+  text.resize(centre_in);
+  text.resize(width, ' ');
   return text;
 }
 
@@ -83,7 +85,9 @@ bool SelectList::Build(const std::string& key_field, const std::string& criterio
   table_.GetRecord(table::kFirst);
 
   SortEntries(entries_);
-  entries_.push_back(SelectEntry{AppendEntryText(display_width_), 0});
+  // The list shows its texts from column 2 of the window, cut at its edge.
+  const size_t shown = static_cast<size_t>(std::max(window_.InsideWidth() - 1, 0));
+  entries_.push_back(SelectEntry{AppendEntryText(display_width_, shown), 0});
 
   screen_.ClrScr();
   bool chosen = Choose();

@@ -38,8 +38,10 @@ bool SelectMatches(std::string_view value, std::string_view key);
 void SortEntries(std::vector<SelectEntry>& entries);
 
 // The append entry's text for a list `width` characters wide: blanks with
-// "- APPEND -" centred, cut back to `width`.
-std::string AppendEntryText(size_t width);
+// "- APPEND -" centred, cut back to `width`. When the window shows only the
+// first `shown` of those characters, the label is centred in them instead,
+// so that a list of very wide texts still shows it.
+std::string AppendEntryText(size_t width, size_t shown = std::string::npos);
 
 // Fits a display text to the list's width: cut when longer, blanks when shorter.
 std::string FitDisplay(std::string_view text, size_t width);

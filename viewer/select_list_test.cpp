@@ -43,6 +43,9 @@ TEST(SelectListTest, AppendEntryIsCentredInTheWidth) {
   EXPECT_EQ(AppendEntryText(11), "- APPEND - ");
   EXPECT_EQ(AppendEntryText(10), "- APPEND -");
   EXPECT_EQ(AppendEntryText(4), "- AP");
+  // A list wider than its window: centred in the part the window shows.
+  EXPECT_EQ(AppendEntryText(30, 20), "     - APPEND -     " + std::string(10, ' '));
+  EXPECT_EQ(AppendEntryText(20, 30), "     - APPEND -     ");
   EXPECT_EQ(FitDisplay("abc", 5), "abc  ");
   EXPECT_EQ(FitDisplay("abcdef", 5), "abcde");
 }

@@ -514,6 +514,17 @@ TEST_F(TablepenTest, SelectOnAnEmptyTableOffersTheAppendEntry) {
   EXPECT_EQ(t.records[0].substr(0, 11), " Al        ");
 }
 
+TEST_F(TablepenTest, SelectListOfAWideFieldStillShowsTheAppendEntry) {
+  // 127 characters of each text are listed; the window shows 58 of them.
+  Write("W.DBF", fixture::BuildDbf({{"TEXT", 'C', 200, 0}},
+                                   {{false, {std::string(150, 'b')}}, {false, {"a"}}}));
+  EXPECT_EQ(Run("\n<Right><Right>\n\n\n<dump><Esc>" + std::string(kExit), {"W.DBF"}), 0);
+  ASSERT_GE(dumps_.size(), 1u);
+  EXPECT_EQ(Row(Screen(0), 3, 12, 69), "a" + std::string(57, ' '));
+  EXPECT_EQ(Row(Screen(0), 4, 12, 69), std::string(58, 'b'));
+  EXPECT_EQ(Row(Screen(0), 5, 12, 69), std::string(24, ' ') + "- APPEND -" + std::string(24, ' '));
+}
+
 TEST_F(TablepenTest, SelectEditsTheChosenRecordAndAppends) {
   WritePeople();
   // Choose Smythe (second entry), change its CITY, F10; the list comes
