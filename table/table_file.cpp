@@ -513,11 +513,17 @@ void TableFile::SetIndexes(const std::string& names) {
     if (end == std::string::npos) end = list.size();
     std::string word = list.substr(start, end - start);
     at = end;
+    std::string path = ResolveIndexPath(word);
+    // A file named twice is open once: two objects on one file, each with
+    // its own page cache, would both apply every record write and overwrite
+    // each other's pages.
+    if (std::any_of(indexes_.begin(), indexes_.end(),
+                    [&](const auto& open) { return open->path() == path; }))
+      continue;
     if (index_count() >= kMaxIndexes) {
       Report(kErrorIndexFile, Cut(word, kMaxReportText));
       continue;
     }
-    std::string path = ResolveIndexPath(word);
     if (!files_.Exists(path)) {
       Report(platform::kIoFileNotFound, ReportedName(path));
       continue;

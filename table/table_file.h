@@ -118,9 +118,10 @@ class TableFile : public RecordFields {
 
   // Opens the index files named in `names` (separated by blanks or commas,
   // with or without ".NDX", in any case); the first becomes the master
-  // index. Closes the indexes open before. An index whose key expression
-  // cannot be evaluated is not attached (error 601 with the expression);
-  // names beyond the 15th report error 901.
+  // index. Closes the indexes open before. A file named more than once is
+  // opened once, at its first place. An index whose key expression cannot
+  // be evaluated is not attached (error 601 with the expression); names
+  // beyond the 15th open index report error 901.
   void SetIndexes(const std::string& names);
   // Builds the index `name` (path with or without extension) from
   // `expression` over all records and makes it the master index; positions

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "table/index_file.h"
 #include "table/table_fixture.h"
 #include "table/text_helpers.h"
 
@@ -996,11 +997,39 @@ TEST_F(IndexedTableTest, SetIndexesTakesAListAndRefusesWhatItCannotUse) {
 
   // A missing index takes no slot; names past the fifteenth are refused.
   std::string names = "NOWHERE";
-  for (int i = 0; i < 16; ++i) names += i % 2 ? " city" : ",zip.ndx";
+  for (int i = 1; i <= 16; ++i) {
+    std::string name = "I" + std::to_string(i);
+    table_.Reindex(name, "NAME");
+    names += i % 2 ? " " + name : "," + name + ".ndx";
+  }
   table_.SetIndexes(names);
   EXPECT_EQ(table_.index_count(), 15);
   EXPECT_EQ(Reported(), (std::vector<Entry>{{platform::kIoFileNotFound, "NOWHERE.NDX"},
-                                            {kErrorIndexFile, "city"}}));
+                                            {kErrorIndexFile, "I16.ndx"}}));
+
+  // A file named more than once is open once (two objects on it would each
+  // add every new record); the fifteen slots count files, not names.
+  sink_.Clear();
+  table_.SetIndexes("NAME,name.ndx Name.NDX city NAME");
+  ASSERT_EQ(table_.index_count(), 2);
+  EXPECT_EQ(table_.master_index()->path(), "NAME.NDX");
+  names = "";
+  for (int i = 1; i <= 15; ++i) names += " I" + std::to_string(i) + " i" + std::to_string(i);
+  table_.SetIndexes(names);
+  EXPECT_EQ(table_.index_count(), 15);
+  EXPECT_TRUE(Reported().empty());
+  table_.SetIndexes("NAME name");
+  table_.BlankRecord();
+  table_.FieldPutN(1, "Dora");
+  table_.AppendRecord();
+  EXPECT_EQ(Walk(), (std::vector<int32_t>{2, 4, 3, 1, 5}));
+  table_.SetIndexes("");
+  {
+    std::unique_ptr<IndexFile> index = IndexFile::Open(files_, "NAME", sink_);
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->CheckInvariants(), "");
+  }
+  sink_.Clear();
 
   // An index whose expression the engine cannot evaluate is not attached,
   // and its file is not touched.
