@@ -202,15 +202,21 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (sink.count() == reported_by_init) WriteCsv(table, out);
   } else if (option == "--pack") {
-    std::string expression;
+    // Pack renumbers the records, so every index named is rebuilt, each
+    // under its own file name from its own key expression.
+    std::vector<std::pair<std::string, std::string>> indexes;  // path, expression
     if (operands == 2) {
       table.SetIndexes(args[2]);
       if (table.index_count() == 0) return kExitReported;
-      expression = table.master_index()->KeyExpression();
+      for (int i = table.index_count() - 1; i >= 0; --i) {
+        TableIndex& index = table.index(i);
+        indexes.emplace_back(index.path(), index.KeyExpression());
+      }
     }
     int32_t before = table.record_count();
     table.Pack();
-    if (operands == 2 && sink.count() == 0) table.Reindex(args[2], expression);
+    for (const auto& [path, expression] : indexes)
+      if (sink.count() == 0) table.Reindex(path, expression);
     if (sink.count() == 0)
       out << "Packed " << platform::Cp437ToUtf8(table.path()) << ": " << table.record_count()
           << " of " << before << " records kept\n";

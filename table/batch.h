@@ -2,7 +2,8 @@
 //
 //   --csv TABLE [INDEX]                the table as CSV (RFC 4180, UTF-8), in
 //                                      index order when an index is given
-//   --pack TABLE [INDEX]               pack, then rebuild the index
+//   --pack TABLE [INDEX]               pack, then rebuild the index (each one
+//                                      of a list of names, under its own name)
 //   --info TABLE                       header, fields and state as text
 //   --reindex TABLE INDEX EXPRESSION   build the index from the expression
 //

@@ -96,13 +96,26 @@ TEST_F(BatchTest, PackAndInfo) {
   EXPECT_EQ(out_.str(), "Packed t/CLUB.DBF: 2 of 3 records kept\n");
   ASSERT_EQ(Run({"--csv", "t/club", "t/call"}), 0);
   EXPECT_EQ(out_.str().substr(out_.str().find("\r\n") + 2, 4), "2, ,");  // AB,C before W1AW
+  // With a list of indexes, each is rebuilt under its own name from its own
+  // expression (the records have new numbers), the first as the master.
+  ASSERT_EQ(Run({"--reindex", "t/club", "t/age", "AGE"}), 0) << err_.str();
+  files_.Bytes("t/CLUB.DBF")[193] = '*';  // record 1 (W1AW) deleted
+  ASSERT_EQ(Run({"--pack", "t/club", "t/age,t/call"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "Packed t/CLUB.DBF: 1 of 2 records kept\n");
+  EXPECT_FALSE(files_.Has("t/age,t/call.NDX"));
+  for (const char* index : {"t/age", "t/call"}) {
+    SCOPED_TRACE(index);
+    ASSERT_EQ(Run({"--csv", "t/club", index}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "_recno,_deleted,CALL,AGE,SINCE,OK,NOTE\r\n"
+                          "1, ,\"AB,C\",-3.5,2005-03-05,F,soft wrap\r\n");
+  }
   ASSERT_EQ(Run({"--info", "t/club"}), 0);
   EXPECT_EQ(out_.str(),
             "Table: t/CLUB.DBF\n"
             "Version: 83h (with memo file)\n"
             "Memo file: t/CLUB.DBT\n"
             "Last update: 2026-12-22\n"
-            "Records: 2\n"
+            "Records: 1\n"
             "Header length: 193\n"
             "Record length: 30\n"
             "Fields: 5\n"

@@ -190,6 +190,8 @@ class TableFile : public RecordFields {
   // The open indexes; the master index is the first (none: physical order).
   int index_count() const { return static_cast<int>(indexes_.size()); }
   TableIndex* master_index() { return indexes_.empty() ? nullptr : indexes_.front().get(); }
+  // The open index in place i (0 is the master). REQUIRES: 0 <= i < index_count().
+  TableIndex& index(int i) { return *indexes_[static_cast<size_t>(i)]; }
   // Takes an already opened index into the list (the master when first).
   // False (and the index closed) when the list is full.
   bool AttachIndex(std::unique_ptr<TableIndex> index);
