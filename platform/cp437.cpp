@@ -78,6 +78,44 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string Utf8ToCp437(std::string_view utf8) {
+  std::string out;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const uint8_t lead = static_cast<uint8_t>(utf8[i]);
+    int extra = -1;
+    char32_t ch = 0;
+    if (lead < 0x80) {
+      extra = 0;
+      ch = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+      extra = 1;
+      ch = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      extra = 2;
+      ch = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      extra = 3;
+      ch = lead & 0x07;
+    }
+    bool valid = extra >= 0 && i + static_cast<size_t>(extra) < utf8.size();
+    for (int k = 1; valid && k <= extra; ++k) {
+      const uint8_t next = static_cast<uint8_t>(utf8[i + static_cast<size_t>(k)]);
+      if ((next & 0xC0) != 0x80) valid = false;
+      ch = (ch << 6) | (next & 0x3F);
+    }
+    if (!valid) {
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    std::optional<uint8_t> code = UnicodeToCp437(ch);
+    out.push_back(code ? static_cast<char>(*code) : '?');
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
 std::string AsciiUpper(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(AsciiUpper(static_cast<uint8_t>(c)));

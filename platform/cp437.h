@@ -26,6 +26,12 @@ void AppendUtf8(std::string& out, char32_t ch);
 // The UTF-8 text showing CP437 bytes as the screen shows them.
 std::string Cp437ToUtf8(std::string_view bytes);
 
+// The CP437 text of a UTF-8 text from the system (a file name or path), as
+// the screen shows it: each character becomes its CP437 code; a character
+// code page 437 lacks, a control character, and a byte that is not part of
+// a UTF-8 character each become "?".
+std::string Utf8ToCp437(std::string_view utf8);
+
 // ASCII case mapping: only a-z and A-Z change.
 constexpr uint8_t AsciiUpper(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 32) : c; }
 constexpr uint8_t AsciiLower(uint8_t c) { return (c >= 'A' && c <= 'Z') ? uint8_t(c + 32) : c; }

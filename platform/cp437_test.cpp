@@ -37,5 +37,20 @@ TEST(Cp437, Utf8OfBytes) {
   EXPECT_EQ(AsciiUpper("ab\x82z"), "AB\x82Z");
 }
 
+TEST(Cp437, SystemTextInScreenCharacters) {
+  struct Case {
+    std::string utf8, cp437;
+  } const kCases[] = {
+      {"plain/NAME.DBF", "plain/NAME.DBF"},
+      {"Donn\u00E9es", "Donn\x82" "es"},
+      {"\u2554\u2550", "\xC9\xCD"},
+      // No CP437 code (the euro sign, a control), a stray or cut byte: "?".
+      {"\u20AC\t", "??"},
+      {"a\xE9z", "a?z"},
+      {"end\xC3", "end?"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(Utf8ToCp437(c.utf8), c.cp437) << c.utf8;
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,9 +1,12 @@
 #include "table/block_file.h"
 
+#include "platform/cp437.h"
+
 namespace table {
 
 std::string ReportedName(const std::string& name) {
-  std::string shown = name.substr(0, name.find('\0'));
+  // The name is the system's (UTF-8); reports are shown in CP437.
+  std::string shown = platform::Utf8ToCp437(name.substr(0, name.find('\0')));
   if (shown.size() > kMaxReportedName) shown.resize(kMaxReportedName);
   return shown;
 }

@@ -30,7 +30,8 @@ namespace table {
 // The longest file name shown in an error report.
 constexpr size_t kMaxReportedName = 64;
 
-// The name as an error report shows it: up to its first NUL, at most 64 characters.
+// The name as an error report shows it: up to its first NUL, in its CP437
+// characters (platform::Utf8ToCp437), at most 64 of them.
 std::string ReportedName(const std::string& name);
 
 class BlockFile {

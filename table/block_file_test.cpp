@@ -65,6 +65,12 @@ TEST_F(BlockFileTest, FailuresReportCodeAndShortenedName) {
   // The name itself is never shortened.
   EXPECT_EQ(file_.name(), long_name);
 
+  // A name from the system is UTF-8; the report shows its screen characters.
+  sink_.Clear();
+  file_.FileInit("Donn\u00E9es.dbf");
+  EXPECT_FALSE(file_.FileReset(1));
+  EXPECT_EQ(sink_.entries().at(0).detail, "Donn\x82" "es.dbf");
+
   sink_.Clear();
   Make("c.bin", 8);
   file_.FileInit("c.bin");

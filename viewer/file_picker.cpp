@@ -18,45 +18,8 @@ struct Entry {
   bool is_directory = false;
 };
 
-// Decodes UTF-8 file names into code page 437 for the screen; bytes that do
-// not form a character CP437 has are shown as "?".
-std::string NameForScreen(std::string_view name) {
-  std::string out;
-  size_t i = 0;
-  while (i < name.size()) {
-    const uint8_t lead = static_cast<uint8_t>(name[i]);
-    int extra = -1;
-    char32_t ch = 0;
-    if (lead < 0x80) {
-      extra = 0;
-      ch = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1;
-      ch = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2;
-      ch = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3;
-      ch = lead & 0x07;
-    }
-    bool valid = extra >= 0 && i + static_cast<size_t>(extra) < name.size();
-    for (int k = 1; valid && k <= extra; ++k) {
-      const uint8_t next = static_cast<uint8_t>(name[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      out.push_back('?');
-      ++i;
-      continue;
-    }
-    std::optional<uint8_t> code = platform::UnicodeToCp437(ch);
-    out.push_back(code ? static_cast<char>(*code) : '?');
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return out;
-}
+// File names are UTF-8; the screen shows them in their CP437 characters.
+std::string NameForScreen(std::string_view name) { return platform::Utf8ToCp437(name); }
 
 // The directory as ListDirectory takes it: without the closing "/" (except
 // for the root).
