@@ -113,20 +113,25 @@ std::string itemSafe(std::string_view text) {
   return out;
 }
 
-// True when `path` holds a file that is not a side file of this program
-// (a save file named like one, or anything else), which a save must not
-// overwrite.
-bool isForeignFile(platform::FileSystem& files, const std::string& path) {
+// True when `path` holds a side file of this program.
+bool holdsSideLog(platform::FileSystem& files, const std::string& path) {
   if (!files.Exists(path)) return false;
   std::unique_ptr<platform::File> file;
-  if (files.Open(path, platform::OpenMode::kRead, &file) != platform::kIoOk || !file) return true;
+  if (files.Open(path, platform::OpenMode::kRead, &file) != platform::kIoOk || !file) return false;
   constexpr std::string_view kMagic = "\"BRAVIK LOG\"";
   std::string head(kMagic.size(), '\0');
   size_t done = 0;
   bool ours = file->ReadAt(0, head.data(), head.size(), &done) == platform::kIoOk &&
               done == head.size() && head == kMagic;
   (void)file->Close();
-  return !ours;
+  return ours;
+}
+
+// True when `path` holds a file that is not a side file of this program
+// (a save file named like one, or anything else), which a save must not
+// overwrite.
+bool isForeignFile(platform::FileSystem& files, const std::string& path) {
+  return files.Exists(path) && !holdsSideLog(files, path);
 }
 
 }  // namespace
@@ -205,13 +210,16 @@ std::vector<LoggedContact> wholeLogOf(platform::FileSystem& files, const std::st
 
 bool writeGame(Contest& contest, const std::string& name) {
   if (isConfigurationFileName(name)) return false;
+  platform::FileSystem& files = contest.files;
+  // A save under the name of a side file (DADU.LOG) would cost another save
+  // its whole log.
+  if (holdsSideLog(files, name)) return false;
   SaveData data = saveDataOf(contest);
   std::string error;
   if (!checkSaveData(data, &error)) return false;
   SideLog log{itemSafe(contest.state.myCall), itemSafe(contest.state.myCheck),
               contest.log.contacts};
   std::string side = sideLogName(name);
-  platform::FileSystem& files = contest.files;
   if (isForeignFile(files, side)) return false;
   if (!writeTemporary(files, side, encodeSideLog(log))) return false;
   if (!writeTemporary(files, name, encodeSaveFile(data))) {

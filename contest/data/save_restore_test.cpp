@@ -181,6 +181,19 @@ TEST_F(SaveRestoreTest, AFileInThePlaceOfTheSideFileIsNeverOverwritten) {
   EXPECT_TRUE(writeGame(t_.contest(), "OTHER"));
 }
 
+TEST_F(SaveRestoreTest, ASaveNeverTakesTheNameOfASideFile) {
+  // SAVE to DADU.LOG, the side file of DADU.DAT: refused, so DADU.DAT keeps
+  // its whole log.
+  PlayThree();
+  ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT"));
+  const std::vector<uint8_t> side = t_.files().Bytes("DADU.LOG");
+  EXPECT_FALSE(writeGame(t_.contest(), "DADU.LOG"));
+  EXPECT_EQ(t_.files().Bytes("DADU.LOG"), side);
+  EXPECT_FALSE(t_.files().Has("DADU.LOG.LOG"));
+  ASSERT_TRUE(readGame(t_.contest(), "DADU.DAT"));
+  EXPECT_EQ(t_.contest().log.contacts.size(), 3u);
+}
+
 TEST_F(SaveRestoreTest, TheStationListCannotBeOverwritten) {
   for (const char* name : {"DADU.SS", "dadu.ss", "Dadu.Ss", "sub/DADU.SS"}) {
     EXPECT_TRUE(isConfigurationFileName(name)) << name;
