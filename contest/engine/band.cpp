@@ -300,7 +300,12 @@ std::string makeRandomCall(Contest& contest) {
     call += ThreeLetters(contest);
   } while (call == contest.state.myCall);
   contest.stations.lastInventedCall = call;
-  if (contest.state.currentStation != kLastStation) contest.stations.stationCall[kLastStation] = call;
+  // Station 3000 keeps its own call while it is in contact and once it is
+  // worked: the WORKED list, CHECK and a later dupe must name the station
+  // that was logged, not an invented one.
+  StationList& stations = contest.stations;
+  if (contest.state.currentStation != kLastStation && stations.stationCode[kLastStation] <= 74)
+    stations.stationCall[kLastStation] = call;
   return call;
 }
 

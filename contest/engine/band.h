@@ -42,8 +42,9 @@ void pickStation(Contest& contest);
 // The propagation test for currentStation on currentBand at gmtHour.
 bool isHeard(Contest& contest);
 // Invents a call sign (never the operator's) and stores it in station 3000,
-// unless station 3000 is the station picked: a station in contact keeps its
-// own call. Also kept in StationList::lastInventedCall.
+// unless station 3000 is the station picked or is worked: a station in
+// contact or in the log keeps its own call. Also kept in
+// StationList::lastInventedCall.
 std::string makeRandomCall(Contest& contest);
 // The CQ lines of the current station: 1-3 lines "CQ CQ CQ DE call", then
 // an empty line.

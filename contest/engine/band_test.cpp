@@ -184,7 +184,7 @@ TEST_F(BandTest, PickStationStaysInTheList) {
   }
 }
 
-TEST_F(BandTest, InventedCallsAreNeverTheOperatorsAndNeverRenameTheStationInContact) {
+TEST_F(BandTest, InventedCallsAreNeverTheOperatorsAndNeverRenameAStationInContactOrWorked) {
   // All draws 0 give W2QQQ, which is the operator's call: drawn again.
   ScriptedRandom draws({0, 0, 0, 0, 0}, 0.99);
   TestContest t("", 1, &draws);
@@ -201,6 +201,13 @@ TEST_F(BandTest, InventedCallsAreNeverTheOperatorsAndNeverRenameTheStationInCont
   t.state().currentStation = kLastStation;
   EXPECT_EQ(makeRandomCall(t.contest()), "WA4MMM");
   EXPECT_EQ(t.contest().stations.stationCall[kLastStation], own);
+
+  // Station 3000 worked on 20 metres keeps the call it was logged with.
+  t.state().currentStation = 17;
+  t.contest().stations.stationCode[kLastStation] += 300;
+  EXPECT_EQ(makeRandomCall(t.contest()), "WA4MMM");
+  EXPECT_EQ(t.contest().stations.stationCall[kLastStation], own);
+  EXPECT_EQ(t.contest().stations.lastInventedCall, "WA4MMM");
 }
 
 TEST_F(BandTest, CqStartsFromAClearExchange) {
