@@ -134,6 +134,23 @@ bool isForeignFile(platform::FileSystem& files, const std::string& path) {
   return files.Exists(path) && !holdsSideLog(files, path);
 }
 
+// True when every contact of `older` is the contact of the same serial in
+// `game`: `older` is the log of an earlier save of this game.
+bool isPartOfGame(const std::vector<LoggedContact>& older,
+                  const std::vector<LoggedContact>& game) {
+  if (older.empty()) return true;
+  if (game.empty()) return false;
+  // The serials of a game's contacts run on by one.
+  const int32_t first = game.front().sentSerial;
+  for (const LoggedContact& c : older) {
+    int64_t at = static_cast<int64_t>(c.sentSerial) - first;
+    if (at < 0 || at >= static_cast<int64_t>(game.size()) ||
+        game[static_cast<size_t>(at)] != c)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> readGameFile(platform::FileSystem& files, const std::string& path,
@@ -208,6 +225,31 @@ std::vector<LoggedContact> wholeLogOf(platform::FileSystem& files, const std::st
   return contactsFromWindow(save);
 }
 
+namespace {
+
+// True when `side`, a side file of this program, keeps the log of a save
+// other than the one `name` replaces: two save names with one stem (SS.1 and
+// SS.2) share one side file, and replacing it would leave the other save
+// only the 13 contacts of its window. The side file of an earlier save of
+// this game, and the one written with the save at `name`, are replaced.
+bool keepsAnotherSavesLog(platform::FileSystem& files, const std::string& side,
+                          const std::string& name, const std::vector<LoggedContact>& game) {
+  std::optional<std::string> bytes = readGameFile(files, side, kMaxSideLogBytes);
+  if (!bytes) return false;
+  SideLog log;
+  std::string error;
+  if (!decodeSideLog(*bytes, &log, &error)) return false;  // a damaged one serves no save
+  if (isPartOfGame(log.contacts, game)) return false;
+  std::optional<std::string> save_bytes = readGameFile(files, name, kMaxSaveFileBytes);
+  SaveData save;
+  if (!save_bytes || !decodeSaveFile(*save_bytes, &save, &error)) return true;
+  // The save at `name` and its side file end with the same contact.
+  std::vector<LoggedContact> fitted;
+  return !sideLogFitsSave(log, save, &fitted) || fitted.size() != log.contacts.size();
+}
+
+}  // namespace
+
 bool writeGame(Contest& contest, const std::string& name) {
   if (isConfigurationFileName(name)) return false;
   platform::FileSystem& files = contest.files;
@@ -221,6 +263,7 @@ bool writeGame(Contest& contest, const std::string& name) {
               contest.log.contacts};
   std::string side = sideLogName(name);
   if (isForeignFile(files, side)) return false;
+  if (keepsAnotherSavesLog(files, side, name, contest.log.contacts)) return false;
   if (!writeTemporary(files, side, encodeSideLog(log))) return false;
   if (!writeTemporary(files, name, encodeSaveFile(data))) {
     (void)files.Remove(side + std::string(kTemporarySuffix));

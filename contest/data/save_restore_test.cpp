@@ -194,6 +194,35 @@ TEST_F(SaveRestoreTest, ASaveNeverTakesTheNameOfASideFile) {
   EXPECT_EQ(t_.contest().log.contacts.size(), 3u);
 }
 
+TEST_F(SaveRestoreTest, SavesSharingASideFileKeepEachOthersLog) {
+  // SS.1 and SS.2 share SS.LOG. A save of the fresh game to come back to.
+  ASSERT_TRUE(writeGame(t_.contest(), "START"));
+  PlayThree();
+  ASSERT_TRUE(writeGame(t_.contest(), "SS.1"));
+  const std::vector<uint8_t> first_game = t_.files().Bytes("SS.LOG");
+
+  // Another game saved as SS.2: refused, SS.1 keeps its log.
+  ASSERT_TRUE(readGame(t_.contest(), "START"));
+  t_.state().hisFields[1] = "B";
+  t_.state().hisFields[4] = " 61";
+  LogByHand(40, 2, 30);
+  EXPECT_FALSE(writeGame(t_.contest(), "SS.2"));
+  EXPECT_FALSE(t_.files().Has("SS.2"));
+  EXPECT_EQ(t_.files().Bytes("SS.LOG"), first_game);
+
+  // The same game saved as B.1 and, one contact later, as B.2: B.LOG grows
+  // and still serves B.1.
+  ASSERT_TRUE(writeGame(t_.contest(), "B.1"));
+  LogByHand(41, 3, 31);
+  ASSERT_TRUE(writeGame(t_.contest(), "B.2"));
+  ASSERT_TRUE(readGame(t_.contest(), "B.1"));
+  EXPECT_EQ(t_.contest().log.contacts.size(), 1u);
+
+  // Saving over SS.1 itself replaces it and its log.
+  EXPECT_TRUE(writeGame(t_.contest(), "SS.1"));
+  EXPECT_NE(t_.files().Bytes("SS.LOG"), first_game);
+}
+
 TEST_F(SaveRestoreTest, TheStationListCannotBeOverwritten) {
   for (const char* name : {"DADU.SS", "dadu.ss", "Dadu.Ss", "sub/DADU.SS"}) {
     EXPECT_TRUE(isConfigurationFileName(name)) << name;
