@@ -106,25 +106,27 @@ void drawStatusBox(Contest& contest) {
 void drawStatusLine(Contest& contest) {
   platform::BasicConsole& console = contest.console;
   const ContestState& s = contest.state;
+  using platform::BasicConsole;
+  // The line stops at column 80: counters of many digits must not wrap it
+  // past the last text row, which scrolls the whole screen up at every pass.
+  auto put = [&](std::string_view text) {
+    const int room = platform::kColumns + 1 - console.Column();
+    if (room > 0) console.PrintText(text.substr(0, static_cast<size_t>(room)));
+  };
   // Each label in the label colours, then its value in the value colours.
-  auto label = [&](const char* text) {
+  auto item = [&](std::string_view label, const std::string& value) {
     setColours(contest, contest.colours.labelColours);
-    console.Print(text);
+    put(label);
     setColours(contest, contest.colours.valueColours);
+    put(value);
   };
   console.Locate(commandRow + 1, 1);
-  label("BAND ");
-  console.PrintText(s.bandName);
-  label(" NEXT QSO=");
-  console.PrintNumber(s.nextQso);
-  label(" TIME (GMT) ");
-  console.Print(twoDigits(s.gmtHour) + ":" + twoDigits(s.gmtMinute));
-  label(" ELAPSED ");
-  console.Print(twoDigits(s.elapsedHours) + ":" + twoDigits(s.elapsedMinutes));
-  label(" C-DUPS ");
-  console.PrintNumber(s.dupCount);
-  label(" C-LID ");
-  console.PrintNumber(s.lidCount);
+  item("BAND ", s.bandName);
+  item(" NEXT QSO=", BasicConsole::PrintForm(s.nextQso));
+  item(" TIME (GMT) ", twoDigits(s.gmtHour) + ":" + twoDigits(s.gmtMinute));
+  item(" ELAPSED ", twoDigits(s.elapsedHours) + ":" + twoDigits(s.elapsedMinutes));
+  item(" C-DUPS ", BasicConsole::PrintForm(s.dupCount));
+  item(" C-LID ", BasicConsole::PrintForm(s.lidCount));
   setColours(contest, contest.colours.labelColours);
 }
 

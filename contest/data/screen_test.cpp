@@ -58,6 +58,18 @@ TEST_F(ScreenTest, StatusLineLabelsAndValues) {
   EXPECT_EQ(t_.AttrAt(24, 36), value);  // the colon of 14:05
   EXPECT_EQ(t_.AttrAt(24, 41), label);  // ELAPSED
   EXPECT_EQ(t_.AttrAt(24, 72), value);  // the last 0
+
+  // Four-digit counters fill the row: the trailing blank is cut at column
+  // 80 instead of wrapping, which scrolled the whole screen up.
+  drawTitle(t_.contest());
+  const std::string title = t_.Row(1);
+  s.nextQso = 1000;
+  s.dupCount = 1000;
+  s.lidCount = 1000;
+  drawStatusLine(t_.contest());
+  EXPECT_EQ(t_.Text(24, 1, 80),
+            "BAND 20 NEXT QSO= 1000  TIME (GMT) 14:05 ELAPSED 01:30 C-DUPS  1000  C-LID  1000");
+  EXPECT_EQ(t_.Row(1), title);
 }
 
 TEST_F(ScreenTest, MessageAndLogWindows) {
