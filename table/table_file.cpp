@@ -860,11 +860,28 @@ void TableFile::SetMemoWidth(int width) {
 }
 
 // Breaks the current line after its last blank or hyphen when it has grown
-// past the line width; the rest starts a new line.
+// past the line width; the rest starts a new line. No character may be lost
+// where the line breaks: read again, a soft line end stands for one blank
+// after a line that ends in neither a blank nor a hyphen, and for nothing
+// after one that does. So a blank just past the width is dropped only when
+// the soft line end will stand for it; a hyphen there is kept, the line
+// breaking at the blank or hyphen before it.
 void TableFile::WrapLine(MemoLine& line, int* col) {
   const int width = memo_lines_.line_width;
+  auto is_break = [&](int w) {
+    return line.text[size_t(w - 1)] == ' ' || line.text[size_t(w - 1)] == '-';
+  };
   int w = *col;
-  while (w > 0 && line.text[size_t(w - 1)] != ' ' && line.text[size_t(w - 1)] != '-') --w;
+  while (w > 0 && !is_break(w)) --w;
+  if (w > width) {
+    // At this point w = width + 1: a blank or hyphen just past the width.
+    if (is_break(width)) {
+      w = width;  // it goes on with the next line
+    } else if (line.text[size_t(w - 1)] == '-') {
+      --w;
+      while (w > 0 && !is_break(w)) --w;
+    }
+  }
   if (w == 0) w = static_cast<int>(line.text.size()) - 1;
   std::string tail = line.text.substr(size_t(w));
   if (w > width) w = width;

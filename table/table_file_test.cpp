@@ -456,6 +456,39 @@ TEST_F(MemoTest, WrapsLongLines) {
   ASSERT_EQ(Lines().size(), 3u);
   EXPECT_EQ(Lines()[0], (MemoLine{std::string(20, 'x'), kSoftLineEnd}));
   EXPECT_EQ(Lines()[2], (MemoLine{std::string(20, 'x'), kHardLineEnd}));
+  // No character is lost where a line breaks. A hyphen just past the width
+  // is kept, its word moving to the next line (dropped like a blank, it came
+  // back as a blank once written and read); so is a blank there after a line
+  // that already ends in a blank or hyphen (its soft line end stands for no
+  // blank).
+  struct Case {
+    std::string text;
+    std::vector<MemoLine> lines;
+  } const kHyphens[] = {
+      {"aaaa bbbbb-ccc", {{"aaaa ", kSoftLineEnd}, {"bbbbb-ccc", kHardLineEnd}}},
+      {"aaaa-bbbbb-ccc", {{"aaaa-", kSoftLineEnd}, {"bbbbb-ccc", kHardLineEnd}}},
+      {"aaaa bbbbb ccc", {{"aaaa bbbbb", kSoftLineEnd}, {"ccc", kHardLineEnd}}},
+      {"aaaa bbbb  ccc", {{"aaaa bbbb ", kSoftLineEnd}, {" ccc", kHardLineEnd}}},
+      {"aaaa bbbb--ccc", {{"aaaa bbbb-", kSoftLineEnd}, {"-ccc", kHardLineEnd}}},
+      {"aaaa bbbb -ccc", {{"aaaa bbbb ", kSoftLineEnd}, {"-ccc", kHardLineEnd}}},
+      {"bbbbbbbbbb-ccc", {{"bbbbbbbbbb", kSoftLineEnd}, {"-ccc", kHardLineEnd}}},
+  };
+  table_.SetMemoWidth(10);
+  for (const Case& c : kHyphens) {
+    SCOPED_TRACE(c.text);
+    memo_bytes = MemoBytes({c.text}, &starts);
+    MakeMemoTable(memo_bytes, {MemoRef(starts.back())});
+    table_.SetMemoWidth(10);
+    table_.ReadMemo(MemoRef(starts.back()));
+    EXPECT_EQ(Lines(), c.lines);
+    if (c.text[0] == 'a') {
+      // Written back and read again, the text is as it was.
+      std::string ref = table_.WriteMemo();
+      EXPECT_EQ(table_.StoredMemoText(ref), c.lines[0].text + "\x8D\n" + c.lines[1].text);
+      table_.ReadMemo(ref);
+      EXPECT_EQ(Lines(), c.lines);
+    }
+  }
   table_.SetMemoWidth(0);
   EXPECT_EQ(table_.memo_lines().line_width, 1);
   table_.SetMemoWidth(1000);
