@@ -272,12 +272,18 @@ std::optional<std::string> RecordForm::DateEntry(int number, int row) {
 
 std::optional<std::string> RecordForm::LogicalEntry(int number, int row) {
   const table::FieldInfo& field = table_.Field(number);
-  std::string text = table::TrimRight(table_.FieldGetN(number));
-  if (text.empty()) text = "F";
+  std::string stored = table_.FieldGetN(number);
+  std::string start = table::TrimRight(stored);
+  if (start.empty()) start = "F";
+  std::string text = start;
   while (true) {
     std::string typed = CharacterEntry(text, row, field.length);
     if (screen().AbortFlag()) return std::nullopt;
     if (!typed.empty() && IsLogicalLetter(typed[0])) return std::string(IsYesAnswer(typed) ? "T" : "F");
+    // A stored text that is no logical value (the "?" of a value never
+    // set) passed over untouched stays as it is: the form, and F10 to the
+    // next record, must not be stuck on it.
+    if (typed == start) return stored;
     screen().Beep();
     text = typed;
   }

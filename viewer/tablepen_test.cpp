@@ -423,6 +423,31 @@ TEST_F(TablepenTest, DatesPassedOverKeepWhatIsStored) {
   }
 }
 
+TEST_F(TablepenTest, UntouchedValuesTheFormCannotTakeAreKept) {
+  struct Case {
+    Field field;
+    std::string stored;  // the field of record 1 as stored
+    std::string keys;    // typed from its entry on; F10 then writes the record
+    std::string after;   // record 1 once written: the field, then W
+  } const kCases[] = {
+      // The "?" of a logical never set: passed over to W, or F10 at once,
+      // which goes on to record 2.
+      {{"V", 'L', 1, 0}, "?", "\nxyz", "?xyz"},
+      {{"V", 'L', 1, 0}, "?", "<Down>xyz", "?xyz"},
+      {{"V", 'L', 1, 0}, "?", "<F10>xyz", "?abc"},
+      // Typed over, it takes a value as usual; an empty one becomes F.
+      {{"V", 'L', 1, 0}, "?", "y", "Tabc"},
+      {{"V", 'L', 1, 0}, "", "\nxyz", "Fxyz"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(1, c.field.type) + " " + c.stored + " " + c.keys);
+    Write("V.DBF", fixture::BuildDbf({c.field, {"W", 'C', 3, 0}},
+                                     {{false, {c.stored, "abc"}}, {false, {"T", "def"}}}));
+    EXPECT_EQ(Run("\n\n" + c.keys + "<F10><Esc>" + std::string(kExit), {"V.DBF"}), 0);
+    EXPECT_EQ(ReadTable("V.DBF").records.at(0), " " + c.after);
+  }
+}
+
 TEST_F(TablepenTest, EntriesThatCannotBeValidAreLeftWithEscape) {
   struct Case {
     Field field;
@@ -433,8 +458,9 @@ TEST_F(TablepenTest, EntriesThatCannotBeValidAreLeftWithEscape) {
       // is refused (1.00 does not fit), ESC leaves; the changed entry asks
       // the save question, answered no.
       {{"V", 'N', 2, 2}, "", "1\n<Esc>n"},
-      // A stored "?" is no logical value; Enter on it beeps, ESC leaves.
-      {{"V", 'L', 1, 0}, "?", "\n<Esc>"},
+      // "x" is no logical value; typed over a stored "?" it is refused
+      // (also with Enter), ESC leaves; the save question is answered no.
+      {{"V", 'L', 1, 0}, "?", "x\n<Esc>n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(1, c.field.type));
