@@ -222,7 +222,9 @@ std::string RecordForm::CharacterEntry(const std::string& text, int row, int wid
 
 std::optional<std::string> RecordForm::NumericEntry(int number, int row) {
   const table::FieldInfo& field = table_.Field(number);
-  std::string text = table::TrimRight(table_.FieldGetN(number));
+  const std::string stored = table_.FieldGetN(number);
+  std::string text = table::TrimRight(stored);
+  const std::string start = text;
   while (true) {
     if (text.empty()) text = FormatNumber(0, field.length, field.decimals);
     std::string typed = CharacterEntry(text, row, field.length);
@@ -241,6 +243,13 @@ std::optional<std::string> RecordForm::NumericEntry(int number, int row) {
         text = formatted;
         break;
       }
+    }
+    // A stored text that is no number the field can take (the asterisks
+    // of an overflow, a number without its decimals too wide for them)
+    // passed over untouched stays as it is, instead of turning into 0.
+    if (!start.empty() && typed == start) {
+      text = stored;
+      break;
     }
     screen().Beep();
     text.clear();

@@ -438,6 +438,11 @@ TEST_F(TablepenTest, UntouchedValuesTheFormCannotTakeAreKept) {
       // Typed over, it takes a value as usual; an empty one becomes F.
       {{"V", 'L', 1, 0}, "?", "y", "Tabc"},
       {{"V", 'L', 1, 0}, "", "\nxyz", "Fxyz"},
+      // Numbers the form would refuse: the asterisks of an overflow, and
+      // one without its decimal, too wide once it is given one.
+      {{"V", 'N', 3, 0}, "***", "\nxyz", "***xyz"},
+      {{"V", 'N', 6, 1}, "123456", "<F10>7\n", "123456abc"},
+      {{"V", 'N', 3, 0}, "***", "5\nxyz", "  5xyz"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(1, c.field.type) + " " + c.stored + " " + c.keys);
