@@ -836,7 +836,13 @@ void TableFile::NumberPutN(int n, double value) {
     return;
   }
   const FieldInfo& field = Field(n);
-  FieldPutN(n, FormatFixed(value, field.decimals, field.length));
+  std::string text = FormatFixed(value, field.decimals, field.length);
+  // A text too long loses its last decimals; one whose whole part does not
+  // fit would become a different number, so the field is filled with
+  // asterisks instead (which no reader takes for a number).
+  size_t whole = std::min(text.find('.'), text.size());
+  if (whole > static_cast<size_t>(field.length)) text.assign(static_cast<size_t>(field.length), '*');
+  FieldPutN(n, text);
 }
 
 // ---------------------------------------------------------------------------

@@ -145,6 +145,9 @@ class TableFile : public RecordFields {
   std::string FieldGetN(int n);                 // error 603
   void FieldPutN(int n, std::string_view text);  // error 605
   double NumberGetN(int n);                      // error 620
+  // NumberPutN: fixed notation with the field's decimals, right-aligned;
+  // a text too long is cut to the field length, but a number whose whole
+  // part does not fit fills the field with asterisks.
   void NumberPutN(int n, double value);          // error 627
   const CurrentField& current_field() const { return current_field_; }
 

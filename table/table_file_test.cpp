@@ -388,6 +388,19 @@ TEST_F(TableFileTest, Numbers) {
   EXPECT_EQ(table_.FieldGetN(2), "1234.5");
   table_.NumberPutN(2, -2.005);
   EXPECT_EQ(table_.FieldGetN(2), " -2.00");
+  // A whole part too long for the field is never cut to another number.
+  struct Put {
+    double value;
+    const char* stored;
+  } const kPuts[] = {
+      {123456, "123456"}, {-12345, "-12345"}, {1234567, "******"}, {-123456, "******"},
+      {1e300, "******"},  {99999.99, "99999."},
+  };
+  for (const Put& p : kPuts) {
+    SCOPED_TRACE(p.value);
+    table_.NumberPutN(2, p.value);
+    EXPECT_EQ(table_.FieldGetN(2), p.stored);
+  }
 }
 
 // ---------------------------------------------------------------------------
