@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "table/index_file.h"
 #include "table/table_fixture.h"
@@ -506,6 +507,63 @@ TEST_F(MemoTest, WrapsLongLines) {
   EXPECT_EQ(table_.memo_lines().line_width, 1);
   table_.SetMemoWidth(1000);
   EXPECT_EQ(table_.memo_lines().line_width, 252);
+}
+
+TEST_F(MemoTest, SavingAMemoKeepsItsText) {
+  // Texts of words shorter than the width, blanks and hyphens in any run,
+  // hard line ends, wrapped at several widths: read, written back and read
+  // again, a memo has the lines it had, and its stored text gives back the
+  // original (the soft line ends standing for one blank or none).
+  std::mt19937 random(7);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 200; ++round) {
+    const int width = 4 + pick(20);
+    std::string text;
+    int word = 0;  // letters since the last blank or hyphen
+    for (int i = 0, n = pick(400); i < n; ++i) {
+      int k = pick(20);
+      if (k < 12 && word < width - 1) {
+        text += static_cast<char>('a' + pick(3));
+        ++word;
+        continue;
+      }
+      word = 0;
+      if (k < 16) {
+        text += ' ';
+      } else if (k < 19) {
+        text += '-';
+      } else {
+        text += "\r\n";
+      }
+    }
+    // Line ends and blanks at the very end are not kept (no end is stored
+    // after the last line).
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r'))
+      text.pop_back();
+    SCOPED_TRACE("width " + std::to_string(width) + ": " + text);
+    std::vector<int> starts;
+    MakeMemoTable(MemoBytes({text}, &starts), {MemoRef(1)});
+    table_.SetMemoWidth(width);
+    table_.ReadMemo(MemoRef(1));
+    std::vector<MemoLine> lines = Lines();
+    for (const MemoLine& line : lines) ASSERT_LE(static_cast<int>(line.text.size()), width);
+    if (!lines.empty()) lines.back().end_mark = kHardLineEnd;
+    std::string ref = table_.WriteMemo();
+    std::string stored = table_.StoredMemoText(ref);
+    std::string joined;  // the stored text with its soft line ends taken out
+    for (size_t i = 0; i < stored.size(); ++i) {
+      if (static_cast<uint8_t>(stored[i]) != kSoftLineEnd) {
+        joined += stored[i];
+        continue;
+      }
+      if (!joined.empty() && joined.back() != ' ' && joined.back() != '-') joined += ' ';
+      ++i;  // its line feed
+    }
+    EXPECT_EQ(joined, text);
+    table_.ReadMemo(ref);
+    EXPECT_EQ(Lines(), lines);
+  }
+  EXPECT_TRUE(Reported().empty());
 }
 
 TEST_F(MemoTest, WritesBackInPlaceOrAtTheEnd) {
