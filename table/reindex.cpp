@@ -81,7 +81,10 @@ bool ReindexFile(platform::FileSystem& files, ErrorSink& sink, RecordFields& fie
                  const std::string& path_in, std::string_view expression,
                  void (*progress)(void* context, int32_t record), void* context) {
   const KeyShape shape = KeyInfo(fields, expression);
-  if (shape.length == 0 || (!shape.numeric() && shape.length > ndx::kMaxKeyLength)) {
+  // The header keeps the expression up to its NUL in 100 bytes; a longer
+  // one would come back cut, as another key (or none) for every later write.
+  if (shape.length == 0 || (!shape.numeric() && shape.length > ndx::kMaxKeyLength) ||
+      expression.size() > ndx::kExpressionSize - 1) {
     sink.Report(kErrorFormula, expression);
     return false;
   }

@@ -32,8 +32,9 @@ namespace table {
 // length come from KeyInfo: a single numeric or date field makes a numeric
 // key (date keys hold day numbers), anything else a character key of the
 // summed field lengths. Reports error 601 with the expression, and creates
-// or changes no file, when the expression is not a key of field names or
-// its key is longer than 100 bytes. A numeric key text that is no number
+// or changes no file, when the expression is not a key of field names, its
+// key is longer than 100 bytes, or it is longer than the 99 characters the
+// index header holds. A numeric key text that is no number
 // reports error 501 with the text. `progress(context, record)` is called
 // after each record when given. Returns false after a reported failure (a
 // failed record read or file write leaves the old index in place).

@@ -197,6 +197,23 @@ TEST_F(ReindexTest, FailuresLeaveTheOldIndexAsItWas) {
   EXPECT_FALSE(ReindexFile(files_, sink_, wide, "T", "A+B"));
   EXPECT_EQ(sink_.entries(), (std::vector<Entry>{{601, "A+B"}}));
   EXPECT_EQ(files_.Bytes("T.NDX"), old);
+  // An expression longer than the header holds (it came back cut, here to
+  // the first nine fields: a shorter key than the one the index was built on).
+  std::vector<FakeRecordFields::Column> columns;
+  std::string expression;
+  for (int i = 1; i <= 12; ++i) {
+    std::string name = "LONGNAME" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    columns.push_back({name, 'C', 1});
+    expression += (i > 1 ? "+" : "") + name;
+  }
+  FakeRecordFields many(columns);
+  sink_.Clear();
+  EXPECT_FALSE(ReindexFile(files_, sink_, many, "T", expression));
+  EXPECT_EQ(sink_.entries(), (std::vector<Entry>{{601, expression}}));
+  EXPECT_EQ(files_.Bytes("T.NDX"), old);
+  ASSERT_TRUE(ReindexFile(files_, sink_, many, "L", expression.substr(0, 98)));  // nine fields
+  EXPECT_EQ(IndexFile::Open(files_, "L", sink_)->expression(), expression.substr(0, 98));
+  files_.Remove("L.NDX");
   // A record that cannot be read.
   sink_.Clear();
   fields_.FailReadsFrom(30);
