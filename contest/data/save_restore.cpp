@@ -51,6 +51,9 @@ void askFileName(Contest& contest, std::string_view heading) {
   console.PrintText(contest.saveFileName);
   console.Print(") ");
   std::string answer = console.InputLine("");
+  // Blanks typed after the name are no part of it (on DOS a file name cannot
+  // end in one); a name saved as "GAME1 " was not found again as GAME1.
+  while (!answer.empty() && answer.back() == ' ') answer.pop_back();
   if (!answer.empty()) contest.saveFileName = answer;
   // A long name runs from the command line (columns 1-44) on into the
   // bottom border of the STATUS box on the same row: put the rest of the

@@ -291,6 +291,19 @@ TEST_F(SaveRestoreTest, SaveDialogueOnTheScreen) {
   EXPECT_EQ(t.Text(messageRow + 2, 10, 20), "ERROR RESTORING GAME");
 }
 
+TEST_F(SaveRestoreTest, BlanksAfterTheFileNameAreNoPartOfIt) {
+  TestContest t("GAME1   \n   \n");
+  ASSERT_TRUE(t.StartOnTwentyMetres());
+  EXPECT_EQ(saveGame(t.contest()), Flow::kMainLoop);
+  EXPECT_EQ(t.contest().saveFileName, "GAME1");
+  EXPECT_TRUE(t.files().Has("GAME1"));
+  EXPECT_TRUE(t.files().Has("GAME1.LOG"));
+  // Blanks only keep the name, and the game comes back from it.
+  EXPECT_EQ(restoreGame(t.contest()), Flow::kMainLoop);
+  EXPECT_EQ(t.contest().saveFileName, "GAME1");
+  EXPECT_EQ(t.Text(messageRow + 2, 10, 20), std::string(20, ' '));
+}
+
 TEST_F(SaveRestoreTest, ALongNameLeavesTheStatusBoxWhole) {
   // The name typed runs past the command line into the STATUS box's bottom
   // border on the same row; the failed restore redraws nothing, so the
