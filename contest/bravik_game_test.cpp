@@ -96,10 +96,12 @@ GameRun Play(const fs::path& dir, const std::string& script,
   return run;
 }
 
-// Runs bravik with `options` only (the exports), keeping its outputs.
-GameRun Export(const fs::path& dir, const std::string& options) {
+// Runs bravik with `options` only (the exports), keeping its outputs;
+// standard output goes to `out` in `dir`.
+GameRun Export(const fs::path& dir, const std::string& options,
+               const std::string& out = "export.out") {
   std::string command = "cd " + Shell(dir.string()) + " && " + Shell(Binary().string()) + " " +
-                        options + " > export.out 2> export.err";
+                        options + " > " + Shell(out) + " 2> export.err";
   GameRun run;
   int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -373,6 +375,15 @@ TEST(BravikGame, ExportsWriteTheWholeLog) {
   EXPECT_EQ(records, static_cast<size_t>(qsos));
   EXPECT_NE(adif.out.find("<QSO_DATE:8>199711"), std::string::npos);
 
+  // A log that cannot be written (a full disk) is a failure, never a success.
+  if (fs::exists("/dev/full")) {
+    for (const char* format : {"--cabrillo", "--adif"}) {
+      GameRun full = Export(dir.path(), std::string(format) + " DADU.DAT", "/dev/full");
+      EXPECT_EQ(full.status, 1) << format;
+      EXPECT_NE(full.err.find("cannot write"), std::string::npos) << format << ": " << full.err;
+    }
+  }
+
   // Without its .LOG a save exports the window's 13 entries and says so.
   fs::rename(dir.path() / "DADU.LOG", dir.path() / "KEEP.LOG");
   GameRun partial = Export(dir.path(), "--cabrillo DADU.DAT --call K3XY --check 72");
@@ -393,6 +404,7 @@ TEST(BravikGame, ExportsWriteTheWholeLog) {
   GameRun missing = Export(dir.path(), "--cabrillo NOSUCH.DAT");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("NOSUCH.DAT"), std::string::npos);
+
 }
 
 // The full path of `program` on PATH, or "".

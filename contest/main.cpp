@@ -62,9 +62,16 @@ int main(int argc, char** argv) {
     request.check = options.check;
     std::string out, err;
     int status = bravik::exportLog(platform::PosixFiles(), request, &out, &err);
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    // A write that fails past the stdio buffer leaves only the error flag
+    // (the flush after it succeeds), so every step is checked.
+    bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+    written = std::fflush(stdout) == 0 && written && !std::ferror(stdout);
     std::fputs(err.c_str(), stderr);
-    return std::fflush(stdout) == 0 ? status : 1;
+    if (!written) {
+      std::fprintf(stderr, "bravik: cannot write the log to standard output\n");
+      return 1;
+    }
+    return status;
   }
 
   platform::Clock& clock = platform::SystemClock();
