@@ -45,7 +45,7 @@ constexpr Sequence kSequences[] = {
     {"\x1b[3~", X(scan::kDel)},          // all
     {"\x1b[5~", X(scan::kPgUp)},         // all
     {"\x1b[6~", X(scan::kPgDn)},         // all
-    {"\x1b[Z", X(scan::kShiftTab)},      // x r
+    {"\x1b[Z", X(scan::kShiftTab)},      // x r (l: ESC Tab, decoded on its own)
     {"\x1bOM", Key::Char(ch::kEnter)},   // v: keypad Enter
     {"\x1bOP", F(1)},                    // x v
     {"\x1bOQ", F(2)},                    // x v
@@ -141,6 +141,12 @@ void KeyDecoder::Decode(bool flushing) {
         continue;
       }
       const uint8_t introducer = byte(i + 1);
+      if (introducer == ch::kTab) {
+        // The Linux console's Shift-Tab: ESC and Tab.
+        EmitKey(Key::Extended(scan::kShiftTab));
+        i += 2;
+        continue;
+      }
       if (introducer != '[' && introducer != 'O') {
         // ESC and a byte that opens no sequence: Esc, then that byte itself.
         EmitKey(Key::Char(ch::kEsc));

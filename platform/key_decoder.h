@@ -17,7 +17,8 @@
 //     that nothing more came (Flush);
 //   - any other well-formed escape sequence (CSI or SS3) is swallowed whole,
 //     never typed as text. ESC followed by a byte that starts no sequence is
-//     Esc and then that byte's own key (how terminals send Alt-x).
+//     Esc and then that byte's own key (how terminals send Alt-x), except
+//     ESC Tab: the Linux console's Shift-Tab.
 #ifndef PLATFORM_KEY_DECODER_H_
 #define PLATFORM_KEY_DECODER_H_
 

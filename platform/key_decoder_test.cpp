@@ -73,6 +73,7 @@ TEST(KeyDecoder, BytesToKeys) {
        {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"},
        {X(scan::kIns), X(scan::kDel), X(scan::kPgUp), X(scan::kPgDn)}},
       {"shift tab", {"\x1b[Z"}, {X(scan::kShiftTab)}},
+      {"shift tab linux", {"\x1b\t", "\x1b", "\t"}, {X(scan::kShiftTab), X(scan::kShiftTab)}},
       {"keypad enter", {"\x1bOM"}, {C(13)}},
       // Function keys.
       {"F1-F4 xterm", {"\x1bOP\x1bOQ\x1bOR\x1bOS"}, {F(1), F(2), F(3), F(4)}},
