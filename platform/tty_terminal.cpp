@@ -50,6 +50,11 @@ constexpr size_t kRestoreCapacity = 256;
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Signals that kill it: the terminal is restored on the way down.
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Signals whose default action also ends the program (kill -QUIT, -USR1, a
+// timer or a resource limit): restored on the way down too, but only where
+// nobody took them before the terminal was opened.
+constexpr int kDeadlySignals[] = {SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM,
+                                  SIGPROF, SIGXCPU,   SIGXFSZ, SIGSYS,  SIGPWR};
 // Signals that ask for the screen to be drawn again.
 constexpr int kRedrawSignals[] = {SIGWINCH, SIGCONT};
 constexpr int kMaxSignal = 65;
@@ -186,6 +191,7 @@ class TtyTerminal : public Terminal {
   bool end_of_input_ = false;
   bool output_broken_ = false;  // the terminal refused a write (hung up)
   bool shut_down_ = false;
+  bool deadly_installed_[kMaxSignal] = {};  // which of kDeadlySignals have our handler
 };
 
 void TtyTerminal::Start() {
@@ -199,6 +205,14 @@ void TtyTerminal::Start() {
   for (int sig : kEndSignals) Install(sig, OnEndSignal, 0);
   for (int sig : kRedrawSignals) Install(sig, OnRedrawSignal, 0);
   for (int sig : kFatalSignals) Install(sig, OnFatalSignal, SA_RESETHAND);
+  for (int sig : kDeadlySignals) {
+    struct sigaction found;
+    if (sigaction(sig, nullptr, &found) == 0 && !(found.sa_flags & SA_SIGINFO) &&
+        found.sa_handler == SIG_DFL) {
+      Install(sig, OnFatalSignal, SA_RESETHAND);
+      deadly_installed_[sig] = true;
+    }
+  }
   g_active = this;
   static bool at_exit_registered = false;
   if (!at_exit_registered) {
@@ -337,6 +351,8 @@ void TtyTerminal::Shutdown(const Grid& grid) {
   for (int sig : kEndSignals) sigaction(sig, &g_old_actions[sig], nullptr);
   for (int sig : kRedrawSignals) sigaction(sig, &g_old_actions[sig], nullptr);
   for (int sig : kFatalSignals) sigaction(sig, &g_old_actions[sig], nullptr);
+  for (int sig : kDeadlySignals)
+    if (deadly_installed_[sig]) sigaction(sig, &g_old_actions[sig], nullptr);
   const int wake_write_fd = g_wake_fd;
   g_wake_fd = -1;
   close(wake_write_fd);

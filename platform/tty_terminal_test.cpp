@@ -373,7 +373,8 @@ TEST_F(TtyTerminalTest, SignalsEndTheProgramAndRestoreTheTerminal) {
 }
 
 TEST_F(TtyTerminalTest, CrashRestoresTheTerminal) {
-  for (int sig : {SIGABRT, SIGSEGV}) {
+  // A crash, and the other signals whose default action ends the program.
+  for (int sig : {SIGABRT, SIGSEGV, SIGQUIT, SIGUSR1, SIGALRM}) {
     SCOPED_TRACE(sig);
     Start(80, 25, "xterm-256color");
     ASSERT_TRUE(WaitFor("Esc ends."));
