@@ -841,7 +841,8 @@ void TableFile::NumberPutN(int n, double value) {
   // fit would become a different number, so the field is filled with
   // asterisks instead (which no reader takes for a number).
   size_t whole = std::min(text.find('.'), text.size());
-  if (whole > static_cast<size_t>(field.length)) text.assign(static_cast<size_t>(field.length), '*');
+  const size_t length = static_cast<size_t>(field.length);
+  if (whole > length) text.assign(length, '*');
   FieldPutN(n, text);
 }
 
