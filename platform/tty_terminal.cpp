@@ -7,11 +7,13 @@
 // (which cannot be given a context), and only while a terminal is open:
 //   g_active          the open terminal, for the atexit handler;
 //   g_pending_signal  SIGINT, SIGTERM or SIGHUP, until ReadKey reports it;
-//   g_resized, g_continued  SIGWINCH and SIGCONT, until handled;
+//   g_resized, g_continued  SIGWINCH and SIGCONT (or the end of a stop by
+//                     SIGTSTP), until handled;
 //   g_wake_fd         the write end of the self-pipe, so a handler wakes the
 //                     poll in ReadKey;
 //   g_restore_*       the saved terminal modes and the prepared bytes that a
-//                     fatal-signal handler sends (it may not format or allocate);
+//                     fatal-signal or SIGTSTP handler sends (it may not format
+//                     or allocate);
 //   g_old_actions     the handlers found at start, put back at Shutdown and
 //                     passed on to after a fatal signal (so a sanitizer still
 //                     reports the crash).
@@ -93,16 +95,44 @@ void OnRedrawSignal(int sig) {
   errno = saved_errno;
 }
 
+// Sends the prepared restore bytes and puts the found modes back.
+void RestoreFromHandler() {
+  size_t done = 0;
+  while (done < g_restore_length) {
+    ssize_t n = write(kOutputFd, g_restore_bytes + done, g_restore_length - done);
+    if (n <= 0 && errno != EINTR) break;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  tcsetattr(kInputFd, TCSANOW, &g_restore_termios);
+}
+
+// SIGTSTP (Ctrl-Z is a key, so it comes from outside, as kill -TSTP): the
+// terminal goes back to the shell while the program is stopped, and the
+// program takes it again and redraws when continued.
+void OnStopSignal(int sig) {
+  const int saved_errno = errno;
+  if (g_restore_armed) RestoreFromHandler();
+  struct sigaction stop, ours;
+  std::memset(&stop, 0, sizeof stop);
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(sig, &stop, &ours);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, sig);
+  raise(sig);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);  // the process stops here
+  sigprocmask(SIG_BLOCK, &just_this, nullptr);
+  sigaction(sig, &ours, nullptr);
+  g_continued = 1;  // whether it stopped or not, take the terminal again
+  Wake();
+  errno = saved_errno;
+}
+
 void OnFatalSignal(int sig) {
   if (g_restore_armed) {
     g_restore_armed = 0;
-    size_t done = 0;
-    while (done < g_restore_length) {
-      ssize_t n = write(kOutputFd, g_restore_bytes + done, g_restore_length - done);
-      if (n <= 0 && errno != EINTR) break;
-      if (n > 0) done += static_cast<size_t>(n);
-    }
-    tcsetattr(kInputFd, TCSANOW, &g_restore_termios);
+    RestoreFromHandler();
   }
   // The signal is blocked while this handler runs: once it returns, the
   // handler found at start (the default action, or a sanitizer's) gets it.
@@ -204,6 +234,7 @@ void TtyTerminal::Start() {
 
   for (int sig : kEndSignals) Install(sig, OnEndSignal, 0);
   for (int sig : kRedrawSignals) Install(sig, OnRedrawSignal, 0);
+  Install(SIGTSTP, OnStopSignal, 0);
   for (int sig : kFatalSignals) Install(sig, OnFatalSignal, SA_RESETHAND);
   for (int sig : kDeadlySignals) {
     struct sigaction found;
@@ -350,6 +381,7 @@ void TtyTerminal::Shutdown(const Grid& grid) {
   tcsetattr(kInputFd, TCSADRAIN, &found_modes_);
   for (int sig : kEndSignals) sigaction(sig, &g_old_actions[sig], nullptr);
   for (int sig : kRedrawSignals) sigaction(sig, &g_old_actions[sig], nullptr);
+  sigaction(SIGTSTP, &g_old_actions[SIGTSTP], nullptr);
   for (int sig : kFatalSignals) sigaction(sig, &g_old_actions[sig], nullptr);
   for (int sig : kDeadlySignals)
     if (deadly_installed_[sig]) sigaction(sig, &g_old_actions[sig], nullptr);

@@ -147,6 +147,25 @@ printf 'EXIT %s %s\nFLAGS%s' "$status" "$same" "$flags"
 exec sleep 600
 )";
 
+// The same under job control: the demo is stopped from outside, the script
+// shows the modes the terminal has meanwhile, then resumes the demo with fg.
+constexpr const char* kStopPaneScript = R"sh(dir=$1
+set -m
+ulimit -c 0
+flags() {
+  for f in echo icanon isig ixon icrnl iexten; do
+    stty -a | tr ' ;' '\n\n' | grep -x -e "$f" -e "-$f" | sed 's/^/ /' | tr -d '\n'
+  done
+}
+while [ ! -e "$dir/go" ]; do sleep 0.01; done
+"$2" --pid-file "$dir/pid"
+printf 'STOPPED %s\nFLAGS%s\n' "$?" "$(flags)"
+while [ ! -e "$dir/resume" ]; do sleep 0.01; done
+fg >/dev/null
+printf 'EXIT %s\n' "$?"
+exec sleep 600
+)sh";
+
 class TtyTerminalTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -158,6 +177,7 @@ class TtyTerminalTest : public testing::Test {
     ASSERT_NE(mkdtemp(dir_template), nullptr);
     dir_ = dir_template;
     std::ofstream(dir_ / "run.sh") << kPaneScript;
+    std::ofstream(dir_ / "stop.sh") << kStopPaneScript;
     unsetenv("TMUX");  // our own server, even when the tests run inside tmux
   }
   void TearDown() override {
@@ -174,13 +194,14 @@ class TtyTerminalTest : public testing::Test {
   }
 
   // Starts the demo in a pane of `width` x `height` with TERM=`term` and the
-  // extra environment `env` ("NO_COLOR=1").
-  void Start(int width, int height, const std::string& term, const std::string& env = "") {
+  // extra environment `env` ("NO_COLOR=1"), under the pane script `script`.
+  void Start(int width, int height, const std::string& term, const std::string& env = "",
+             const std::string& script = "run.sh") {
     // A new server on a new socket each time: a server just killed may still
     // be answering on the old one.
     socket_ = dir_ / ("sock" + std::to_string(++starts_));
     const std::string command = "env -u NO_COLOR TERM=" + term + " " + env + " sh " +
-                                Quote((dir_ / "run.sh").string()) + " " + Quote(dir_.string()) +
+                                Quote((dir_ / script).string()) + " " + Quote(dir_.string()) +
                                 " " + Quote(demo_.string());
     Tmux("new-session -d -s t -c " + Quote(dir_.string()) + " -x " + std::to_string(width) +
          " -y " + std::to_string(height) + " " + Quote(command));
@@ -386,6 +407,25 @@ TEST_F(TtyTerminalTest, CrashRestoresTheTerminal) {
     EXPECT_NE(Screen().find(kFreshModes), std::string::npos);
     Stop();
   }
+}
+
+TEST_F(TtyTerminalTest, StopFromOutsideGivesTheTerminalBackUntilContinued) {
+  Start(80, 25, "xterm-256color", "", "stop.sh");
+  ASSERT_TRUE(WaitFor("Esc ends."));
+  const pid_t pid = DemoPid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(WaitFor("STOPPED 148"));
+  EXPECT_NE(Screen().find(kFreshModes), std::string::npos) << Screen();
+  const std::string stopped = Output("STOPPED");
+  EXPECT_NE(stopped.rfind("\x1b[?7h"), std::string::npos);  // margins back on
+  std::ofstream(dir_ / "resume") << "";
+  ASSERT_TRUE(WaitFor("Esc ends."));  // drawn again
+  EXPECT_EQ(Screen().find("STOPPED"), std::string::npos);
+  Keys("F7");
+  ASSERT_TRUE(WaitForRow(kLastKeyRow, "Last key: F7"));
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor("EXIT 0"));
 }
 
 TEST_F(TtyTerminalTest, TooSmallAtStartIsAMessage) {
