@@ -59,12 +59,14 @@ std::string CsvField(std::string_view text) {
 std::string MemoText(TableFile& table, int field) {
   std::string stored = table.StoredMemoText(table.FieldGetN(field));
   std::vector<std::string> lines(1);
-  for (char c : stored) {
+  for (size_t i = 0; i < stored.size(); ++i) {
+    const char c = stored[i];
     auto b = static_cast<uint8_t>(c);
     std::string& line = lines.back();
     if (b == kHardLineEnd) {
       lines.emplace_back();
-    } else if (b == kSoftLineEnd) {
+    } else if (b == kSoftLineEnd && i + 1 < stored.size() && stored[i + 1] == '\n') {
+      // The pair 8Dh 0Ah; an 8Dh alone is a letter (i grave).
       if (!line.empty() && line.back() != ' ' && line.back() != '-') line += ' ';
     } else if (b != 0x0A) {
       line += c;

@@ -59,13 +59,16 @@ TEST_F(BatchTest, CsvMemosAreWhole) {
   for (int i = 0; i < 60; ++i) words += (i ? " " : "") + std::string("abcdefghij");
   std::vector<int> starts;
   files_.Bytes("LONG.DBT") = MemoBytes(
-      {words + "\r\n\r\n" + words + "\r\n", "a\x8D\nb-\x8D\nc \x8D\n\x8D\nd"}, &starts);
-  files_.Bytes("LONG.DBF") =
-      TableBytes({{"NOTE", 'M', 10}}, {" " + MemoRef(starts[0]), " " + MemoRef(starts[1])}, true);
+      {words + "\r\n\r\n" + words + "\r\n", "a\x8D\nb-\x8D\nc \x8D\n\x8D\nd", "cos\x8D cos\x8D\r\n"},
+      &starts);
+  files_.Bytes("LONG.DBF") = TableBytes(
+      {{"NOTE", 'M', 10}},
+      {" " + MemoRef(starts[0]), " " + MemoRef(starts[1]), " " + MemoRef(starts[2])}, true);
   ASSERT_EQ(Run({"--csv", "long"}), 0) << err_.str();
   EXPECT_EQ(out_.str(), "_recno,_deleted,NOTE\r\n"
                         "1, ,\"" + words + "\n\n" + words + "\"\r\n"
-                        "2, ,a b-c d\r\n");
+                        "2, ,a b-c d\r\n"
+                        "3, ,cos\xC3\xAC cos\xC3\xAC\r\n");  // an 8Dh alone is a letter
 }
 
 TEST_F(BatchTest, CsvOfDamagedTablesGivesTheRecordsThere) {

@@ -917,6 +917,7 @@ void TableFile::ReadMemo(std::string_view block_text) {
   int col = 0;
   uint8_t block[kMemoBlockSize];
   bool ended = false;
+  bool soft_pending = false;  // an 8Dh whose next byte tells what it is
   while (!ended) {
     std::memset(block, 0, sizeof block);
     size_t done = 0;
@@ -932,33 +933,49 @@ void TableFile::ReadMemo(std::string_view block_text) {
     ++memo_block_count_;
     for (size_t k = 0; k < kMemoBlockSize && !ended; ++k) {
       uint8_t b = block[k];
-      MemoLine& line = lines.back();
+      if (soft_pending) {
+        // A soft line end is the pair 8Dh 0Ah; an 8Dh alone is the letter
+        // it stands for in the character set (i grave).
+        soft_pending = false;
+        if (b == 0x0A) {
+          SoftLineEnd(&col);
+          continue;
+        }
+        PutMemoChar(kSoftLineEnd, &col);
+      }
       switch (b) {
         case kMemoEnd:
           ended = true;
           break;
         case kSoftLineEnd:
-          if (col > 0 && line.text.back() != ' ' && line.text.back() != '-') {
-            line.text.push_back(' ');
-            ++col;
-          }
+          soft_pending = true;
           break;
         case 0x0A:
           break;
         case kHardLineEnd:
-          line.end_mark = kHardLineEnd;
+          lines.back().end_mark = kHardLineEnd;
           lines.push_back(MemoLine{});
           col = 0;
           break;
         default:
-          line.text.push_back(static_cast<char>(b));
-          ++col;
+          PutMemoChar(b, &col);
           break;
       }
-      if (col > memo_lines_.line_width) WrapLine(lines.back(), &col);
     }
   }
+  if (soft_pending) PutMemoChar(kSoftLineEnd, &col);
   if (!lines.empty() && lines.back().text.empty()) lines.pop_back();
+}
+
+void TableFile::PutMemoChar(uint8_t b, int* col) {
+  memo_lines_.lines.back().text.push_back(static_cast<char>(b));
+  ++*col;
+  if (*col > memo_lines_.line_width) WrapLine(memo_lines_.lines.back(), col);
+}
+
+void TableFile::SoftLineEnd(int* col) {
+  MemoLine& line = memo_lines_.lines.back();
+  if (*col > 0 && line.text.back() != ' ' && line.text.back() != '-') PutMemoChar(' ', col);
 }
 
 std::string TableFile::StoredMemoText(std::string_view block_text) {

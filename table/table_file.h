@@ -236,6 +236,9 @@ class TableFile : public RecordFields {
   int64_t MemoBlocks();
   bool ValidMemoStart(int64_t start, int64_t blocks);
   void WrapLine(MemoLine& line, int* col);
+  // ReadMemo's steps on the last line of memo_lines(), whose length is *col.
+  void PutMemoChar(uint8_t b, int* col);
+  void SoftLineEnd(int* col);
   bool PackMemos(BlockFile& temp, int64_t* temp_blocks, int64_t source_blocks);
 
   platform::FileSystem& files_;

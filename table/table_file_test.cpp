@@ -433,6 +433,12 @@ TEST_F(MemoTest, ReadsHardAndSoftLines) {
       {"abc-\x8D\ndef", {{"abc-def", kHardLineEnd}}},
       {"abc\r\n", {{"abc", kHardLineEnd}}},
       {"", {}},
+      // A soft line end is the pair 8Dh 0Ah; an 8Dh alone is the letter i
+      // grave, kept wherever it stands.
+      {"cos\x8D\r\nok", {{"cos\x8D", kHardLineEnd}, {"ok", kHardLineEnd}}},
+      {"cos\x8D fine", {{"cos\x8D fine", kHardLineEnd}}},
+      {"ab\x8D\x8D\ncd", {{"ab\x8D cd", kHardLineEnd}}},
+      {"abc\x8D", {{"abc\x8D", kHardLineEnd}}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
@@ -443,6 +449,21 @@ TEST_F(MemoTest, ReadsHardAndSoftLines) {
     table_.ReadMemo(table_.FieldGetN(2));
     EXPECT_EQ(Lines(), c.lines);
     EXPECT_EQ(table_.memo_block_count(), 1);
+  }
+  EXPECT_TRUE(Reported().empty());
+  // The same across a block boundary: the 8Dh ends block 1, the next byte
+  // starts block 2.
+  std::string words;
+  while (words.size() < 511) words += "word ";
+  words.resize(511);  // its last line "word word w"
+  for (const std::string next : {"\nnext", "next"}) {
+    SCOPED_TRACE(next);
+    memo_bytes = MemoBytes({words + "\x8D" + next});
+    MakeMemoTable(memo_bytes, {MemoRef(1)});
+    table_.ReadMemo(MemoRef(1));
+    EXPECT_EQ(table_.memo_block_count(), 2);
+    ASSERT_FALSE(Lines().empty());
+    EXPECT_EQ(Lines().back().text, next == "next" ? "word word w\x8Dnext" : "word word w next");
   }
   EXPECT_TRUE(Reported().empty());
   for (const char* ref : {"          ", "         0", "  garbage "}) {
@@ -510,10 +531,11 @@ TEST_F(MemoTest, WrapsLongLines) {
 }
 
 TEST_F(MemoTest, SavingAMemoKeepsItsText) {
-  // Texts of words shorter than the width, blanks and hyphens in any run,
-  // hard line ends, wrapped at several widths: read, written back and read
-  // again, a memo has the lines it had, and its stored text gives back the
-  // original (the soft line ends standing for one blank or none).
+  // Texts of words shorter than the width (the letter 8Dh among them),
+  // blanks and hyphens in any run, hard line ends, wrapped at several
+  // widths: read, written back and read again, a memo has the lines it had,
+  // and its stored text gives back the original (the soft line ends standing
+  // for one blank or none).
   std::mt19937 random(7);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   for (int round = 0; round < 200; ++round) {
@@ -523,7 +545,7 @@ TEST_F(MemoTest, SavingAMemoKeepsItsText) {
     for (int i = 0, n = pick(400); i < n; ++i) {
       int k = pick(20);
       if (k < 12 && word < width - 1) {
-        text += static_cast<char>('a' + pick(3));
+        text += k == 0 ? '\x8D' : static_cast<char>('a' + pick(3));  // also i grave
         ++word;
         continue;
       }
@@ -552,7 +574,8 @@ TEST_F(MemoTest, SavingAMemoKeepsItsText) {
     std::string stored = table_.StoredMemoText(ref);
     std::string joined;  // the stored text with its soft line ends taken out
     for (size_t i = 0; i < stored.size(); ++i) {
-      if (static_cast<uint8_t>(stored[i]) != kSoftLineEnd) {
+      if (static_cast<uint8_t>(stored[i]) != kSoftLineEnd || i + 1 == stored.size() ||
+          stored[i + 1] != '\n') {
         joined += stored[i];
         continue;
       }
