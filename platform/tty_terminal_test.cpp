@@ -420,10 +420,10 @@ TEST_F(TtyTerminalTest, StopFromOutsideGivesTheTerminalBackUntilContinued) {
   const std::string stopped = Output("STOPPED");
   EXPECT_NE(stopped.rfind("\x1b[?7h"), std::string::npos);  // margins back on
   std::ofstream(dir_ / "resume") << "";
-  ASSERT_TRUE(WaitFor("Esc ends."));  // drawn again
-  EXPECT_EQ(Screen().find("STOPPED"), std::string::npos);
-  Keys("F7");
+  Keys("F7");  // read once continued
   ASSERT_TRUE(WaitForRow(kLastKeyRow, "Last key: F7"));
+  EXPECT_EQ(Screen().find("STOPPED"), std::string::npos);  // drawn again from scratch
+  EXPECT_EQ(Row(0).substr(0, 3), "\u2554");
   Keys("Escape");
   ASSERT_TRUE(WaitFor("EXIT 0"));
 }
