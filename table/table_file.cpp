@@ -918,6 +918,7 @@ void TableFile::ReadMemo(std::string_view block_text) {
   uint8_t block[kMemoBlockSize];
   bool ended = false;
   bool soft_pending = false;  // an 8Dh whose next byte tells what it is
+  bool after_hard_end = false;  // the byte before was 0Dh
   while (!ended) {
     std::memset(block, 0, sizeof block);
     size_t done = 0;
@@ -933,6 +934,8 @@ void TableFile::ReadMemo(std::string_view block_text) {
     ++memo_block_count_;
     for (size_t k = 0; k < kMemoBlockSize && !ended; ++k) {
       uint8_t b = block[k];
+      const bool follows_hard_end = after_hard_end;
+      after_hard_end = b == kHardLineEnd;
       if (soft_pending) {
         // A soft line end is the pair 8Dh 0Ah; an 8Dh alone is the letter
         // it stands for in the character set (i grave).
@@ -951,7 +954,11 @@ void TableFile::ReadMemo(std::string_view block_text) {
           soft_pending = true;
           break;
         case 0x0A:
-          break;
+          // The 0Ah of a 0Dh 0Ah pair says nothing more. One alone, as
+          // tools that end lines the Unix way write, is a hard line end:
+          // skipping it would run the two lines into one.
+          if (follows_hard_end) break;
+          [[fallthrough]];
         case kHardLineEnd:
           lines.back().end_mark = kHardLineEnd;
           lines.push_back(MemoLine{});

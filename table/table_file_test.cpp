@@ -439,6 +439,10 @@ TEST_F(MemoTest, ReadsHardAndSoftLines) {
       {"cos\x8D fine", {{"cos\x8D fine", kHardLineEnd}}},
       {"ab\x8D\x8D\ncd", {{"ab\x8D cd", kHardLineEnd}}},
       {"abc\x8D", {{"abc\x8D", kHardLineEnd}}},
+      // Lines ended by 0Ah alone, as Unix tools write them, stay lines.
+      {"abc\ndef\n\nxyz",
+       {{"abc", kHardLineEnd}, {"def", kHardLineEnd}, {"", kHardLineEnd}, {"xyz", kHardLineEnd}}},
+      {"abc\r\n\ndef", {{"abc", kHardLineEnd}, {"", kHardLineEnd}, {"def", kHardLineEnd}}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
