@@ -53,9 +53,9 @@ std::string CsvField(std::string_view text) {
 }
 
 // A memo's text as the memo editor reads it, but not wrapped: a hard line
-// end is a line end, a soft one joins the lines with a blank (none after a
-// blank or a hyphen), line feeds are dropped, and an empty last line is no
-// line.
+// end (0Dh, or 0Ah alone) is a line end, a soft one joins the lines with a
+// blank (none after a blank or a hyphen), the 0Ah of a pair is dropped, and
+// an empty last line is no line.
 std::string MemoText(TableFile& table, int field) {
   std::string stored = table.StoredMemoText(table.FieldGetN(field));
   std::vector<std::string> lines(1);
@@ -68,7 +68,11 @@ std::string MemoText(TableFile& table, int field) {
     } else if (b == kSoftLineEnd && i + 1 < stored.size() && stored[i + 1] == '\n') {
       // The pair 8Dh 0Ah; an 8Dh alone is a letter (i grave).
       if (!line.empty() && line.back() != ' ' && line.back() != '-') line += ' ';
-    } else if (b != 0x0A) {
+    } else if (b == 0x0A) {
+      // After 0Dh, or 8Dh (a soft end then), it completes the pair.
+      const auto before = i > 0 ? static_cast<uint8_t>(stored[i - 1]) : uint8_t{0};
+      if (before != kHardLineEnd && before != kSoftLineEnd) lines.emplace_back();
+    } else {
       line += c;
     }
   }
@@ -142,10 +146,10 @@ std::string Hex(int value) {
 
 void WriteInfo(TableFile& table, std::ostream& out) {
   const TableHeader& h = table.header();
-  out << "Table: " << platform::Cp437ToUtf8(table.path()) << "\n";
+  out << "Table: " << table.path() << "\n";
   out << "Version: " << Hex(h.version)
       << (h.has_memo ? " (with memo file)" : " (no memo file)") << "\n";
-  if (h.has_memo) out << "Memo file: " << platform::Cp437ToUtf8(table.memo_path()) << "\n";
+  if (h.has_memo) out << "Memo file: " << table.memo_path() << "\n";
   char date[16];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", h.year, h.month, h.day);
   out << "Last update: " << date << "\n";
@@ -220,7 +224,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     for (const auto& [path, expression] : indexes)
       if (sink.count() == 0) table.Reindex(path, expression);
     if (sink.count() == 0)
-      out << "Packed " << platform::Cp437ToUtf8(table.path()) << ": " << table.record_count()
+      out << "Packed " << table.path() << ": " << table.record_count()
           << " of " << before << " records kept\n";
   } else {  // --reindex
     table.Reindex(args[2], args[3]);

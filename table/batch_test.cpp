@@ -59,16 +59,20 @@ TEST_F(BatchTest, CsvMemosAreWhole) {
   for (int i = 0; i < 60; ++i) words += (i ? " " : "") + std::string("abcdefghij");
   std::vector<int> starts;
   files_.Bytes("LONG.DBT") = MemoBytes(
-      {words + "\r\n\r\n" + words + "\r\n", "a\x8D\nb-\x8D\nc \x8D\n\x8D\nd", "cos\x8D cos\x8D\r\n"},
+      {words + "\r\n\r\n" + words + "\r\n", "a\x8D\nb-\x8D\nc \x8D\n\x8D\nd", "cos\x8D cos\x8D\r\n",
+       "unix\nlines\n\nend\n"},
       &starts);
   files_.Bytes("LONG.DBF") = TableBytes(
       {{"NOTE", 'M', 10}},
-      {" " + MemoRef(starts[0]), " " + MemoRef(starts[1]), " " + MemoRef(starts[2])}, true);
+      {" " + MemoRef(starts[0]), " " + MemoRef(starts[1]), " " + MemoRef(starts[2]),
+       " " + MemoRef(starts[3])},
+      true);
   ASSERT_EQ(Run({"--csv", "long"}), 0) << err_.str();
   EXPECT_EQ(out_.str(), "_recno,_deleted,NOTE\r\n"
                         "1, ,\"" + words + "\n\n" + words + "\"\r\n"
                         "2, ,a b-c d\r\n"
-                        "3, ,cos\xC3\xAC cos\xC3\xAC\r\n");  // an 8Dh alone is a letter
+                        "3, ,cos\xC3\xAC cos\xC3\xAC\r\n"  // an 8Dh alone is a letter
+                        "4, ,\"unix\nlines\n\nend\"\r\n");  // lines ended by 0Ah alone
 }
 
 TEST_F(BatchTest, CsvOfDamagedTablesGivesTheRecordsThere) {
@@ -129,6 +133,18 @@ TEST_F(BatchTest, PackAndInfo) {
             "  4  OK          L          1         0      19\n"
             "  5  NOTE        M         10         0      20\n"
             "State: open\n");
+}
+
+TEST_F(BatchTest, NamesBeyondAsciiAreWrittenAsGiven) {
+  const std::string name = "t/Donn\xC3\xA9" "es";  // UTF-8, as the system names it
+  files_.Bytes(name + ".DBF") = files_.Bytes("t/CLUB.DBF");
+  files_.Bytes(name + ".DBT") = files_.Bytes("t/CLUB.DBT");
+  ASSERT_EQ(Run({"--info", name}), 0) << err_.str();
+  EXPECT_EQ(out_.str().substr(0, out_.str().find("Last")),
+            "Table: " + name + ".DBF\nVersion: 83h (with memo file)\nMemo file: " + name +
+                ".DBT\n");
+  EXPECT_EQ(Run({"--csv", "t/No\xC3\xABl"}), 1);
+  EXPECT_EQ(err_.str(), "tablepen: error 2: t/No\xC3\xABl.DBF\n");
 }
 
 TEST_F(BatchTest, ErrorsGoToStandardErrorWithTheirCode) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/cp437.h"
 #include "table/text_helpers.h"
 
 namespace table {
@@ -521,7 +522,7 @@ void TableFile::SetIndexes(const std::string& names) {
                     [&](const auto& open) { return open->path() == path; }))
       continue;
     if (index_count() >= kMaxIndexes) {
-      Report(kErrorIndexFile, Cut(word, kMaxReportText));
+      Report(kErrorIndexFile, Cut(platform::Utf8ToCp437(word), kMaxReportText));
       continue;
     }
     if (!files_.Exists(path)) {
