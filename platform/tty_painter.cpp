@@ -122,7 +122,9 @@ TermCaps LoadTermCaps(const char* term, const char* no_color) {
   caps.smam = StringCap("smam");
   caps.wraps_at_margin = tigetflag("am") > 0;
   caps.deferred_wrap = tigetflag("xenl") > 0;
-  caps.depth = ChooseColourDepth(tigetnum("colors"), no_color);
+  const int colours = tigetnum("colors");
+  caps.depth = ChooseColourDepth(colours, no_color);
+  caps.direct_colour = colours > 256 || tigetflag("RGB") > 0;
 
   const std::string_view name = term ? term : "";
   const std::string ss = StringCap("Ss");
@@ -146,6 +148,13 @@ TermCaps LoadTermCaps(const char* term, const char* no_color) {
     caps.cursor_reset = kLinuxReset;
   }
   return caps;
+}
+
+int BrightRgb(int terminal_colour) {
+  // The light colours: 0x55 in each primary the colour lacks, 0xFF in those it has.
+  const int bits = terminal_colour & 7;  // ANSI: 1 red, 2 green, 4 blue
+  return ((bits & 1) ? 0xFF0000 : 0x550000) | ((bits & 2) ? 0x00FF00 : 0x005500) |
+         ((bits & 4) ? 0x0000FF : 0x000055);
 }
 
 std::string TooSmallMessage(int columns, int rows) {
@@ -201,7 +210,8 @@ std::string TtyPainter::Cup(int row, int column) const { return Expand(caps_.cup
 
 std::string TtyPainter::Colour(const std::string& cap, const std::string& pc_ordered_cap,
                                int colour) const {
-  if (!cap.empty()) return Expand(cap, colour);
+  if (!cap.empty())
+    return Expand(cap, caps_.direct_colour && colour >= 8 ? BrightRgb(colour) : colour);
   // setf and setb number the colours in the PC's order; the map is its own inverse.
   return Expand(pc_ordered_cap, TerminalColour(colour & 7) + (colour & 8));
 }

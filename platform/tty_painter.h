@@ -72,7 +72,15 @@ struct TermCaps {
   bool wraps_at_margin = false;  // am: writing the last column wraps
   bool deferred_wrap = false;    // xenl: ... but only at the next character
   ColourDepth depth = ColourDepth::kSixteen;
+  // Direct colour (terminfo RGB, or more than 256 colours): setaf and setab
+  // take a 24-bit red-green-blue value for every number past the first 8,
+  // so the light colours are sent as the PC's own red-green-blue values.
+  bool direct_colour = false;
 };
+
+// The PC's red-green-blue value (0xRRGGBB) of terminal colour 8-15 (ANSI
+// order: 8 dark grey 0x555555, 9 light red 0xFF5555, ... 15 white 0xFFFFFF).
+int BrightRgb(int terminal_colour);
 
 // A terminfo string without its padding specifications ("$<5>", "$<2*/>"):
 // the delays slow terminals needed, which terminals today ignore, and which

@@ -215,6 +215,28 @@ TEST(TtyPainter, MonochromeSendsNoColours) {
   EXPECT_EQ(out, "<rev>a<sgr0><bold>b<blink>c<cup 0,0>");
 }
 
+TEST(TtyPainter, DirectColourGetsTheLightColoursAsRgb) {
+  TermCaps caps = FakeCaps();
+  caps.direct_colour = true;
+  TtyPainter painter(std::move(caps), 80, 25);
+  std::string out;
+  painter.Start(&out);
+  Grid grid;
+  painter.Paint(grid, &out);
+  // Dark grey, light blue, yellow, white on blue, then PC red (not light).
+  const uint8_t kAttrs[] = {0x08, 0x09, 0x0E, 0x1F, 0x04};
+  for (int x = 0; x < 5; ++x) grid.Set(x, 0, Cell{static_cast<uint8_t>('a' + x), kAttrs[x]});
+  out.clear();
+  painter.Paint(grid, &out);
+  EXPECT_EQ(out,
+            "<fg 5592405>a"          // 0x555555
+            "<fg 5592575>b"          // 0x5555FF
+            "<fg 16777045>c"         // 0xFFFF55
+            "<fg 16777215><bg 4>d"   // 0xFFFFFF on the palette's blue
+            "<fg 1><bg 0>e<cup 0,0>");  // the first 8 stay palette numbers
+  for (int c = 8; c < 16; ++c) EXPECT_GE(BrightRgb(c), 256) << c;  // never a palette number
+}
+
 TEST(TtyPainter, OlderColourCapabilitiesCountInPcOrder) {
   TermCaps caps = FakeCaps();
   caps.setaf = caps.setab = "";

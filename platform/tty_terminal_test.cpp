@@ -374,6 +374,34 @@ TEST_F(TtyTerminalTest, NoColorGivesMonochrome) {
   ASSERT_TRUE(WaitFor("EXIT 0 same"));
 }
 
+// A direct-colour entry (as the terminfo database has for xterm, konsole,
+// VTE and others): setaf takes red-green-blue values past colour 7.
+constexpr const char* kDirectColourEntry = R"(xterm-direct|direct colour test entry,
+	RGB, colors#0x1000000, pairs#0x10000,
+	setab=\E[%?%p1%{8}%<%t4%p1%d%e48\:2\:\:%p1%{65536}%/%d\:%p1%{256}%/%{255}%&%d\:%p1%{255}%&%d%;m,
+	setaf=\E[%?%p1%{8}%<%t3%p1%d%e38\:2\:\:%p1%{65536}%/%d\:%p1%{256}%/%{255}%&%d\:%p1%{255}%&%d%;m,
+	use=xterm-256color,
+)";
+
+TEST_F(TtyTerminalTest, DirectColourTerminalShowsTheLightColours) {
+  if (RunCommand("command -v tic").empty()) GTEST_SKIP() << "tic is not installed";
+  std::ofstream(dir_ / "direct.src") << kDirectColourEntry;
+  const fs::path terminfo = dir_ / "terminfo";
+  ASSERT_EQ(RunCommand("tic -x -o " + Quote(terminfo.string()) + " " +
+                       Quote((dir_ / "direct.src").string()) + " 2>&1 && echo ok"),
+            "ok\n");
+  Start(80, 25, "xterm-direct", "TERMINFO=" + Quote(terminfo.string()));
+  ASSERT_TRUE(WaitFor("Esc ends."));
+  const std::string colours = Screen("-e");
+  const std::string white_on_blue = "\x1b[38;2;255;255;255m\x1b[44m\u2554";
+  EXPECT_NE(colours.find(white_on_blue), std::string::npos) << colours;
+  EXPECT_NE(colours.find("\x1b[38;2;255;255;85m"), std::string::npos);  // yellow
+  EXPECT_NE(colours.find("\x1b[31m"), std::string::npos);  // PC red: a palette colour
+  EXPECT_EQ(colours.find("38;2;0;0;"), std::string::npos);  // no light colour as near black
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor("EXIT 0 same"));
+}
+
 TEST_F(TtyTerminalTest, SignalsEndTheProgramAndRestoreTheTerminal) {
   struct Case {
     int signal;
