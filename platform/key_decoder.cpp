@@ -47,6 +47,25 @@ constexpr Sequence kSequences[] = {
     {"\x1b[6~", X(scan::kPgDn)},         // all
     {"\x1b[Z", X(scan::kShiftTab)},      // x r (l: ESC Tab, decoded on its own)
     {"\x1bOM", Key::Char(ch::kEnter)},   // v: keypad Enter
+    // v: the other keypad keys in application mode (PuTTY can be set to it,
+    // and a program may leave a terminal in it) type what they show.
+    {"\x1bOp", Key::Char('0')},
+    {"\x1bOq", Key::Char('1')},
+    {"\x1bOr", Key::Char('2')},
+    {"\x1bOs", Key::Char('3')},
+    {"\x1bOt", Key::Char('4')},
+    {"\x1bOu", Key::Char('5')},
+    {"\x1bOv", Key::Char('6')},
+    {"\x1bOw", Key::Char('7')},
+    {"\x1bOx", Key::Char('8')},
+    {"\x1bOy", Key::Char('9')},
+    {"\x1bOn", Key::Char('.')},
+    {"\x1bOj", Key::Char('*')},
+    {"\x1bOk", Key::Char('+')},
+    {"\x1bOl", Key::Char(',')},
+    {"\x1bOm", Key::Char('-')},
+    {"\x1bOo", Key::Char('/')},
+    {"\x1bOX", Key::Char('=')},
     {"\x1bOP", F(1)},                    // x v
     {"\x1bOQ", F(2)},                    // x v
     {"\x1bOR", F(3)},                    // x v

@@ -10,8 +10,10 @@
 //     8 as Backspace, 9 Tab, 1-26 the Ctrl-letters, 28-31 themselves;
 //   - escape sequences of xterm, rxvt, the Linux console, VT220 and
 //     screen/tmux for F1-F10, the arrows, Home, End, PgUp, PgDn, Ins, Del,
-//     Shift-Tab and the Ctrl forms of Home, End, PgUp, PgDn, Left and Right
-//     (the table kSequences in key_decoder.cpp lists them all);
+//     Shift-Tab and the Ctrl forms of Home, End, PgUp, PgDn, Left and Right,
+//     and the keypad's Enter, digits and signs in application mode as the
+//     characters they type (the table kSequences in key_decoder.cpp lists
+//     them all);
 //   - a lone ESC as the Esc key: an ESC that more bytes may still follow is
 //     held until the back end says, after a short wait (kEscapeTimeoutMs),
 //     that nothing more came (Flush);

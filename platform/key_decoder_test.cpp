@@ -75,6 +75,9 @@ TEST(KeyDecoder, BytesToKeys) {
       {"shift tab", {"\x1b[Z"}, {X(scan::kShiftTab)}},
       {"shift tab linux", {"\x1b\t", "\x1b", "\t"}, {X(scan::kShiftTab), X(scan::kShiftTab)}},
       {"keypad enter", {"\x1bOM"}, {C(13)}},
+      {"keypad in application mode",
+       {"\x1bOq\x1bOy\x1bOp\x1bOn\x1bOk\x1bOm\x1bOj\x1bOo"},
+       {C('1'), C('9'), C('0'), C('.'), C('+'), C('-'), C('*'), C('/')}},
       // Function keys.
       {"F1-F4 xterm", {"\x1bOP\x1bOQ\x1bOR\x1bOS"}, {F(1), F(2), F(3), F(4)}},
       {"F1-F5 rxvt", {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"}, {F(1), F(2), F(3), F(4), F(5)}},
@@ -99,7 +102,7 @@ TEST(KeyDecoder, BytesToKeys) {
       {"shift up", {"a\x1b[1;2Ab"}, {C('a'), C('b')}},
       {"ctrl F1", {"\x1b[1;5P"}, {}},
       {"unknown tilde key", {"\x1b[99~z"}, {C('z')}},
-      {"unknown SS3", {"\x1bOx"}, {}},
+      {"unknown SS3 (keypad 5 without Num Lock)", {"\x1bOE"}, {}},
       {"rxvt shift ins", {"\x1b[2$q"}, {C('q')}},
       {"unknown linux", {"\x1b[[Z"}, {}},
       {"unfinished sequence at the timeout", {"\x1b[1;5"}, {}},
