@@ -221,7 +221,9 @@ class TtyTerminal : public Terminal {
   bool end_of_input_ = false;
   bool output_broken_ = false;  // the terminal refused a write (hung up)
   bool shut_down_ = false;
-  bool deadly_installed_[kMaxSignal] = {};  // which of kDeadlySignals have our handler
+  // SIGTSTP and those of kDeadlySignals that had their default action and
+  // so got our handler.
+  bool taken_where_default_[kMaxSignal] = {};
 };
 
 void TtyTerminal::Start() {
@@ -234,16 +236,18 @@ void TtyTerminal::Start() {
 
   for (int sig : kEndSignals) Install(sig, OnEndSignal, 0);
   for (int sig : kRedrawSignals) Install(sig, OnRedrawSignal, 0);
-  Install(SIGTSTP, OnStopSignal, 0);
   for (int sig : kFatalSignals) Install(sig, OnFatalSignal, SA_RESETHAND);
-  for (int sig : kDeadlySignals) {
+  // Signals someone else took (or ignored) before us are left to them.
+  auto install_where_default = [this](int sig, void (*handler)(int), int flags) {
     struct sigaction found;
     if (sigaction(sig, nullptr, &found) == 0 && !(found.sa_flags & SA_SIGINFO) &&
         found.sa_handler == SIG_DFL) {
-      Install(sig, OnFatalSignal, SA_RESETHAND);
-      deadly_installed_[sig] = true;
+      Install(sig, handler, flags);
+      taken_where_default_[sig] = true;
     }
-  }
+  };
+  install_where_default(SIGTSTP, OnStopSignal, 0);
+  for (int sig : kDeadlySignals) install_where_default(sig, OnFatalSignal, SA_RESETHAND);
   g_active = this;
   static bool at_exit_registered = false;
   if (!at_exit_registered) {
@@ -381,10 +385,9 @@ void TtyTerminal::Shutdown(const Grid& grid) {
   tcsetattr(kInputFd, TCSADRAIN, &found_modes_);
   for (int sig : kEndSignals) sigaction(sig, &g_old_actions[sig], nullptr);
   for (int sig : kRedrawSignals) sigaction(sig, &g_old_actions[sig], nullptr);
-  sigaction(SIGTSTP, &g_old_actions[SIGTSTP], nullptr);
   for (int sig : kFatalSignals) sigaction(sig, &g_old_actions[sig], nullptr);
-  for (int sig : kDeadlySignals)
-    if (deadly_installed_[sig]) sigaction(sig, &g_old_actions[sig], nullptr);
+  for (int sig = 0; sig < kMaxSignal; ++sig)
+    if (taken_where_default_[sig]) sigaction(sig, &g_old_actions[sig], nullptr);
   const int wake_write_fd = g_wake_fd;
   g_wake_fd = -1;
   close(wake_write_fd);

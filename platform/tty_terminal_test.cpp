@@ -158,6 +158,7 @@ flags() {
   done
 }
 while [ ! -e "$dir/go" ]; do sleep 0.01; done
+[ -n "$IGNORE_TSTP" ] && trap '' TSTP
 "$2" --pid-file "$dir/pid"
 printf 'STOPPED %s\nFLAGS%s\n' "$?" "$(flags)"
 while [ ! -e "$dir/resume" ]; do sleep 0.01; done
@@ -454,6 +455,18 @@ TEST_F(TtyTerminalTest, StopFromOutsideGivesTheTerminalBackUntilContinued) {
   EXPECT_EQ(Row(0).substr(0, 3), "\u2554");
   Keys("Escape");
   ASSERT_TRUE(WaitFor("EXIT 0"));
+}
+
+TEST_F(TtyTerminalTest, IgnoredStopStaysIgnored) {
+  Start(80, 25, "xterm-256color", "IGNORE_TSTP=1", "stop.sh");
+  ASSERT_TRUE(WaitFor("Esc ends."));
+  const pid_t pid = DemoPid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  Keys("F8");
+  ASSERT_TRUE(WaitForRow(kLastKeyRow, "Last key: F8"));
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor("STOPPED 0"));  // it ran on and ended with Esc
 }
 
 TEST_F(TtyTerminalTest, TooSmallAtStartIsAMessage) {
