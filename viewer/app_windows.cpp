@@ -7,7 +7,7 @@ namespace {
 
 struct WindowRow {
   Window AppWindows::*window;
-  WindowSpec spec;
+  WindowLayout layout;
 };
 
 //      corners            text bg frame hi-text hi-bg framed title        save
@@ -27,7 +27,7 @@ const std::array<WindowRow, 9> kWindows = {{
 }  // namespace
 
 void DefineAppWindows(Screen& screen, AppWindows& windows) {
-  for (const WindowRow& row : kWindows) screen.DefineWindow(windows.*(row.window), row.spec);
+  for (const WindowRow& row : kWindows) screen.DefineWindow(windows.*(row.window), row.layout);
 }
 
 void WriteRightAligned(Screen& screen, std::string_view text, int last_column) {

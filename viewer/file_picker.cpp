@@ -136,7 +136,7 @@ std::string FilePicker(Screen& screen, platform::FileSystem& files, std::string_
   }
   const WindowColourSet colours = screen.WindowColours();
   Window list;
-  screen.DefineWindow(list, WindowSpec{corners.x1 + 1, corners.y1 + 1, corners.x1 + 15,
+  screen.DefineWindow(list, WindowLayout{corners.x1 + 1, corners.y1 + 1, corners.x1 + 15,
                                        corners.y2 - 3, colours.highlight_text,
                                        colours.highlight_background, colours.frame_colour,
                                        colours.text_colour, colours.background, true, "", true});

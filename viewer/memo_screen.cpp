@@ -11,9 +11,9 @@ namespace viewer {
 namespace {
 
 // Windows of the editor (colours as PC colour numbers).
-constexpr WindowSpec kStatusWindowSpec{1, 23, 80, 25, 14, 0, 7, 0, 7, true, "", true};
-constexpr WindowSpec kEditWindowSpec{1, 1, 80, 22, 7, 0, 7, 0, 7, false, "", true};
-constexpr WindowSpec kHelpWindowSpec{29, 2, 51, 20, 14, 0, 14, 0, 7, true, kMemoHelpTitle, true};
+constexpr WindowLayout kStatusWindowLayout{1, 23, 80, 25, 14, 0, 7, 0, 7, true, "", true};
+constexpr WindowLayout kEditWindowLayout{1, 1, 80, 22, 7, 0, 7, 0, 7, false, "", true};
+constexpr WindowLayout kHelpWindowLayout{29, 2, 51, 20, 14, 0, 14, 0, 7, true, kMemoHelpTitle, true};
 
 // The status line: row 24 of the screen, column and line from column 55.
 // Column 80 is the status window's frame and is left alone.
@@ -35,9 +35,9 @@ constexpr std::array<std::string_view, 6> kHelpLines = {{
 }  // namespace
 
 MemoScreen::MemoScreen(Screen& screen) : screen_(screen) {
-  screen_.DefineWindow(status_window_, kStatusWindowSpec);
-  screen_.DefineWindow(edit_window_, kEditWindowSpec);
-  screen_.DefineWindow(help_window_, kHelpWindowSpec);
+  screen_.DefineWindow(status_window_, kStatusWindowLayout);
+  screen_.DefineWindow(edit_window_, kEditWindowLayout);
+  screen_.DefineWindow(help_window_, kHelpWindowLayout);
 }
 
 bool MemoScreen::Edit(table::MemoLines& lines) {

@@ -12,7 +12,7 @@ using platform::Cell;
 using platform::MakeAttr;
 
 // The error window: (8,10)-(73,16), yellow on black, framed, saving.
-constexpr WindowSpec kErrorWindowSpec{8,    10,   73,           16, 14, 0, 14, 0, 14,
+constexpr WindowLayout kErrorWindowLayout{8,    10,   73,           16, 14, 0, 14, 0, 14,
                                       true, "[ ERROR ]", true};
 
 // On a monochrome display every window is light grey on black with an
@@ -29,22 +29,22 @@ Screen::Screen(platform::Session& session)
       writer_(session.grid(), [&session] { session.Bell(); }),
       monochrome_(session.Monochrome()) {
   // The root window is the whole screen, 7 on 0, no frame, nothing saved.
-  DefineWindow(root_, WindowSpec{});
+  DefineWindow(root_, WindowLayout{});
   root_.open = true;
   current_ = &root_;
   SetScreenWindow(root_);
   writer_.SetAttr(MakeAttr(7, 0));
-  DefineWindow(error_window_, kErrorWindowSpec);
+  DefineWindow(error_window_, kErrorWindowLayout);
 }
 
 // ---- Windows ---------------------------------------------------------------
 
-void Screen::DefineWindow(Window& window, const WindowSpec& spec) {
+void Screen::DefineWindow(Window& window, const WindowLayout& layout) {
   assert(!window.open);
-  window.x1 = spec.x1;
-  window.y1 = spec.y1;
-  window.x2 = spec.x2;
-  window.y2 = spec.y2;
+  window.x1 = layout.x1;
+  window.y1 = layout.y1;
+  window.x2 = layout.x2;
+  window.y2 = layout.y2;
   if (monochrome_) {
     window.text_colour = kMonoText;
     window.background = kMonoBackground;
@@ -52,15 +52,15 @@ void Screen::DefineWindow(Window& window, const WindowSpec& spec) {
     window.highlight_text = kMonoHighlightText;
     window.highlight_background = kMonoHighlightBackground;
   } else {
-    window.text_colour = static_cast<uint8_t>(spec.text_colour);
-    window.background = static_cast<uint8_t>(spec.background);
-    window.frame_colour = static_cast<uint8_t>(spec.frame_colour);
-    window.highlight_text = static_cast<uint8_t>(spec.highlight_text);
-    window.highlight_background = static_cast<uint8_t>(spec.highlight_background);
+    window.text_colour = static_cast<uint8_t>(layout.text_colour);
+    window.background = static_cast<uint8_t>(layout.background);
+    window.frame_colour = static_cast<uint8_t>(layout.frame_colour);
+    window.highlight_text = static_cast<uint8_t>(layout.highlight_text);
+    window.highlight_background = static_cast<uint8_t>(layout.highlight_background);
   }
-  window.framed = spec.framed;
-  window.title = std::string(spec.title.substr(0, kMaxTitleLength));
-  window.save_screen = spec.save_screen;
+  window.framed = layout.framed;
+  window.title = std::string(layout.title.substr(0, kMaxTitleLength));
+  window.save_screen = layout.save_screen;
   window.save_buffer.clear();
   window.saved_x = window.x1;
   window.saved_y = window.y1;
@@ -71,7 +71,7 @@ void Screen::DefineWindow(Window& window, int x1, int y1, int x2, int y2, int te
                           int background, int frame_colour, int highlight_text,
                           int highlight_background, bool framed, std::string_view title,
                           bool save_screen) {
-  DefineWindow(window, WindowSpec{x1, y1, x2, y2, text_colour, background, frame_colour,
+  DefineWindow(window, WindowLayout{x1, y1, x2, y2, text_colour, background, frame_colour,
                                   highlight_text, highlight_background, framed, title,
                                   save_screen});
 }

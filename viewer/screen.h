@@ -51,7 +51,7 @@ constexpr uint8_t kKeyCtrlW = 23;
 
 // What DefineWindow takes: the outer corners (absolute, 1-based) and colours
 // as PC colour numbers (text 0-15, 16-31 blinking; backgrounds 0-7).
-struct WindowSpec {
+struct WindowLayout {
   int x1 = 1, y1 = 1, x2 = platform::kColumns, y2 = platform::kRows;
   int text_colour = 7;
   int background = 0;
@@ -124,7 +124,7 @@ class Screen {
   // text 7, highlight 0 on 7 whatever was asked), takes at most 80
   // characters of the title and prepares the save buffer. Does not draw.
   // REQUIRES: `window` is not open.
-  void DefineWindow(Window& window, const WindowSpec& spec);
+  void DefineWindow(Window& window, const WindowLayout& layout);
   void DefineWindow(Window& window, int x1, int y1, int x2, int y2, int text_colour,
                     int background, int frame_colour, int highlight_text,
                     int highlight_background, bool framed, std::string_view title,
