@@ -55,8 +55,8 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 // Signals whose default action also ends the program (kill -QUIT, -USR1, a
 // timer or a resource limit): restored on the way down too, but only where
 // nobody took them before the terminal was opened.
-constexpr int kDeadlySignals[] = {SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM,
-                                  SIGPROF, SIGXCPU,   SIGXFSZ, SIGSYS,  SIGPWR};
+constexpr int kDeadlySignals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                  SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,  SIGPWR};
 // Signals that ask for the screen to be drawn again.
 constexpr int kRedrawSignals[] = {SIGWINCH, SIGCONT};
 constexpr int kMaxSignal = 65;
