@@ -34,8 +34,9 @@ std::optional<FailureStage> parseConfiguration(std::string_view bytes, Contest& 
   if (reader.AtEnd()) return FailureStage::kOpenConfiguration;
   std::optional<std::string> call = reader.NextString();
   if (!call || !isValidCall(*call)) return FailureStage::kReadConfiguration;
-  Colours colours;
-  for (ColourPair* pair : ColourTargets(colours)) {
+  // Each pair is taken over as soon as it is read and valid, so that a
+  // failure further on is reported in the file's own alert colours.
+  for (ColourPair* pair : ColourTargets(contest.colours)) {
     int numbers[2];
     const long kMax[2] = {31, 15};  // foreground, background
     for (int i = 0; i < 2; ++i) {
@@ -56,7 +57,6 @@ std::optional<FailureStage> parseConfiguration(std::string_view bytes, Contest& 
     stations.stationCode[i] = static_cast<int>(*code);
   }
   contest.state.myCall = std::move(*call);
-  contest.colours = colours;
   return std::nullopt;
 }
 

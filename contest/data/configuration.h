@@ -29,7 +29,9 @@ constexpr std::string_view kDefaultStationCall = "Q9XYZ";
 bool isValidCall(std::string_view call);
 
 // Reads the configuration from `bytes` into `contest` (myCall, colours,
-// station list). Returns the failing stage, or nothing on success.
+// station list). Returns the failing stage, or nothing on success. On a
+// failure the colour pairs read in full before it are kept, so the report
+// shows in the file's alert colours once items 10 and 11 are read.
 std::optional<FailureStage> parseConfiguration(std::string_view bytes, Contest& contest);
 
 // The whole loading step: shows "QRX - LOADING CALLS" at (10, 30) in

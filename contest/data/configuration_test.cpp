@@ -141,6 +141,35 @@ TEST(Configuration, LoadingShowsTheNoticeAndFindsTheFirstFile) {
   EXPECT_EQ(missing.AttrAt(10, 30), platform::MakeAttr(31, 1));
 }
 
+TEST(Configuration, FailureIsReportedInTheAlertColoursReadSoFar) {
+  struct Case {
+    const char* name;
+    ConfigurationFile file;
+    uint8_t attr;  // of the report at (20, 10)
+  } const kCases[] = {
+      // Items 10 and 11 were read: the file's alert colours, 15 on 4.
+      {"records cut short", ConfigurationFile().Colour(10, "15").Colour(11, "4").DropLastRecord(),
+       platform::MakeAttr(15, 4)},
+      {"bad colour after the alert pair",
+       ConfigurationFile().Colour(10, "15").Colour(11, "4").Colour(12, "99"),
+       platform::MakeAttr(15, 4)},
+      // The alert pair itself is bad: the start-up colours, 31 on 1.
+      {"bad alert background", ConfigurationFile().Colour(10, "15").Colour(11, "16"),
+       platform::MakeAttr(31, 1)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TestContest t;
+    std::string text = c.file.Text();
+    t.files().Bytes("DADU.SS").assign(text.begin(), text.end());
+    std::optional<FailureStage> failed = loadConfiguration(t.contest(), {"DADU.SS"});
+    ASSERT_EQ(failed, FailureStage::kReadConfiguration);
+    EXPECT_EQ(reportFailure(t.contest(), *failed), Flow::kEnd);
+    EXPECT_EQ(t.Text(20, 10, 26), "ERROR READING FILE DADU.SS");
+    EXPECT_EQ(t.AttrAt(20, 10), c.attr);
+  }
+}
+
 TEST(Configuration, DefaultStationCallIsExact) {
   for (const char* call : {"Q9XYZ", "q9xyz", "Q9XYZ/3"}) {
     TestContest t;
