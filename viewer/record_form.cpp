@@ -420,8 +420,10 @@ RecordForm::Flow RecordForm::Navigate() {
         current_ = top_;
       } else {
         if (current_ == 1) return Flow::kExit;
+        // The cursor stays on its field while that is on the page before;
+        // a field the page no longer reaches hands the cursor to its top.
         top_ = std::max(1, top_ - rows_);
-        current_ = top_;
+        if (current_ > top_ + rows_ - 1) current_ = top_;
         return Flow::kRedraw;
       }
     } else if (extended && k == scan::kPgDn) {

@@ -727,6 +727,39 @@ TEST_F(TablepenTest, FormWithMoreFieldsThanRowsScrolls) {
   EXPECT_EQ(t.records[0].substr(1 + 3 * 4, 3), "v5 ");
 }
 
+TEST_F(TablepenTest, PgUpOnTheTopFieldPagesBackKeepingTheCursorOnThePage) {
+  struct Case {
+    int field_count;
+    std::string keys;  // from field 1 of record 1, before "X" and F10
+    int typed_field;   // the field that receives "X"
+  } const kCases[] = {
+      // Last page F10..F30; PgUp goes to F10, the next shows F1..F21 with
+      // the cursor still on F10 (a third PgUp would go to F1).
+      {30, "<PgDn><PgDn><PgDn><PgUp><PgUp>", 10},
+      // Page F22..F42; the page before, F1..F21, no longer holds F22, so
+      // the cursor goes to its top field.
+      {50, "<PgDn><PgDn><PgUp>", 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.keys);
+    std::vector<Field> fields;
+    std::vector<std::string> values;
+    for (int i = 1; i <= c.field_count; ++i) {
+      fields.push_back({"F" + std::to_string(i), 'C', 3, 0});
+      values.push_back("v" + std::to_string(i));
+    }
+    Write("MANY.DBF", fixture::BuildDbf(fields, {{false, values}, {false, values}}));
+    EXPECT_EQ(Run("\n\n" + c.keys + "X<F10><Esc>" + std::string(kExit), {"MANY.DBF"}), 0);
+    fixture::Table t = ReadTable("MANY.DBF");
+    ASSERT_EQ(t.count, 2u);
+    for (int i = 1; i <= c.field_count; ++i) {
+      std::string expected = i == c.typed_field ? "X" : "v" + std::to_string(i);
+      expected.resize(3, ' ');
+      EXPECT_EQ(t.records[0].substr(1 + 3 * static_cast<size_t>(i - 1), 3), expected) << i;
+    }
+  }
+}
+
 TEST_F(TablepenTest, InfoFromTheMenu) {
   WritePeople();
   EXPECT_EQ(Run("\n<End><Left>\n<dump>\n<dump>" + std::string(kExit), {"PEOPLE.DBF"}), 0);
