@@ -210,6 +210,8 @@ bool ReindexFile(platform::FileSystem& files, ErrorSink& sink, RecordFields& fie
     temp.FileErase();
     return false;
   }
+  // The new index takes the access rights of the one it replaces.
+  if (files.Exists(path)) files.CopyPermissions(path, temp_path);
   if (!temp.FileRename(path)) {
     temp.FileErase();
     return false;

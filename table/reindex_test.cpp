@@ -1,7 +1,10 @@
 #include "table/reindex.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include "table/fake_record_fields.h"
@@ -239,6 +242,24 @@ TEST_F(ReindexTest, BuildsBesideTheOldIndexInItsDirectory) {
   EXPECT_EQ(entries[0].name, "people.ndx");
   EXPECT_NE(IndexFile::Open(files_, "data/people", sink_), nullptr);
   EXPECT_TRUE(sink_.entries().empty());
+}
+
+TEST_F(ReindexTest, KeepsTheAccessRightsOfTheIndexItReplaces) {
+  namespace fs = std::filesystem;
+  const char* base = std::getenv("RADIO_BINARY_DIR");
+  std::string dir = ((base != nullptr ? fs::path(base) : fs::temp_directory_path()) /
+                     "reindex-rights-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const fs::path path = fs::path(dir) / "PEOPLE.NDX";
+  AddRandom(20, 1);
+  ASSERT_TRUE(ReindexFile(platform::PosixFiles(), sink_, fields_, path.string(), "NAME"));
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  ASSERT_TRUE(ReindexFile(platform::PosixFiles(), sink_, fields_, path.string(), "CITY"));
+  EXPECT_TRUE(sink_.entries().empty());
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  fs::remove_all(dir);
 }
 
 }  // namespace
