@@ -267,6 +267,10 @@ bool writeGame(Contest& contest, const std::string& name) {
   std::string side = sideLogName(name);
   if (isForeignFile(files, side)) return false;
   if (keepsAnotherSavesLog(files, side, name, contest.log.contacts)) return false;
+  // The side file as it is, put back should the save itself not be replaced.
+  const bool had_side = files.Exists(side);
+  std::optional<std::string> old_side =
+      had_side ? readGameFile(files, side, kMaxSideLogBytes) : std::nullopt;
   if (!writeTemporary(files, side, encodeSideLog(log))) return false;
   if (!writeTemporary(files, name, encodeSaveFile(data))) {
     (void)files.Remove(side + std::string(kTemporarySuffix));
@@ -278,7 +282,16 @@ bool writeGame(Contest& contest, const std::string& name) {
     (void)files.Remove(name + std::string(kTemporarySuffix));
     return false;
   }
-  return replaceByTemporary(files, name);
+  if (replaceByTemporary(files, name)) return true;
+  // The old save stays (a name that is a directory, say): so does its side
+  // file, which the new one would cost the contacts beyond its window, and
+  // a side file new with this save does not stay behind without it.
+  if (old_side) {
+    if (writeTemporary(files, side, *old_side)) (void)replaceByTemporary(files, side);
+  } else if (!had_side) {
+    (void)files.Remove(side);
+  }
+  return false;
 }
 
 bool readGame(Contest& contest, const std::string& name) {

@@ -152,6 +152,21 @@ TEST_F(SaveRestoreTest, FailedSaveKeepsTheOldFiles) {
   EXPECT_EQ(files.Bytes("DADU.DAT"), old_save);
   EXPECT_FALSE(files.Has("DADU.DAT.$$$"));
   files.FailRenames(false);
+
+  // The side file is replaced first; when the save itself then cannot be
+  // replaced (a name that is a directory, say), the side file goes back to
+  // what it was, or away when there was none.
+  files.FailRenamesFrom("DADU.DAT.$$$");
+  EXPECT_FALSE(writeGame(t_.contest(), "DADU.DAT"));
+  EXPECT_EQ(files.Bytes("DADU.DAT"), old_save);
+  EXPECT_EQ(files.Bytes("DADU.LOG"), old_log);
+  files.FailRenamesFrom("NEW.DAT.$$$");
+  EXPECT_FALSE(writeGame(t_.contest(), "NEW.DAT"));
+  EXPECT_FALSE(files.Has("NEW.DAT"));
+  EXPECT_FALSE(files.Has("NEW.LOG"));
+  EXPECT_FALSE(files.Has("NEW.LOG.$$$"));
+  files.FailRenamesFrom("");
+
   EXPECT_TRUE(writeGame(t_.contest(), "DADU.DAT"));
   EXPECT_NE(files.Bytes("DADU.DAT"), old_save);
 }
