@@ -176,6 +176,23 @@ class PosixFileSystem : public FileSystem {
     return kIoOk;
   }
 
+  std::string FollowLinks(const std::string& path) override {
+    std::string at = path;
+    // A loop of links ends the walk where it stands (the rename then fails
+    // or replaces that link, as it would have done anyway).
+    for (int hop = 0; hop < 40; ++hop) {
+      struct stat info;
+      if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+      std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+      ssize_t length = readlink(at.c_str(), target.data(), target.size());
+      if (length <= 0 || static_cast<size_t>(length) >= target.size()) break;
+      target.resize(static_cast<size_t>(length));
+      // A relative target is taken from the link's own directory.
+      at = target.front() == '/' ? target : JoinPath(DirectoryOf(at), target);
+    }
+    return at;
+  }
+
   bool IsDirectory(const std::string& path) override {
     struct stat info;
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

@@ -80,6 +80,11 @@ class FileSystem {
     (void)to;
     return kIoOk;
   }
+  // The file a path finally names: a symbolic link is followed (a chain of
+  // them too) to the path of the file it points to, so that a file written
+  // anew and renamed into place replaces that file, not the link. A path
+  // that is no link comes back as it is.
+  virtual std::string FollowLinks(const std::string& path) { return path; }
 };
 
 // The machine's own files.

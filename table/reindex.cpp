@@ -151,12 +151,14 @@ bool ReindexFile(platform::FileSystem& files, ErrorSink& sink, RecordFields& fie
   header.root = pages - 1;
   header.next_free = pages;
 
-  // A new file beside the old one.
+  // A new file beside the old one (beside the file a symbolic link leads
+  // to, which the new one then replaces, the link staying).
+  const std::string target = files.FollowLinks(path);
   BlockFile temp(files, sink);
   std::string temp_path;
   bool created = false;
   for (int k = 1; k <= 100 && !created; ++k) {
-    temp_path = path + ".$" + std::to_string(k);
+    temp_path = target + ".$" + std::to_string(k);
     temp.FileInit(temp_path);
     created = temp.FileCreateNew(1, k == 100);
   }
@@ -211,8 +213,8 @@ bool ReindexFile(platform::FileSystem& files, ErrorSink& sink, RecordFields& fie
     return false;
   }
   // The new index takes the access rights of the one it replaces.
-  if (files.Exists(path)) files.CopyPermissions(path, temp_path);
-  if (!temp.FileRename(path)) {
+  if (files.Exists(target)) files.CopyPermissions(target, temp_path);
+  if (!temp.FileRename(target)) {
     temp.FileErase();
     return false;
   }

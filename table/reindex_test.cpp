@@ -262,5 +262,25 @@ TEST_F(ReindexTest, KeepsTheAccessRightsOfTheIndexItReplaces) {
   fs::remove_all(dir);
 }
 
+TEST_F(ReindexTest, AnIndexReachedThroughASymbolicLinkIsRebuiltWhereItLies) {
+  namespace fs = std::filesystem;
+  const char* base = std::getenv("RADIO_BINARY_DIR");
+  std::string dir = ((base != nullptr ? fs::path(base) : fs::temp_directory_path()) /
+                     "reindex-link-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  fs::create_directory(fs::path(dir) / "data");
+  AddRandom(20, 1);
+  const fs::path real = fs::path(dir) / "data" / "PEOPLE.NDX", link = fs::path(dir) / "PEOPLE.NDX";
+  ASSERT_TRUE(ReindexFile(platform::PosixFiles(), sink_, fields_, real.string(), "NAME"));
+  fs::create_symlink("data/PEOPLE.NDX", link);
+  ASSERT_TRUE(ReindexFile(platform::PosixFiles(), sink_, fields_, link.string(), "CITY"));
+  EXPECT_TRUE(sink_.entries().empty());
+  EXPECT_TRUE(fs::is_symlink(link));
+  std::unique_ptr<IndexFile> index = IndexFile::Open(platform::PosixFiles(), real.string(), sink_);
+  ASSERT_NE(index, nullptr);
+  EXPECT_EQ(index->expression(), "CITY");
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace table

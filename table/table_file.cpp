@@ -615,6 +615,11 @@ void TableFile::Pack() {
     return;
   }
 
+  // The new files are made beside the files the names finally lead to and
+  // renamed onto them, so that a table reached through a symbolic link is
+  // packed where it lies and the link stays.
+  const std::string table_target = files_.FollowLinks(path_);
+  const std::string memo_target = with_memo ? files_.FollowLinks(memo_path_) : std::string();
   BlockFile new_table(files_, sink_);
   BlockFile new_memo(files_, sink_);
   auto give_up = [&] {
@@ -623,7 +628,7 @@ void TableFile::Pack() {
     DropReadAhead();
     Progress(kProgressEnd, 0, 0);
   };
-  if (!CreateUnique(new_table, files_, path_, ".tmp", 1)) {
+  if (!CreateUnique(new_table, files_, table_target, ".tmp", 1)) {
     Progress(kProgressEnd, 0, 0);
     return;
   }
@@ -635,7 +640,7 @@ void TableFile::Pack() {
   int64_t memo_blocks = 0;
   int64_t source_blocks = 0;
   if (with_memo) {
-    if (!CreateUnique(new_memo, files_, memo_path_, ".tmp", kMemoBlockSize)) {
+    if (!CreateUnique(new_memo, files_, memo_target, ".tmp", kMemoBlockSize)) {
       give_up();
       return;
     }
@@ -699,8 +704,8 @@ void TableFile::Pack() {
   new_table.FileClose();
   new_memo.FileClose();
   // The new files take the access rights of the ones they replace.
-  files_.CopyPermissions(path_, new_table.name());
-  if (with_memo) files_.CopyPermissions(memo_path_, new_memo.name());
+  files_.CopyPermissions(table_target, new_table.name());
+  if (with_memo) files_.CopyPermissions(memo_target, new_memo.name());
 
   // Put the new files in place. The old memo file stays under a backup name
   // until the new table is in place; a rename that fails puts back what
@@ -718,19 +723,19 @@ void TableFile::Pack() {
   bool memo_placed = false;
   std::string backup;
   if (with_memo) {
-    backup = UnusedName(files_, memo_path_, ".bak");
-    if (!rename(memo_path_, backup)) {
+    backup = UnusedName(files_, memo_target, ".bak");
+    if (!rename(memo_target, backup)) {
       placed = false;
-    } else if (!rename(temp_memo, memo_path_)) {
-      files_.Rename(backup, memo_path_);
+    } else if (!rename(temp_memo, memo_target)) {
+      files_.Rename(backup, memo_target);
       placed = false;
     } else {
       memo_placed = true;
     }
   }
-  if (placed && !rename(temp_table, path_)) {
+  if (placed && !rename(temp_table, table_target)) {
     // The old memo file goes back over the new one.
-    if (memo_placed) files_.Rename(backup, memo_path_);
+    if (memo_placed) files_.Rename(backup, memo_target);
     placed = false;
   }
   if (placed) {

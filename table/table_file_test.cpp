@@ -909,6 +909,48 @@ TEST_F(MemoTest, PackKeepsTheAccessRightsOfTheFilesItReplaces) {
   fs::remove_all(dir);
 }
 
+TEST_F(MemoTest, PackThroughSymbolicLinksPacksTheFilesTheyLeadTo) {
+  namespace fs = std::filesystem;
+  const char* base = std::getenv("RADIO_BINARY_DIR");
+  std::string dir = ((base != nullptr ? fs::path(base) : fs::temp_directory_path()) /
+                     "pack-links-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  fs::create_directory(fs::path(dir) / "data");
+  const fs::path dbf_path = fs::path(dir) / "M.DBF", dbt_path = fs::path(dir) / "M.DBT";
+  std::ofstream(fs::path(dir) / "data" / "M.DBF", std::ios::binary)
+      << Text(TableBytes({{"NAME", 'C', 1}, {"NOTES", 'M', 10}}, {"*A" + MemoRef(1), " B" + MemoRef(2)}, true));
+  std::ofstream(fs::path(dir) / "data" / "M.DBT", std::ios::binary)
+      << Text(MemoBytes({"gone", "kept"}));
+  fs::create_symlink("data/M.DBF", dbf_path);  // relative to the link's directory
+  fs::create_symlink(fs::path(dir) / "data" / "M.DBT", dbt_path);
+  {
+    TableFile table(platform::PosixFiles(), clock_, sink_);
+    ASSERT_TRUE(table.Init(dbf_path.string()));
+    table.Open();
+    table.Pack();
+    table.Close();
+  }
+  EXPECT_TRUE(Reported().empty());
+  EXPECT_TRUE(fs::is_symlink(dbf_path));
+  EXPECT_TRUE(fs::is_symlink(dbt_path));
+  TableFile table(platform::PosixFiles(), clock_, sink_);
+  ASSERT_TRUE(table.Init((fs::path(dir) / "data" / "M.DBF").string()));
+  table.Open();
+  EXPECT_EQ(table.record_count(), 1);
+  table.GetRecord(1);
+  EXPECT_EQ(table.FieldGetN(1), "B");
+  table.ReadMemo(table.FieldGetN(2));
+  ASSERT_EQ(table.memo_lines().lines.size(), 1u);
+  EXPECT_EQ(table.memo_lines().lines[0].text, "kept");
+  table.Close();
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(dir) / "data"))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"M.DBF", "M.DBT"}));
+  fs::remove_all(dir);
+}
+
 TEST_F(MemoTest, PackCopesWithBrokenMemos) {
   // A memo running off the end of the file and ones pointing outside it.
   std::vector<std::string> records = {" A" + MemoRef(1), " B" + MemoRef(40), " C   9.9e307"};
