@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "platform/cp437.h"
@@ -502,6 +503,10 @@ std::string TableFile::ResolveIndexPath(const std::string& name) {
   return EndsWithNoCase(name, ".NDX") ? name : name + ".NDX";
 }
 
+std::string TableFile::SameFileKey(const std::string& path) {
+  return std::filesystem::path(files_.FollowLinks(path)).lexically_normal().string();
+}
+
 void TableFile::SetIndexes(const std::string& names) {
   CloseIndexes();
   std::string list = names;
@@ -517,9 +522,12 @@ void TableFile::SetIndexes(const std::string& names) {
     std::string path = ResolveIndexPath(word);
     // A file named twice is open once: two objects on one file, each with
     // its own page cache, would both apply every record write and overwrite
-    // each other's pages.
-    if (std::any_of(indexes_.begin(), indexes_.end(),
-                    [&](const auto& open) { return open->path() == path; }))
+    // each other's pages. Two names of one file ("NAME" and "./NAME", a
+    // symbolic link and its file) count as the same name.
+    const std::string file = SameFileKey(path);
+    if (std::any_of(indexes_.begin(), indexes_.end(), [&](const auto& open) {
+          return open->path() == path || SameFileKey(open->path()) == file;
+        }))
       continue;
     if (index_count() >= kMaxIndexes) {
       Report(kErrorIndexFile, Cut(platform::Utf8ToCp437(word), kMaxReportText));

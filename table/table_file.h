@@ -231,6 +231,9 @@ class TableFile : public RecordFields {
   void PositionMaster(int32_t n);
   bool WriteCount();
   std::string ResolveIndexPath(const std::string& name);
+  // The path of the file `path` names, symbolic links followed, in its
+  // plainest form: equal for two names of one file.
+  std::string SameFileKey(const std::string& path);
   void Report(int code, const std::string& detail) { sink_.Report(code, detail); }
   // Memo helpers.
   int64_t MemoBlocks();

@@ -951,6 +951,37 @@ TEST_F(MemoTest, PackThroughSymbolicLinksPacksTheFilesTheyLeadTo) {
   fs::remove_all(dir);
 }
 
+TEST_F(MemoTest, SetIndexesOpensAFileOnceUnderAnyOfItsNames) {
+  // Two objects on one index file would each add every new record.
+  namespace fs = std::filesystem;
+  const char* base = std::getenv("RADIO_BINARY_DIR");
+  std::string dir = ((base != nullptr ? fs::path(base) : fs::temp_directory_path()) /
+                     "index-aliases-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const fs::path dbf_path = fs::path(dir) / "M.DBF";
+  std::ofstream(dbf_path, std::ios::binary)
+      << Text(TableBytes({{"NAME", 'C', 1}}, {" B", " A"}));
+  TableFile table(platform::PosixFiles(), clock_, sink_);
+  ASSERT_TRUE(table.Init(dbf_path.string()));
+  table.Open();
+  table.Reindex(dir + "/NAME", "NAME");
+  fs::create_symlink("NAME.NDX", fs::path(dir) / "ALIAS.NDX");
+  table.SetIndexes(dir + "/NAME " + dir + "/./NAME," + dir + "/ALIAS");
+  EXPECT_EQ(table.index_count(), 1);
+  table.BlankRecord();
+  table.FieldPutN(1, "C");
+  table.AppendRecord();
+  table.Close();
+  std::unique_ptr<IndexFile> index = IndexFile::Open(platform::PosixFiles(), dir + "/NAME", sink_);
+  ASSERT_NE(index, nullptr);
+  std::vector<int32_t> order;
+  for (int32_t r = index->First(); !index->eof() && order.size() < 10; r = index->Next())
+    order.push_back(r);
+  EXPECT_EQ(order, (std::vector<int32_t>{2, 1, 3}));
+  EXPECT_TRUE(Reported().empty());
+  fs::remove_all(dir);
+}
+
 TEST_F(MemoTest, PackCopesWithBrokenMemos) {
   // A memo running off the end of the file and ones pointing outside it.
   std::vector<std::string> records = {" A" + MemoRef(1), " B" + MemoRef(40), " C   9.9e307"};
