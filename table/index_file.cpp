@@ -643,8 +643,8 @@ bool IndexFile::NewRoot(uint32_t old_root) {
 }
 
 void IndexFile::PutChildOnly(ndx::Node& node, uint32_t child) {
-  ndx::PutLE32(node.Entry(1) + ndx::kChildOffset, child);
-  ndx::PutLE32(node.Entry(1) + ndx::kRecordOffset, 0);
+  PutLE32(node.Entry(1) + ndx::kChildOffset, child);
+  PutLE32(node.Entry(1) + ndx::kRecordOffset, 0);
   node.SetKeyCount(0);
 }
 

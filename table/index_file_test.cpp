@@ -10,10 +10,6 @@ namespace table {
 namespace {
 
 using Entry = RecordingSink::Entry;
-using ndx::GetLE16;
-using ndx::GetLE32;
-using ndx::PutLE16;
-using ndx::PutLE32;
 
 struct Item {
   std::string key;  // the key text, trailing blanks removed

@@ -58,6 +58,8 @@
 #include <string>
 #include <string_view>
 
+#include "table/byte_order.h"
+
 namespace table::ndx {
 
 using ByteView = std::span<const uint8_t>;
@@ -92,21 +94,6 @@ constexpr int kKeyTypeNumeric = 1;
 constexpr int kNumericKeyLength = 8;
 // The longest character key accepted (and built by Reindex).
 constexpr int kMaxKeyLength = 100;
-
-inline uint16_t GetLE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline uint32_t GetLE32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline void PutLE16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
-inline void PutLE32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
 
 // The header as the program uses it.
 struct Header {

@@ -32,23 +32,12 @@
 #include <string>
 #include <vector>
 
+#include "table/byte_order.h"
 #include "table/record_fields.h"
 
 namespace table {
 
 using ByteView = std::span<const uint8_t>;
-
-inline uint16_t GetLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-inline uint32_t GetLE32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-inline void PutLE32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 constexpr size_t kTableHeaderSize = 32;
 constexpr size_t kDescriptorSize = 32;
