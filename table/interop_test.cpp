@@ -64,11 +64,8 @@ class InteropTest : public ::testing::Test {
   void SetUp() override {
     python_ = FindPython();
     if (python_.empty()) GTEST_SKIP() << "no python3 with the dbf and dbfread modules";
-    const char* base = std::getenv("RADIO_BINARY_DIR");
-    fs::path root = base != nullptr ? fs::path(base) : fs::temp_directory_path();
-    std::string pattern = (root / "interop-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = testing::MakeScratchDirectory("interop");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     if (!dir_.empty()) fs::remove_all(dir_);

@@ -10,6 +10,7 @@
 #include "table/fake_record_fields.h"
 #include "table/formula.h"
 #include "table/index_file.h"
+#include "table/table_fixture.h"
 
 namespace table {
 namespace {
@@ -246,10 +247,8 @@ TEST_F(ReindexTest, BuildsBesideTheOldIndexInItsDirectory) {
 
 TEST_F(ReindexTest, KeepsTheAccessRightsOfTheIndexItReplaces) {
   namespace fs = std::filesystem;
-  const char* base = std::getenv("RADIO_BINARY_DIR");
-  std::string dir = ((base != nullptr ? fs::path(base) : fs::temp_directory_path()) /
-                     "reindex-rights-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string dir = testing::MakeScratchDirectory("reindex-rights");
+  ASSERT_FALSE(dir.empty());
   const fs::path path = fs::path(dir) / "PEOPLE.NDX";
   AddRandom(20, 1);
   ASSERT_TRUE(ReindexFile(platform::PosixFiles(), sink_, fields_, path.string(), "NAME"));
@@ -264,10 +263,8 @@ TEST_F(ReindexTest, KeepsTheAccessRightsOfTheIndexItReplaces) {
 
 TEST_F(ReindexTest, AnIndexReachedThroughASymbolicLinkIsRebuiltWhereItLies) {
   namespace fs = std::filesystem;
-  const char* base = std::getenv("RADIO_BINARY_DIR");
-  std::string dir = ((base != nullptr ? fs::path(base) : fs::temp_directory_path()) /
-                     "reindex-link-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string dir = testing::MakeScratchDirectory("reindex-link");
+  ASSERT_FALSE(dir.empty());
   fs::create_directory(fs::path(dir) / "data");
   AddRandom(20, 1);
   const fs::path real = fs::path(dir) / "data" / "PEOPLE.NDX", link = fs::path(dir) / "PEOPLE.NDX";

@@ -882,10 +882,8 @@ TEST_F(MemoTest, PackWorksInTheTablesDirectoryAndKeepsFilesOnFailure) {
 
 TEST_F(MemoTest, PackKeepsTheAccessRightsOfTheFilesItReplaces) {
   namespace fs = std::filesystem;
-  const char* base = std::getenv("RADIO_BINARY_DIR");
-  std::string dir = ((base != nullptr ? fs::path(base) : fs::temp_directory_path()) /
-                     "pack-rights-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string dir = testing::MakeScratchDirectory("pack-rights");
+  ASSERT_FALSE(dir.empty());
   const fs::path dbf_path = fs::path(dir) / "M.DBF", dbt_path = fs::path(dir) / "M.DBT";
   std::ofstream(dbf_path, std::ios::binary)
       << Text(TableBytes({{"NAME", 'C', 1}, {"NOTES", 'M', 10}}, {" A" + MemoRef(1), "*B          "}, true));
@@ -911,10 +909,8 @@ TEST_F(MemoTest, PackKeepsTheAccessRightsOfTheFilesItReplaces) {
 
 TEST_F(MemoTest, PackThroughSymbolicLinksPacksTheFilesTheyLeadTo) {
   namespace fs = std::filesystem;
-  const char* base = std::getenv("RADIO_BINARY_DIR");
-  std::string dir = ((base != nullptr ? fs::path(base) : fs::temp_directory_path()) /
-                     "pack-links-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string dir = testing::MakeScratchDirectory("pack-links");
+  ASSERT_FALSE(dir.empty());
   fs::create_directory(fs::path(dir) / "data");
   const fs::path dbf_path = fs::path(dir) / "M.DBF", dbt_path = fs::path(dir) / "M.DBT";
   std::ofstream(fs::path(dir) / "data" / "M.DBF", std::ios::binary)
@@ -954,10 +950,8 @@ TEST_F(MemoTest, PackThroughSymbolicLinksPacksTheFilesTheyLeadTo) {
 TEST_F(MemoTest, SetIndexesOpensAFileOnceUnderAnyOfItsNames) {
   // Two objects on one index file would each add every new record.
   namespace fs = std::filesystem;
-  const char* base = std::getenv("RADIO_BINARY_DIR");
-  std::string dir = ((base != nullptr ? fs::path(base) : fs::temp_directory_path()) /
-                     "index-aliases-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string dir = testing::MakeScratchDirectory("index-aliases");
+  ASSERT_FALSE(dir.empty());
   const fs::path dbf_path = fs::path(dir) / "M.DBF";
   std::ofstream(dbf_path, std::ios::binary)
       << Text(TableBytes({{"NAME", 'C', 1}}, {" B", " A"}));

@@ -1,8 +1,13 @@
-// Test helpers: small dBase III tables and memo files made byte by byte.
+// Test helpers: small dBase III tables and memo files made byte by byte, and
+// scratch directories on the machine's own files.
 #ifndef TABLE_TABLE_FIXTURE_H_
 #define TABLE_TABLE_FIXTURE_H_
 
+#include <stdlib.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,6 +84,18 @@ inline std::string MemoRef(int block) {
 
 inline std::string Text(const std::vector<uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
+}
+
+// A new, empty directory on the machine's own files, for what the in-memory
+// files cannot show (access rights, symbolic links): `stem` and six random
+// characters, under RADIO_BINARY_DIR or else the system's temporary
+// directory. Empty when it cannot be made; the caller removes it.
+inline std::string MakeScratchDirectory(const std::string& stem) {
+  const char* base = std::getenv("RADIO_BINARY_DIR");
+  const std::filesystem::path root =
+      base != nullptr ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
+  std::string dir = (root / (stem + "-XXXXXX")).string();
+  return mkdtemp(dir.data()) != nullptr ? dir : std::string();
 }
 
 }  // namespace table::testing
