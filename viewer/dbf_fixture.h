@@ -1,5 +1,6 @@
 // Test helper: small dBase III tables built and read byte by byte, so that
-// the program tests do not depend on the engine they test.
+// the program tests do not depend on the engine they test, and the place
+// where those tests find the built program.
 //
 //   OFFSET  SIZE  DESCRIPTION (table header)
 //      0      1   version: 03h, 83h with a memo file
@@ -14,6 +15,8 @@
 #define VIEWER_DBF_FIXTURE_H_
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -150,6 +153,15 @@ inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes
 
 inline void WriteFile(const std::string& path, const std::string& text) {
   WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// The build directory: RADIO_BINARY_DIR, else the one this test binary lies
+// in (tests/ under it).
+inline std::string BinaryDir() {
+  if (const char* dir = std::getenv("RADIO_BINARY_DIR"); dir != nullptr && *dir != '\0') return dir;
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : self.parent_path().parent_path().string();
 }
 
 }  // namespace viewer::fixture

@@ -19,14 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The build directory: RADIO_BINARY_DIR, else the one this test binary
-// lies in (tests/ under it).
-std::string BinaryDir() {
-  if (const char* dir = std::getenv("RADIO_BINARY_DIR"); dir != nullptr && *dir != '\0') return dir;
-  std::error_code error;
-  fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return error ? std::string(".") : self.parent_path().parent_path().string();
-}
+using fixture::BinaryDir;
 
 class MemoProgramTest : public testing::Test {
  protected:

@@ -22,6 +22,7 @@ namespace viewer {
 namespace {
 
 namespace fs = std::filesystem;
+using fixture::BinaryDir;
 using fixture::Field;
 using fixture::Record;
 
@@ -43,15 +44,6 @@ std::string ToCp437(const std::string& utf8) {
     out += static_cast<char>(b ? *b : '?');
   }
   return out;
-}
-
-// The build directory: RADIO_BINARY_DIR, else the one this test binary lies
-// in (tests/ under it).
-std::string BinaryDir() {
-  if (const char* dir = std::getenv("RADIO_BINARY_DIR"); dir != nullptr && *dir != '\0') return dir;
-  std::error_code error;
-  fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return error ? std::string(".") : self.parent_path().parent_path().string();
 }
 
 const std::vector<Field> kPeopleFields = {
