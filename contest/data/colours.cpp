@@ -11,7 +11,7 @@ namespace bravik {
 namespace {
 
 struct InstructionLine {
-  int command;  // index into COMMANDS; the keyword is printed from there
+  int command;  // index into kCommands; the keyword is printed from there
   std::string_view description;
 };
 
@@ -57,9 +57,9 @@ void showInstructions(Contest& contest) {
   for (const InstructionLine& line : kInstructions) {
     if (line.command == 16) {
       console.Print("CALL ");
-      console.Print(COMMANDS[line.command].keyword);
+      console.Print(kCommands[line.command].keyword);
     } else {
-      console.Print(COMMANDS[line.command].keyword);
+      console.Print(kCommands[line.command].keyword);
       console.NextZone();
       console.Print(line.description);
     }

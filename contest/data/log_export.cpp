@@ -44,15 +44,15 @@ constexpr SectionNames kSections[] = {
     {"NDK", "ND"},    {"SDK", "SD"},    {"MAR", "MAR"},   {"QB", "QC"},     {"ONT", "ONT"},
     {"MAN", "MB"},    {"SK", "SK"},     {"AB", "AB"},     {"BC", "BC"},     {"NWT", "NT"},
 };
-static_assert(std::size(kSections) == SECTIONS.size());
+static_assert(std::size(kSections) == kSectionNames.size());
 
 constexpr bool sameAbbreviations() {
-  for (size_t k = 0; k < SECTIONS.size(); ++k) {
-    if (kSections[k].oldName != SECTIONS[k]) return false;
+  for (size_t k = 0; k < kSectionNames.size(); ++k) {
+    if (kSections[k].oldName != kSectionNames[k]) return false;
   }
   return true;
 }
-static_assert(sameAbbreviations(), "the export table follows SECTIONS");
+static_assert(sameAbbreviations(), "the export table follows kSectionNames");
 
 struct BandInfo {
   int32_t code;

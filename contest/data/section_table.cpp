@@ -19,8 +19,8 @@ std::string Repeat(uint8_t ch, int count) { return std::string(count, static_cas
 
 int sectionGroup(int section) {
   int group = 0;
-  for (int g = 0; g < static_cast<int>(CALL_AREA_GROUPS.size()); ++g)
-    if (CALL_AREA_GROUPS[g] <= section) group = g;
+  for (int g = 0; g < static_cast<int>(kCallAreaGroups.size()); ++g)
+    if (kCallAreaGroups[g] <= section) group = g;
   return group;
 }
 
@@ -45,13 +45,13 @@ void drawSectionsNeeded(Contest& contest) {
     console.NewLine();
     for (int k = j; k < j + 5; ++k) {
       console.Locate(row, kFirstColumn + kCellWidth * (k - j));
-      for (int g = 0; g < static_cast<int>(CALL_AREA_GROUPS.size()); ++g)
-        if (CALL_AREA_GROUPS[g] == k) cell = contest.colours.groupColours[g];
+      for (int g = 0; g < static_cast<int>(kCallAreaGroups.size()); ++g)
+        if (kCallAreaGroups[g] == k) cell = contest.colours.groupColours[g];
       setColours(contest, cell);
       if (contest.sectionWorked[k] == 1) {
         console.Print(std::string(kCellWidth, ' '));
       } else {
-        std::string text(SECTIONS[k]);
+        std::string text(kSectionNames[k]);
         text.resize(kCellWidth, ' ');
         console.Print(text);
       }

@@ -15,7 +15,7 @@
 namespace bravik {
 
 // The section abbreviations in index order (call-area order).
-constexpr std::array<std::string_view, kSectionCount> SECTIONS = {
+constexpr std::array<std::string_view, kSectionCount> kSectionNames = {
     "CT",    "EMASS", "ME",    "NH",    "RI",    "VT",    "WMASS",         // group 1
     "ENY",   "NY-LI", "NNJ",   "SNJ",   "WNY",                           // group 2
     "DE",    "E.PA",  "M.DC",  "W.PA",                                   // group 3
@@ -33,7 +33,7 @@ constexpr std::array<std::string_view, kSectionCount> SECTIONS = {
 };
 
 // The first section index of each group 1-11.
-constexpr std::array<int, 11> CALL_AREA_GROUPS = {0, 7, 12, 16, 26, 34, 44, 53, 56, 59, 67};
+constexpr std::array<int, 11> kCallAreaGroups = {0, 7, 12, 16, 26, 34, 44, 53, 56, 59, 67};
 
 // The group (0-10) a section index belongs to.
 int sectionGroup(int section);

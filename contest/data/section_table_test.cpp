@@ -8,12 +8,12 @@ namespace bravik {
 namespace {
 
 TEST(SectionTable, GroupsAndAbbreviations) {
-  EXPECT_EQ(SECTIONS[0], "CT");
-  EXPECT_EQ(SECTIONS[14], "M.DC");
-  EXPECT_EQ(SECTIONS[24], "VA");
-  EXPECT_EQ(SECTIONS[34], "E BAY");
-  EXPECT_EQ(SECTIONS[55], "W VA");
-  EXPECT_EQ(SECTIONS[74], "NWT");
+  EXPECT_EQ(kSectionNames[0], "CT");
+  EXPECT_EQ(kSectionNames[14], "M.DC");
+  EXPECT_EQ(kSectionNames[24], "VA");
+  EXPECT_EQ(kSectionNames[34], "E BAY");
+  EXPECT_EQ(kSectionNames[55], "W VA");
+  EXPECT_EQ(kSectionNames[74], "NWT");
   struct Case {
     int section, group;
   } const kCases[] = {{0, 0}, {6, 0}, {7, 1}, {15, 2}, {16, 3}, {33, 4}, {43, 5},

@@ -162,7 +162,7 @@ void MessageLine(Contest& contest, const std::string& text) {
 
 std::string ThreeLetters(Contest& contest) {
   std::string letters;
-  for (int i = 0; i < 3; ++i) letters.push_back(LETTERS[RandomInt(contest.random, 26)]);
+  for (int i = 0; i < 3; ++i) letters.push_back(kKeyboardLetters[RandomInt(contest.random, 26)]);
   return letters;
 }
 
@@ -216,7 +216,7 @@ Flow bandCommand(Contest& contest) {
     console.Locate(commandRow, 1);
     std::string entry = console.InputLine("WHICH BAND ", kLogLineWidth);
     for (int n = 1; n <= 5; ++n)
-      if (entry == BANDS[n - 1]) number = n;
+      if (entry == kBandNames[n - 1]) number = n;
     if (number == 0) {
       setColours(contest, contest.colours.alertColours);
       console.Locate(messageRow + 3, 2);
@@ -227,7 +227,7 @@ Flow bandCommand(Contest& contest) {
   ContestState& s = contest.state;
   if (100 * number != s.currentBand) {
     s.currentBand = 100 * number;
-    s.bandName = std::string(BANDS[number - 1]);
+    s.bandName = std::string(kBandNames[number - 1]);
     resetExchange(s);
   }
   return Flow::kMainLoop;
@@ -296,7 +296,7 @@ std::string makeRandomCall(Contest& contest) {
   std::string call;
   do {
     int digit = static_cast<int>(3 * r.Uniform() + 2);
-    call = std::string(PREFIXES[RandomInt(r, 3)]) + static_cast<char>('0' + digit);
+    call = std::string(kCallPrefixes[RandomInt(r, 3)]) + static_cast<char>('0' + digit);
     call += ThreeLetters(contest);
   } while (call == contest.state.myCall);
   contest.stations.lastInventedCall = call;

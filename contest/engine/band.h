@@ -15,11 +15,11 @@
 namespace bravik {
 
 // Band names by band number 1-5; the band code is 100 x band number.
-constexpr std::array<std::string_view, 5> BANDS = {"10", "15", "20", "40", "80"};
+constexpr std::array<std::string_view, 5> kBandNames = {"10", "15", "20", "40", "80"};
 // Call prefixes of invented calls (only the first three are drawn).
-constexpr std::array<std::string_view, 5> PREFIXES = {"W", "K", "WA", "WB", "N"};
+constexpr std::array<std::string_view, 5> kCallPrefixes = {"W", "K", "WA", "WB", "N"};
 // The letters in keyboard order; positions count from 1.
-constexpr std::string_view LETTERS = "QWERTYUIOPASDFGHJKLZXCVBNM";
+constexpr std::string_view kKeyboardLetters = "QWERTYUIOPASDFGHJKLZXCVBNM";
 
 // Propagation regions. kLocal (M.DC and VA) is heard everywhere.
 constexpr int kLocal = 0;

@@ -13,7 +13,7 @@
 
 namespace bravik {
 
-const std::array<CommandEntry, 20> COMMANDS = {{
+const std::array<CommandEntry, 20> kCommands = {{
     {"CALL", callCommand},
     {"LOG", logCommand},
     {"BAND ", bandCommand},
@@ -36,7 +36,7 @@ const std::array<CommandEntry, 20> COMMANDS = {{
     {"DEBUG", debugCommand},
 }};
 
-const std::array<std::array<std::string_view, 10>, 2> SOFT_KEYS = {{
+const std::array<std::array<std::string_view, 10>, 2> kSoftKeys = {{
     {"QSL   \r", "DUP   \r", "CALL  \r", "TUNE  \r", "CHECK \r", "CQ    \r", "SEND  \r",
      "REPEAT\r", "LOG   \r", "+MORE \r"},
     {"BREAK \r", "BAND  \r", "QRT   \r", "SAVE  \r", "RESTOR\r", "      \r", "      \r",
@@ -44,8 +44,8 @@ const std::array<std::array<std::string_view, 10>, 2> SOFT_KEYS = {{
 }};
 
 int matchCommand(std::string_view text) {
-  for (int i = 0; i < static_cast<int>(COMMANDS.size()); ++i) {
-    std::string_view keyword = COMMANDS[i].keyword;
+  for (int i = 0; i < static_cast<int>(kCommands.size()); ++i) {
+    std::string_view keyword = kCommands[i].keyword;
     if (text.size() <= keyword.size() && keyword.substr(0, text.size()) == text) return i;
   }
   return kHelpCommand;
@@ -70,11 +70,11 @@ Flow readCommand(Contest& contest) {
 
 Flow dispatchCommand(Contest& contest, int index) {
   drawMessageWindow(contest);
-  return COMMANDS[index].handler(contest);
+  return kCommands[index].handler(contest);
 }
 
 void defineSoftKeys(Contest& contest) {
-  const auto& page = SOFT_KEYS[contest.state.softKeyPage == 1 ? 1 : 0];
+  const auto& page = kSoftKeys[contest.state.softKeyPage == 1 ? 1 : 0];
   for (int k = 1; k <= 10; ++k) contest.console.SetSoftKey(k, page[k - 1]);
   const ColourPair& keys = contest.colours.keyColours;
   contest.console.ShowKeyLine(keys.foreground, keys.background);

@@ -19,13 +19,13 @@ struct CommandEntry {
 };
 
 // The keywords in table order; abbreviations go to the first that fits.
-extern const std::array<CommandEntry, 20> COMMANDS;
+extern const std::array<CommandEntry, 20> kCommands;
 
 // Index of HELP, the answer to every entry that matches no keyword.
 constexpr int kHelpCommand = 15;
 
 // The soft-key texts, two pages of ten: six characters and a carriage return.
-extern const std::array<std::array<std::string_view, 10>, 2> SOFT_KEYS;
+extern const std::array<std::array<std::string_view, 10>, 2> kSoftKeys;
 
 // The index (0-19) of the first keyword whose first LEN(text) characters
 // are `text`; HELP (15) when none fits. Case matters.
@@ -35,7 +35,7 @@ int matchCommand(std::string_view text);
 // for entries under two characters), then dispatches it.
 Flow readCommand(Contest& contest);
 
-// Clears the message window and runs the handler of COMMANDS[index].
+// Clears the message window and runs the handler of kCommands[index].
 Flow dispatchCommand(Contest& contest, int index);
 
 // Programs the ten function keys with page softKeyPage and shows the key

@@ -25,12 +25,12 @@ TEST(MatchCommand, AbbreviationsGoToTheFirstKeywordThatFits) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(COMMANDS[matchCommand(c.text)].keyword, c.keyword);
+    EXPECT_EQ(kCommands[matchCommand(c.text)].keyword, c.keyword);
   }
 }
 
 TEST(SoftKeys, EveryTextIsSixCharactersAndEnter) {
-  for (const auto& page : SOFT_KEYS)
+  for (const auto& page : kSoftKeys)
     for (std::string_view text : page) {
       ASSERT_EQ(text.size(), 7u);
       EXPECT_EQ(text.back(), '\r');

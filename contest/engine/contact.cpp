@@ -64,7 +64,7 @@ void buildHisExchange(Contest& contest) {
   const std::string& c = contest.stations.stationCall[s.currentStation];
   int p = 27;
   if (!c.empty()) {
-    size_t at = LETTERS.find(c.back());
+    size_t at = kKeyboardLetters.find(c.back());
     if (at != std::string_view::npos) p = static_cast<int>(at) + 1;
   }
   s.hisFields[1] = p <= 11 ? "A" : "B";
@@ -76,7 +76,7 @@ void buildHisExchange(Contest& contest) {
   s.hisFields[0] = platform::BasicConsole::NumberText(s.hisSerial);
   s.hisFields[2] = c;
   s.hisFields[3] = "CK";
-  s.hisFields[5] = std::string(SECTIONS[contest.stations.stationCode[s.currentStation] % 100]);
+  s.hisFields[5] = std::string(kSectionNames[contest.stations.stationCode[s.currentStation] % 100]);
 }
 
 void sendHisExchange(Contest& contest, const std::string& addressee) {
@@ -277,7 +277,7 @@ Flow checkCommand(Contest& contest) {
     alertLine(contest, "CHECK WHAT");
   } else if (code >= 100) {
     int band = code / 100;
-    std::string_view name = band >= 1 && band <= 5 ? BANDS[band - 1] : std::string_view();
+    std::string_view name = band >= 1 && band <= 5 ? kBandNames[band - 1] : std::string_view();
     alertLine(contest,
               contest.stations.stationCall[s.currentStation] + " WORKED ON " + std::string(name));
   } else if (s.received[5] != 1) {
@@ -310,7 +310,7 @@ void makeLogEntry(Contest& contest, int section, int serialSent) {
   c.check = s.hisFields[4];
   c.section = section;
   LogLines& log = contest.log;
-  log.lastEntry = formatLogEntry(c, SECTIONS[section]);
+  log.lastEntry = formatLogEntry(c, kSectionNames[section]);
   for (int k = 0; k + 1 < kLogLineCount; ++k) log.lines[k] = std::move(log.lines[k + 1]);
   log.lines[kLogLineCount - 1] = log.lastEntry;
   log.contacts.push_back(std::move(c));

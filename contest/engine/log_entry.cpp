@@ -41,8 +41,9 @@ std::string serialField(int32_t serial) {
 }  // namespace
 
 std::string_view bandNameOfCode(int32_t band) {
-  if (band % 100 != 0 || band < 100 || band / 100 > static_cast<int32_t>(BANDS.size())) return "";
-  return BANDS[band / 100 - 1];
+  if (band % 100 != 0 || band < 100 || band / 100 > static_cast<int32_t>(kBandNames.size()))
+    return "";
+  return kBandNames[band / 100 - 1];
 }
 
 std::string formatLogEntry(const LoggedContact& contact, std::string_view section_name) {
