@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cp437.h"
+
 namespace table {
 
-std::string UpperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
+std::string UpperCase(std::string_view text) { return platform::AsciiUpper(text); }
 
 std::string TrimLeft(std::string_view text) {
   size_t first = text.find_first_not_of(' ');

@@ -4,6 +4,7 @@
 
 #include "contest/data/item_line.h"
 #include "contest/data/section_table.h"
+#include "platform/cp437.h"
 
 namespace bravik {
 namespace {
@@ -69,14 +70,6 @@ std::string trim(std::string_view text) {
   while (a < b && text[a] == ' ') ++a;
   while (b > a && text[b - 1] == ' ') --b;
   return std::string(text.substr(a, b - a));
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
 }
 
 // A check as the logs carry it: two digits (the year licensed mod 100), or
@@ -185,7 +178,7 @@ std::string sideLogName(std::string_view save_name) {
   size_t base = slash == std::string_view::npos ? 0 : slash + 1;
   size_t dot = save_name.rfind('.');
   if (dot == std::string_view::npos || dot < base) return std::string(save_name) + ".LOG";
-  if (upper(save_name.substr(dot)) == ".LOG") return std::string(save_name) + ".LOG";
+  if (platform::AsciiUpper(save_name.substr(dot)) == ".LOG") return std::string(save_name) + ".LOG";
   return std::string(save_name.substr(0, dot)) + ".LOG";
 }
 

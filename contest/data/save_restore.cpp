@@ -11,6 +11,7 @@
 #include "contest/data/log_export.h"
 #include "contest/data/save_file.h"
 #include "contest/data/screen.h"
+#include "platform/cp437.h"
 
 namespace bravik {
 namespace {
@@ -29,14 +30,6 @@ constexpr int kNoticeColumn = 10;
 constexpr std::string_view kTemporarySuffix = ".$$$";
 // The STATUS box stands on rows 19-23; its bottom border shares the command row.
 static_assert(statusRow + 4 == commandRow);
-
-std::string upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 // The file-name dialogue of SAVE and RESTORE: shows the heading with the
 // current name and takes a non-empty answer as the new name.
@@ -176,7 +169,7 @@ std::optional<std::string> readGameFile(platform::FileSystem& files, const std::
 }
 
 bool isConfigurationFileName(std::string_view name) {
-  return upperCase(platform::BaseName(std::string(name))) == kConfigurationName;
+  return platform::AsciiUpper(platform::BaseName(std::string(name))) == kConfigurationName;
 }
 
 // Pairs every field of a save with the place the game keeps it. Saving copies
