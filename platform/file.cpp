@@ -45,6 +45,8 @@ class PosixFile : public File {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
   ~PosixFile() override { Close(); }
+  PosixFile(const PosixFile&) = delete;  // it owns the descriptor
+  PosixFile& operator=(const PosixFile&) = delete;
 
   int ReadAt(uint64_t offset, void* buffer, size_t count, size_t* done) override {
     *done = 0;

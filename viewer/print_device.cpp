@@ -52,6 +52,8 @@ class FilePort : public PrinterPort {
  public:
   explicit FilePort(std::string path) : path_(std::move(path)) {}
   ~FilePort() override { (void)Close(); }
+  FilePort(const FilePort&) = delete;  // it owns the descriptor
+  FilePort& operator=(const FilePort&) = delete;
 
   int Write(std::string_view bytes, size_t* sent) override {
     *sent = 0;
@@ -83,6 +85,8 @@ class PipePort : public PrinterPort {
  public:
   explicit PipePort(std::string command) : command_(std::move(command)) {}
   ~PipePort() override { (void)Close(); }
+  PipePort(const PipePort&) = delete;  // it owns the pipe and the command's process
+  PipePort& operator=(const PipePort&) = delete;
 
   int Write(std::string_view bytes, size_t* sent) override {
     *sent = 0;
