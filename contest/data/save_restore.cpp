@@ -22,24 +22,24 @@ constexpr std::string_view kSavingNotice = "QRX - SAVING GAME";
 constexpr std::string_view kRestoringNotice = "QRX - RESTORING GAME";
 constexpr std::string_view kSaveError = "ERROR SAVING GAME";
 constexpr std::string_view kRestoreError = "ERROR RESTORING GAME";
-// The notices stand at (messageRow + 2, 10).
-constexpr int kNoticeRow = messageRow + 2;
+// The notices stand at (kMessageRow + 2, 10).
+constexpr int kNoticeRow = kMessageRow + 2;
 constexpr int kNoticeColumn = 10;
 // A new file is written under this suffix beside the old one and renamed
 // over it only when every byte is written and the file is closed.
 constexpr std::string_view kTemporarySuffix = ".$$$";
 // The STATUS box stands on rows 19-23; its bottom border shares the command row.
-static_assert(statusRow + 4 == commandRow);
+static_assert(kStatusBoxRow + 4 == kCommandRow);
 
 // The file-name dialogue of SAVE and RESTORE: shows the heading with the
 // current name and takes a non-empty answer as the new name.
 void askFileName(Contest& contest, std::string_view heading) {
   platform::BasicConsole& console = contest.console;
   setColours(contest, contest.colours.messageColours);
-  console.Locate(commandRow, 1);
+  console.Locate(kCommandRow, 1);
   console.Print(std::string(kLogLineWidth, ' '));
   console.NewLine();
-  console.Locate(commandRow, 1);
+  console.Locate(kCommandRow, 1);
   console.Print(heading);
   console.PrintText(contest.saveFileName);
   console.Print(") ");
@@ -52,8 +52,8 @@ void askFileName(Contest& contest, std::string_view heading) {
   // bottom border of the STATUS box on the same row: put the rest of the
   // row back as the screen has it, the gap and the margin blank.
   setColours(contest, contest.colours.mainColours);
-  console.Locate(commandRow, kLogLineWidth + 1);
-  console.Print(std::string(statusColumn - kLogLineWidth - 1, ' '));
+  console.Locate(kCommandRow, kLogLineWidth + 1);
+  console.Print(std::string(kStatusBoxColumn - kLogLineWidth - 1, ' '));
   setColours(contest, contest.colours.statusColours);
   console.Print("\xC8" + std::string(30, '\xCD') + "\xBC");
   setColours(contest, contest.colours.mainColours);

@@ -297,13 +297,13 @@ TEST_F(SaveRestoreTest, SaveDialogueOnTheScreen) {
   EXPECT_EQ(t.contest().saveFileName, "GAME1.DAT");
   EXPECT_TRUE(t.files().Has("GAME1.DAT"));
   EXPECT_TRUE(t.files().Has("GAME1.LOG"));
-  EXPECT_EQ(t.Text(messageRow + 2, 10, 17), std::string(17, ' '));
+  EXPECT_EQ(t.Text(kMessageRow + 2, 10, 17), std::string(17, ' '));
   // RESTORE offers the name last used; Enter takes it. The file is gone:
   // the failure is reported and nothing is redrawn.
   ASSERT_EQ(t.files().Remove("GAME1.DAT"), platform::kIoOk);
   EXPECT_EQ(restoreGame(t.contest()), Flow::kMainLoop);
   EXPECT_EQ(t.Text(23, 1, 44), "Restore Game from what file (GAME1.DAT) ?   ");
-  EXPECT_EQ(t.Text(messageRow + 2, 10, 20), "ERROR RESTORING GAME");
+  EXPECT_EQ(t.Text(kMessageRow + 2, 10, 20), "ERROR RESTORING GAME");
 }
 
 TEST_F(SaveRestoreTest, BlanksAfterTheFileNameAreNoPartOfIt) {
@@ -316,7 +316,7 @@ TEST_F(SaveRestoreTest, BlanksAfterTheFileNameAreNoPartOfIt) {
   // Blanks only keep the name, and the game comes back from it.
   EXPECT_EQ(restoreGame(t.contest()), Flow::kMainLoop);
   EXPECT_EQ(t.contest().saveFileName, "GAME1");
-  EXPECT_EQ(t.Text(messageRow + 2, 10, 20), std::string(20, ' '));
+  EXPECT_EQ(t.Text(kMessageRow + 2, 10, 20), std::string(20, ' '));
 }
 
 TEST_F(SaveRestoreTest, ALongNameLeavesTheStatusBoxWhole) {
@@ -332,7 +332,7 @@ TEST_F(SaveRestoreTest, ALongNameLeavesTheStatusBoxWhole) {
   uint8_t border_attr = t.AttrAt(23, 47);
   uint8_t gap_attr = t.AttrAt(23, 45);
   EXPECT_EQ(restoreGame(t.contest()), Flow::kMainLoop);
-  EXPECT_EQ(t.Text(messageRow + 2, 10, 20), "ERROR RESTORING GAME");
+  EXPECT_EQ(t.Text(kMessageRow + 2, 10, 20), "ERROR RESTORING GAME");
   EXPECT_EQ(t.Text(23, 1, 44), "Restore Game from what file (DADU.DAT) ? DAD");
   EXPECT_EQ(t.Text(23, 45, 36), tail);
   EXPECT_EQ(static_cast<uint8_t>(t.Text(23, 47, 1)[0]), 200);

@@ -51,16 +51,16 @@ void drawLogWindow(Contest& contest) {
 void drawMessageWindow(Contest& contest) {
   platform::BasicConsole& console = contest.console;
   setColours(contest, contest.colours.messageColours);
-  console.Locate(messageRow - 1, 1);
+  console.Locate(kMessageRow - 1, 1);
   console.Print(kTopLeft + Horizontal(kLogLineWidth) + kTopRight);
   console.NewLine();
   for (int i = 0; i < 4; ++i) {
     console.Print(kVertical + kBlankLine + kVertical);
     console.NewLine();
   }
-  console.Locate(messageRow + 4, 1);
+  console.Locate(kMessageRow + 4, 1);
   console.Print(kBottomLeft + Horizontal(kLogLineWidth) + kBottomRight);
-  console.Locate(messageRow, 2);
+  console.Locate(kMessageRow, 2);
 }
 
 void moveToMessageColumn(Contest& contest) {
@@ -69,8 +69,8 @@ void moveToMessageColumn(Contest& contest) {
 
 void drawStatusBox(Contest& contest) {
   platform::BasicConsole& console = contest.console;
-  const int r = statusRow;
-  const int c = statusColumn;
+  const int r = kStatusBoxRow;
+  const int c = kStatusBoxColumn;
   setColours(contest, contest.colours.statusColours);
   console.Locate(r, c);
   console.Print(kTopLeft + Horizontal(11) + " STATUS " + Horizontal(11) + kTopRight);
@@ -120,7 +120,7 @@ void drawStatusLine(Contest& contest) {
     setColours(contest, contest.colours.valueColours);
     put(value);
   };
-  console.Locate(commandRow + 1, 1);
+  console.Locate(kCommandRow + 1, 1);
   item("BAND ", s.bandName);
   item(" NEXT QSO=", BasicConsole::PrintForm(s.nextQso));
   item(" TIME (GMT) ", twoDigits(s.gmtHour) + ":" + twoDigits(s.gmtMinute));

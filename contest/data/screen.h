@@ -21,7 +21,7 @@ constexpr std::string_view kMakerNotice = "  Linux terminal edition";
 void drawTitle(Contest& contest);
 // The LOG ENTRIES window with the current 13 log lines.
 void drawLogWindow(Contest& contest);
-// The message window, empty; the cursor ends at (messageRow, 2).
+// The message window, empty; the cursor ends at (kMessageRow, 2).
 void drawMessageWindow(Contest& contest);
 // Column 2 of the cursor's row, where every message starts.
 void moveToMessageColumn(Contest& contest);

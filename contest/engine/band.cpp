@@ -211,15 +211,15 @@ Flow bandCommand(Contest& contest) {
   int number = 0;
   while (number == 0) {
     setColours(contest, contest.colours.labelColours);
-    console.Locate(commandRow, 1);
+    console.Locate(kCommandRow, 1);
     console.Print(std::string(kLogLineWidth, ' '));
-    console.Locate(commandRow, 1);
+    console.Locate(kCommandRow, 1);
     std::string entry = console.InputLine("WHICH BAND ", kLogLineWidth);
     for (int n = 1; n <= 5; ++n)
       if (entry == kBandNames[n - 1]) number = n;
     if (number == 0) {
       setColours(contest, contest.colours.alertColours);
-      console.Locate(messageRow + 3, 2);
+      console.Locate(kMessageRow + 3, 2);
       console.Print("ONLY WORKING 10, 15, 20, 40 and 80");
     }
   }

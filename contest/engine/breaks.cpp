@@ -56,9 +56,9 @@ int askBreakNumber(Contest& contest, std::string_view prompt, long max) {
   platform::BasicConsole& console = contest.console;
   while (true) {
     setColours(contest, contest.colours.labelColours);
-    console.Locate(commandRow, 1);
+    console.Locate(kCommandRow, 1);
     console.Print(std::string(kLogLineWidth, ' '));
-    console.Locate(commandRow, 1);
+    console.Locate(kCommandRow, 1);
     // The answer stays on the command line, clear of the STATUS box.
     std::string entry = console.InputLine(prompt, kLogLineWidth);
     if (std::optional<long> value = platform::BasicConsole::ParseWholeNumber(entry, 0, max))

@@ -89,10 +89,10 @@ TEST(BreakTest, LongAnswersStayOnTheirLineAndSpareTheBoxes) {
   BreakRun run("30" + blanks + "\n0" + blanks + "\nY" + blanks + "\n");
   EXPECT_EQ(ClockOf(run.t.state()), (Clock{21, 3, 0, 0, 0}));
   const uint8_t kBottomLeft = 200, kBottomRight = 188, kVertical = 186;
-  EXPECT_EQ(run.t.grid().At(46, commandRow - 1).ch, kBottomLeft);  // STATUS box, row 23
-  EXPECT_EQ(run.t.grid().At(77, commandRow - 1).ch, kBottomRight);
-  EXPECT_EQ(run.t.grid().At(45, messageRow - 1).ch, kVertical);  // message window, row 18
-  EXPECT_EQ(run.t.grid().At(46, messageRow - 1).ch, kBottomLeft);  // SECTIONS NEEDED
+  EXPECT_EQ(run.t.grid().At(46, kCommandRow - 1).ch, kBottomLeft);  // STATUS box, row 23
+  EXPECT_EQ(run.t.grid().At(77, kCommandRow - 1).ch, kBottomRight);
+  EXPECT_EQ(run.t.grid().At(45, kMessageRow - 1).ch, kVertical);  // message window, row 18
+  EXPECT_EQ(run.t.grid().At(46, kMessageRow - 1).ch, kBottomLeft);  // SECTIONS NEEDED
 }
 
 TEST(BreakTest, AddOffTimeIsArithmetic) {
@@ -114,7 +114,7 @@ struct GateRun {
     redrawScreen(t.contest());
     flow = interruptionGate(t.contest());
   }
-  std::string Message(int k) { return Trimmed(t.Text(messageRow + k, 2, 44)); }
+  std::string Message(int k) { return Trimmed(t.Text(kMessageRow + k, 2, 44)); }
   ScriptedRandom random;
   TestContest t;
   Flow flow = Flow::kEnd;

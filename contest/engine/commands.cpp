@@ -56,9 +56,9 @@ Flow readCommand(Contest& contest) {
   std::string entry;
   while (true) {
     setColours(contest, contest.colours.labelColours);
-    console.Locate(commandRow, 1);
+    console.Locate(kCommandRow, 1);
     console.Print(std::string(kLogLineWidth, ' '));
-    console.Locate(commandRow, 1);
+    console.Locate(kCommandRow, 1);
     entry = console.InputLine("QRU", kLogLineWidth);
     if (entry.size() >= 2) break;
     console.Print("WHAT\a");

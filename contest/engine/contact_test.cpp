@@ -40,7 +40,7 @@ class ContactTest : public ::testing::Test {
   }
   // Row `row` of the message window, without the border and trailing blanks.
   std::string Message(int row) {
-    std::string text = t_.Text(messageRow + row, 2, 44);
+    std::string text = t_.Text(kMessageRow + row, 2, 44);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
   }
@@ -222,11 +222,11 @@ TEST_F(ContactTest, WarningsInAlertColoursMessagesInMessageColours) {
   callCommand(t_.contest());  // no station: CALL WHOM ?
   EXPECT_EQ(Message(0), "CALL WHOM ?");
   EXPECT_EQ(Message(1), "TRY TUNING OR PUT OUT A CQ");
-  EXPECT_EQ(t_.AttrAt(messageRow, 2), attr(colours.alertColours));
-  EXPECT_EQ(t_.AttrAt(messageRow + 1, 2), attr(colours.alertColours));
+  EXPECT_EQ(t_.AttrAt(kMessageRow, 2), attr(colours.alertColours));
+  EXPECT_EQ(t_.AttrAt(kMessageRow + 1, 2), attr(colours.alertColours));
   qslCommand(t_.contest());
   EXPECT_EQ(Message(2), "ROGER");
-  EXPECT_EQ(t_.AttrAt(messageRow + 2, 2), attr(colours.messageColours));
+  EXPECT_EQ(t_.AttrAt(kMessageRow + 2, 2), attr(colours.messageColours));
 }
 
 class ContactChanceTest : public ContactTest {

@@ -29,10 +29,10 @@ constexpr int kLogLineCount = 13;
 constexpr int kLogLineWidth = 44;
 
 // Layout values of the screen map.
-constexpr int messageRow = 18;  // first text row of the message window
-constexpr int commandRow = 23;  // the command line; the status line is below it
-constexpr int statusRow = 19;   // top row of the STATUS box
-constexpr int statusColumn = 47;  // left column of the STATUS box
+constexpr int kMessageRow = 18;       // first text row of the message window
+constexpr int kCommandRow = 23;       // the command line; the status line is below it
+constexpr int kStatusBoxRow = 19;     // top row of the STATUS box
+constexpr int kStatusBoxColumn = 47;  // left column of the STATUS box
 
 struct ContestState {
   std::string myCall;           // the operator's call as sent in the exchange
