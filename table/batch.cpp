@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "table/dates.h"
 #include "table/error_sink.h"
+#include "table/memo_lines.h"
 #include "table/table_file.h"
 #include "table/text_helpers.h"
 
@@ -53,29 +54,28 @@ std::string CsvField(std::string_view text) {
 }
 
 // A memo's text as the memo editor reads it, but not wrapped: a hard line
-// end (0Dh, or 0Ah alone) is a line end, a soft one joins the lines with a
-// blank (none after a blank or a hyphen), the 0Ah of a pair is dropped, and
-// an empty last line is no line.
+// end is a line end, a soft one joins the lines with a blank (none after a
+// blank or a hyphen), and an empty last line is no line.
 std::string MemoText(TableFile& table, int field) {
   std::string stored = table.StoredMemoText(table.FieldGetN(field));
   std::vector<std::string> lines(1);
-  for (size_t i = 0; i < stored.size(); ++i) {
-    const char c = stored[i];
-    auto b = static_cast<uint8_t>(c);
+  MemoByteReader reader;
+  auto take = [&](MemoByteReader::Meaning meaning, uint8_t b) {
     std::string& line = lines.back();
-    if (b == kHardLineEnd) {
-      lines.emplace_back();
-    } else if (b == kSoftLineEnd && i + 1 < stored.size() && stored[i + 1] == '\n') {
-      // The pair 8Dh 0Ah; an 8Dh alone is a letter (i grave).
-      if (!line.empty() && line.back() != ' ' && line.back() != '-') line += ' ';
-    } else if (b == 0x0A) {
-      // After 0Dh, or 8Dh (a soft end then), it completes the pair.
-      const auto before = i > 0 ? static_cast<uint8_t>(stored[i - 1]) : uint8_t{0};
-      if (before != kHardLineEnd && before != kSoftLineEnd) lines.emplace_back();
-    } else {
-      line += c;
+    switch (meaning) {
+      case MemoByteReader::Meaning::kCharacter:
+        line += static_cast<char>(b);
+        break;
+      case MemoByteReader::Meaning::kSoftLineEnd:
+        if (!line.empty() && line.back() != ' ' && line.back() != '-') line += ' ';
+        break;
+      case MemoByteReader::Meaning::kHardLineEnd:
+        lines.emplace_back();
+        break;
     }
-  }
+  };
+  for (char c : stored) reader.Feed(static_cast<uint8_t>(c), take);
+  reader.Finish(take);
   if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) {

@@ -39,6 +39,53 @@ struct MemoLines {
   }
 };
 
+// Tells what the bytes of a stored memo text stand for, one byte at a time,
+// for every reader of memo texts. A hard line end is 0Dh (the 0Ah after it
+// says nothing more) or an 0Ah alone, as tools that end lines the Unix way
+// write it; a soft line end is the pair 8Dh 0Ah; an 8Dh alone is the letter
+// it stands for in the character set (i grave). The closing 1Ah is the
+// caller's to find.
+class MemoByteReader {
+ public:
+  enum class Meaning { kCharacter, kSoftLineEnd, kHardLineEnd };
+
+  // Calls `take(meaning, character)` for what `b` completes: nothing (the
+  // 8Dh of a pair, the 0Ah after a 0Dh), one meaning, or two when `b` shows
+  // that an 8Dh held back was a letter.
+  template <typename Take>
+  void Feed(uint8_t b, Take&& take) {
+    const bool follows_hard_end = after_hard_end_;
+    after_hard_end_ = b == kHardLineEnd;
+    if (soft_pending_) {
+      soft_pending_ = false;
+      if (b == kLineFeed) {
+        take(Meaning::kSoftLineEnd, b);
+        return;
+      }
+      take(Meaning::kCharacter, kSoftLineEnd);
+    }
+    if (b == kSoftLineEnd) {
+      soft_pending_ = true;
+    } else if (b == kHardLineEnd || (b == kLineFeed && !follows_hard_end)) {
+      take(Meaning::kHardLineEnd, b);
+    } else if (b != kLineFeed) {
+      take(Meaning::kCharacter, b);
+    }
+  }
+
+  // At the end of the text: an 8Dh held back was a letter.
+  template <typename Take>
+  void Finish(Take&& take) {
+    if (soft_pending_) take(Meaning::kCharacter, kSoftLineEnd);
+    soft_pending_ = false;
+  }
+
+ private:
+  static constexpr uint8_t kLineFeed = 0x0A;
+  bool soft_pending_ = false;   // an 8Dh whose next byte tells what it is
+  bool after_hard_end_ = false;  // the byte before was 0Dh
+};
+
 }  // namespace table
 
 #endif  // TABLE_MEMO_LINES_H_

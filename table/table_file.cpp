@@ -931,8 +931,22 @@ void TableFile::ReadMemo(std::string_view block_text) {
   int col = 0;
   uint8_t block[kMemoBlockSize];
   bool ended = false;
-  bool soft_pending = false;  // an 8Dh whose next byte tells what it is
-  bool after_hard_end = false;  // the byte before was 0Dh
+  MemoByteReader reader;
+  auto take = [&](MemoByteReader::Meaning meaning, uint8_t b) {
+    switch (meaning) {
+      case MemoByteReader::Meaning::kCharacter:
+        PutMemoChar(b, &col);
+        break;
+      case MemoByteReader::Meaning::kSoftLineEnd:
+        SoftLineEnd(&col);
+        break;
+      case MemoByteReader::Meaning::kHardLineEnd:
+        lines.back().end_mark = kHardLineEnd;
+        lines.push_back(MemoLine{});
+        col = 0;
+        break;
+    }
+  };
   while (!ended) {
     std::memset(block, 0, sizeof block);
     size_t done = 0;
@@ -947,44 +961,14 @@ void TableFile::ReadMemo(std::string_view block_text) {
     }
     ++memo_block_count_;
     for (size_t k = 0; k < kMemoBlockSize && !ended; ++k) {
-      uint8_t b = block[k];
-      const bool follows_hard_end = after_hard_end;
-      after_hard_end = b == kHardLineEnd;
-      if (soft_pending) {
-        // A soft line end is the pair 8Dh 0Ah; an 8Dh alone is the letter
-        // it stands for in the character set (i grave).
-        soft_pending = false;
-        if (b == 0x0A) {
-          SoftLineEnd(&col);
-          continue;
-        }
-        PutMemoChar(kSoftLineEnd, &col);
-      }
-      switch (b) {
-        case kMemoEnd:
-          ended = true;
-          break;
-        case kSoftLineEnd:
-          soft_pending = true;
-          break;
-        case 0x0A:
-          // The 0Ah of a 0Dh 0Ah pair says nothing more. One alone, as
-          // tools that end lines the Unix way write, is a hard line end:
-          // skipping it would run the two lines into one.
-          if (follows_hard_end) break;
-          [[fallthrough]];
-        case kHardLineEnd:
-          lines.back().end_mark = kHardLineEnd;
-          lines.push_back(MemoLine{});
-          col = 0;
-          break;
-        default:
-          PutMemoChar(b, &col);
-          break;
+      if (block[k] == kMemoEnd) {
+        ended = true;
+      } else {
+        reader.Feed(block[k], take);
       }
     }
   }
-  if (soft_pending) PutMemoChar(kSoftLineEnd, &col);
+  reader.Finish(take);
   if (!lines.empty() && lines.back().text.empty()) lines.pop_back();
 }
 
