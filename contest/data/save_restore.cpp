@@ -223,14 +223,13 @@ std::vector<LoggedContact> wholeLogOf(platform::FileSystem& files, const std::st
 
 namespace {
 
-// True when `side`, a side file of this program, keeps the log of a save
+// True when `bytes`, the text of a side file, hold the log of a save
 // other than the one `name` replaces: two save names with one stem (SS.1 and
 // SS.2) share one side file, and replacing it would leave the other save
 // only the 13 contacts of its window. The side file of an earlier save of
 // this game, and the one written with the save at `name`, are replaced.
-bool keepsAnotherSavesLog(platform::FileSystem& files, const std::string& side,
+bool keepsAnotherSavesLog(platform::FileSystem& files, const std::optional<std::string>& bytes,
                           const std::string& name, const std::vector<LoggedContact>& game) {
-  std::optional<std::string> bytes = readGameFile(files, side, kMaxSideLogBytes);
   if (!bytes) return false;
   SideLog log;
   std::string error;
@@ -259,11 +258,12 @@ bool writeGame(Contest& contest, const std::string& name) {
               contest.log.contacts};
   std::string side = sideLogName(name);
   if (isForeignFile(files, side)) return false;
-  if (keepsAnotherSavesLog(files, side, name, contest.log.contacts)) return false;
-  // The side file as it is, put back should the save itself not be replaced.
+  // The side file as it is: checked for another save's log, and put back
+  // should the save itself not be replaced.
   const bool had_side = files.Exists(side);
   std::optional<std::string> old_side =
       had_side ? readGameFile(files, side, kMaxSideLogBytes) : std::nullopt;
+  if (keepsAnotherSavesLog(files, old_side, name, contest.log.contacts)) return false;
   if (!writeTemporary(files, side, encodeSideLog(log))) return false;
   if (!writeTemporary(files, name, encodeSaveFile(data))) {
     (void)files.Remove(side + std::string(kTemporarySuffix));
