@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 
-.PHONY: deps build run tablepen test test-plain test-sanitize bench fuzz clean
+.PHONY: deps build run tablepen test test-plain test-sanitize check-style bench fuzz clean
 
 deps:
 	@tools/setup-deps
@@ -20,7 +20,10 @@ run: build
 tablepen: build
 	./$(BUILD)/tablepen $(ARGS)
 
-test: test-plain test-sanitize
+test: check-style test-plain test-sanitize
+
+check-style: deps
+	tools/check-format
 
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -21,8 +21,8 @@
 namespace {
 
 std::unique_ptr<platform::Session> ScriptedSession(const std::string& keys) {
-  return std::make_unique<platform::Session>(std::make_unique<platform::HeadlessTerminal>(
-      platform::ParseKeyScript(keys), nullptr, false));
+  return std::make_unique<platform::Session>(
+      std::make_unique<platform::HeadlessTerminal>(platform::ParseKeyScript(keys), nullptr, false));
 }
 
 void BM_OpenCloseFormWindow(benchmark::State& state) {

@@ -87,9 +87,9 @@ const std::string& Records(int count) {
   bytes.reserve(size_t(count) * kRecordLength);
   char record[kRecordLength + 1];
   for (int i = 0; i < count; ++i) {
-    std::snprintf(record, sizeof record, " Name %-15dCity %-5d%10.2f%04d%02d%02d%c", names[size_t(i)],
-                  i % 997, (i % 200000) / 100.0 - 1000, 1900 + i % 120, 1 + i % 12, 1 + i % 28,
-                  i % 2 ? 'T' : 'F');
+    std::snprintf(record, sizeof record, " Name %-15dCity %-5d%10.2f%04d%02d%02d%c",
+                  names[size_t(i)], i % 997, (i % 200000) / 100.0 - 1000, 1900 + i % 120,
+                  1 + i % 12, 1 + i % 28, i % 2 ? 'T' : 'F');
     bytes.append(record, kRecordLength);
   }
   return bytes;
@@ -126,7 +126,8 @@ std::string TableBytes(int count, bool tenth_deleted) {
   std::string bytes(header.begin(), header.end());
   bytes += Records(count);
   if (tenth_deleted)
-    for (int i = 9; i < count; i += 10) bytes[size_t(kHeaderLength) + size_t(i) * kRecordLength] = '*';
+    for (int i = 9; i < count; i += 10)
+      bytes[size_t(kHeaderLength) + size_t(i) * kRecordLength] = '*';
   bytes.push_back('\x1A');
   return bytes;
 }
@@ -333,7 +334,8 @@ void BM_Pack(benchmark::State& state) {
     state.ResumeTiming();
     e.table.Pack();
     e.table.Close();
-    if (e.table.record_count() != count - count / 10) state.SkipWithError("pack kept a wrong count");
+    if (e.table.record_count() != count - count / 10)
+      state.SkipWithError("pack kept a wrong count");
   }
   state.SetItemsProcessed(state.iterations() * count);
 }

@@ -259,8 +259,8 @@ TEST(BravikGame, SaveQuitStartAgainAndRestore) {
   GameRun first = Play(dir.path(), kStart + Recipe(20) + "SAVE\n\n<dump>QRT\n");
   ASSERT_EQ(first.status, 0);
   // Another day, another seed: start, choose a band, restore, play on.
-  GameRun second = Play(dir.path(), kStart + "RESTORE\n\n<dump>" + Recipe(5) + "<dump>QRT\n",
-                        "--seed 12345");
+  GameRun second =
+      Play(dir.path(), kStart + "RESTORE\n\n<dump>" + Recipe(5) + "<dump>QRT\n", "--seed 12345");
   ASSERT_EQ(second.status, 0);
   ASSERT_GE(second.screens.size(), 2u);
   for (int row = 1; row <= 16; ++row)
@@ -404,7 +404,6 @@ TEST(BravikGame, ExportsWriteTheWholeLog) {
   GameRun missing = Export(dir.path(), "--cabrillo NOSUCH.DAT");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("NOSUCH.DAT"), std::string::npos);
-
 }
 
 // The full path of `program` on PATH, or "".

@@ -46,7 +46,7 @@ std::string ReadFile(const fs::path& path) {
 
 // Runs bravik on `script` in `directory` (a fresh one when empty).
 ProgramRun RunBravik(const std::string& script, const std::string& options = "--seed 1",
-              bool with_attrs = false, fs::path directory = {}) {
+                     bool with_attrs = false, fs::path directory = {}) {
   static int counter = 0;
   const fs::path binary = Program();
   fs::path work = fs::temp_directory_path() /
@@ -56,12 +56,12 @@ ProgramRun RunBravik(const std::string& script, const std::string& options = "--
   std::ofstream(work / "keys.txt", std::ios::binary) << script;
   std::string command = "cd '" + directory.string() + "' && '" + binary.string() + "' --keys '" +
                         (work / "keys.txt").string() + "' --dump '" + (work / "dump.txt").string() +
-                        "' " + (with_attrs ? "--dump-attrs " : "") + options +
-                        " > /dev/null 2>&1";
+                        "' " + (with_attrs ? "--dump-attrs " : "") + options + " > /dev/null 2>&1";
   ProgramRun run;
   int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  for (platform::DumpedScreen& screen : platform::ParseDump(ReadFile(work / "dump.txt"), with_attrs)) {
+  for (platform::DumpedScreen& screen :
+       platform::ParseDump(ReadFile(work / "dump.txt"), with_attrs)) {
     run.screens.push_back(std::move(screen.rows));
     if (with_attrs) run.attrs.push_back(std::move(screen.attributes));
   }
@@ -91,7 +91,8 @@ TEST(Bravik, StartUpDialogueAndContestScreen) {
   ASSERT_EQ(run.status, 0);
   ASSERT_EQ(run.screens.size(), 4u);
   // At the instructions question.
-  EXPECT_EQ(Trim(run.Row(0, 1)), "         BRAVIK SWEEPSTAKES CONTEST Version 3.3  Linux terminal edition");
+  EXPECT_EQ(Trim(run.Row(0, 1)),
+            "         BRAVIK SWEEPSTAKES CONTEST Version 3.3  Linux terminal edition");
   EXPECT_EQ(Trim(run.Row(0, 5)), "Are you a HAM Radio Operator? N");
   EXPECT_EQ(Trim(run.Row(0, 6)), "");
   EXPECT_EQ(Trim(run.Row(0, 7)), "The Station CALL is Q9XYZ");
@@ -142,7 +143,8 @@ TEST(Bravik, StartUpDialogueAndContestScreen) {
   // The first command prompt, with the status line.
   EXPECT_EQ(Trim(run.Row(2, 23).substr(0, 44)), "QRU?");
   EXPECT_EQ(run.Row(2, 24),
-            "BAND 20 NEXT QSO= 1  TIME (GMT) 21:00 ELAPSED 00:00 C-DUPS  0  C-LID  0 " + std::string(8, ' '));
+            "BAND 20 NEXT QSO= 1  TIME (GMT) 21:00 ELAPSED 00:00 C-DUPS  0  C-LID  0 " +
+                std::string(8, ' '));
   EXPECT_EQ(AttrAt(run, 2, 24, 1), 0x0F);
   EXPECT_EQ(AttrAt(run, 2, 24, 6), 0x0E);
 
@@ -217,7 +219,8 @@ TEST(Bravik, HelpForUnknownWordsAndInstructions) {
 }
 
 TEST(Bravik, ColourChart) {
-  ProgramRun run = RunBravik(std::string(kStart) + "20\nCO\n<dump>typed text\n<dump>QRT\n", "--seed 1", true);
+  ProgramRun run =
+      RunBravik(std::string(kStart) + "20\nCO\n<dump>typed text\n<dump>QRT\n", "--seed 1", true);
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(Trim(run.Row(0, 2)), " COLOR COMBINATIONS, FOREGROUND,BACKGROUND NUMBERS");
   EXPECT_EQ(Trim(run.Row(0, 4)), " 0  0  0  1  0  2  0  3  0  4  0  5  0  6  0  7  0  8");
@@ -234,10 +237,13 @@ TEST(Bravik, ColourChart) {
 }
 
 TEST(Bravik, SoftKeysAndMore) {
-  ProgramRun run = RunBravik(std::string(kStart) + "20\n<F10><dump><F6><dump><F2><dump>15\n<F10><dump><F10><F3>");
+  ProgramRun run = RunBravik(std::string(kStart) +
+                             "20\n<F10><dump><F6><dump><F2><dump>15\n<F10><dump><F10><F3>");
   ASSERT_EQ(run.status, 0);  // F3 of page 1 is QRT
-  const std::string page0 = "1QSL    2DUP    3CALL   4TUNE   5CHECK  6CQ     7SEND   8REPEAT 9LOG    0+MORE  ";
-  const std::string page1 = "1BREAK  2BAND   3QRT    4SAVE   5RESTOR 6       7       8COLOR  9HELP   0+MORE  ";
+  const std::string page0 =
+      "1QSL    2DUP    3CALL   4TUNE   5CHECK  6CQ     7SEND   8REPEAT 9LOG    0+MORE  ";
+  const std::string page1 =
+      "1BREAK  2BAND   3QRT    4SAVE   5RESTOR 6       7       8COLOR  9HELP   0+MORE  ";
   EXPECT_EQ(run.Row(0, 25), page1);
   EXPECT_EQ(Trim(run.Row(0, 23).substr(0, 44)), "QRU?");
   EXPECT_EQ(run.Row(1, 24).substr(0, 5), "WHAT ");  // a blank key
@@ -280,7 +286,8 @@ TEST(Bravik, LoadingFailuresNameTheFile) {
   std::string text = "Q9XYZ\r\n";
   for (int i = 0; i < 36; ++i) text += "7,";
   text += "\r\n";
-  for (int i = 0; i < 3000; ++i) text += "W1AB" + std::string(1, char('A' + i % 26)) + std::to_string(i) + "X,0\r\n";
+  for (int i = 0; i < 3000; ++i)
+    text += "W1AB" + std::string(1, char('A' + i % 26)) + std::to_string(i) + "X,0\r\n";
   std::ofstream(dir / "DADU.SS", std::ios::binary) << text;
   ProgramRun run = RunBravik("N\nN\n", "--seed 1", false, dir);
   EXPECT_EQ(run.status, 1);

@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
   }
   if (!options.cabrillo.empty() || !options.adif.empty()) {
     bravik::ExportRequest request;
-    request.format = options.cabrillo.empty() ? bravik::ExportFormat::kAdif
-                                              : bravik::ExportFormat::kCabrillo;
+    request.format =
+        options.cabrillo.empty() ? bravik::ExportFormat::kAdif : bravik::ExportFormat::kCabrillo;
     request.save_name = options.cabrillo.empty() ? options.adif : options.cabrillo;
     request.year = options.year.value_or(0);
     request.call = options.call;
@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
 
   platform::Clock& clock = platform::SystemClock();
   // The game is seeded once: from --seed, or from the time of day.
-  bravik::SeededRandom random(options.seed.value_or(
-      static_cast<uint64_t>(clock.SecondsSinceMidnight())));
+  bravik::SeededRandom random(
+      options.seed.value_or(static_cast<uint64_t>(clock.SecondsSinceMidnight())));
 
   std::string error;
   std::unique_ptr<platform::Session> session = platform::Session::Create(session_options, &error);

@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   table.GetRecord(table::kLast);
   table.DeleteRecord();
   table.Pack();
-  for (table.GetRecord(table::kFirst); !table.eof() && rounds < 128; table.GetRecord(table::kNext)) {
+  for (table.GetRecord(table::kFirst); !table.eof() && rounds < 128;
+       table.GetRecord(table::kNext)) {
     ++rounds;
     for (int f = 1; f <= table.FieldCount(); ++f)
       if (table.Field(f).type == 'M') table.ReadMemo(table.FieldGetN(f));

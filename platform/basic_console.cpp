@@ -193,8 +193,9 @@ std::string BasicConsole::InputLine(std::string_view prompt, int last_column) {
   // The entry stays on the prompt's row, within `last_column`; the cursor
   // may stand one column behind it.
   last_column = std::clamp(last_column, 1, kColumns);
-  const size_t room =
-      last_column >= column_ ? static_cast<size_t>(last_column - column_ + (last_column < kColumns)) : 0;
+  const size_t room = last_column >= column_
+                          ? static_cast<size_t>(last_column - column_ + (last_column < kColumns))
+                          : 0;
   while (true) {
     Key key = NextKey();
     if (key.extended()) {

@@ -157,7 +157,7 @@ class BasicConsole {
   bool key_line_on_ = false;
   int key_foreground_ = 7;
   int key_background_ = 0;
-  std::deque<uint8_t> typing_;  // soft-key characters still to be typed
+  std::deque<uint8_t> typing_;    // soft-key characters still to be typed
   size_t last_typed_length_ = 0;  // length of the last line typed, before the rules
 };
 

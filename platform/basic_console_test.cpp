@@ -42,7 +42,10 @@ TEST_F(ConsoleTest, NumbersHaveAPrintFormAndATextForm) {
     long value;
     const char* print;
     const char* text;
-  } const kCases[] = {{5, " 5 ", " 5"}, {0, " 0 ", " 0"}, {-3, "-3 ", "-3"}, {68, " 68 ", " 68"},
+  } const kCases[] = {{5, " 5 ", " 5"},
+                      {0, " 0 ", " 0"},
+                      {-3, "-3 ", "-3"},
+                      {68, " 68 ", " 68"},
                       {101, " 101 ", " 101"}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.value);
@@ -105,7 +108,10 @@ TEST_F(ConsoleTest, ColourRangeAndControlCodes) {
 
   console_->Locate(1, 1);
   console_->Print("A\aB");  // program text: the bell rings, nothing shown
-  console_->PrintText(std::string("C\aD\x1B" "E\x7F", 6));  // foreign: neutral glyphs
+  console_->PrintText(
+      std::string("C\aD\x1B"
+                  "E\x7F",
+                  6));  // foreign: neutral glyphs
   EXPECT_EQ(terminal_->bells(), 1);
   EXPECT_EQ(session_->grid().At(0, 0).ch, 'A');
   EXPECT_EQ(session_->grid().At(1, 0).ch, 'B');
@@ -119,9 +125,8 @@ TEST_F(ConsoleTest, EntryRules) {
     const char* typed;
     const char* entry;
   } const kCases[] = {
-      {"   CQ", "CQ"},         {"CQ,20", "CQ"},         {"C ", "C "},
-      {"\"A, B\" x", "A, B"},  {"\"open", "open"},       {"\tTUNE", "TUNE"},
-      {"", ""},                {",X", ""},
+      {"   CQ", "CQ"},    {"CQ,20", "CQ"},    {"C ", "C "}, {"\"A, B\" x", "A, B"},
+      {"\"open", "open"}, {"\tTUNE", "TUNE"}, {"", ""},     {",X", ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.typed);
@@ -134,8 +139,8 @@ TEST_F(ConsoleTest, WholeNumbers) {
     const char* entry;
     std::optional<long> value;
   } const kCases[] = {
-      {"1968", 1968}, {" 12 ", 12},  {"-5", -5},          {"+7", 7},    {"", 0},
-      {"12.5", {}},   {"12.0", {}},  {"abc", {}},         {"1e3", {}},  {"-", {}},
+      {"1968", 1968}, {" 12 ", 12},  {"-5", -5},          {"+7", 7},          {"", 0},
+      {"12.5", {}},   {"12.0", {}},  {"abc", {}},         {"1e3", {}},        {"-", {}},
       {"9999", 9999}, {"10000", {}}, {"99999999999", {}}, {"-32768", -32768}, {"-32769", {}},
   };
   for (const Case& c : kCases) {
@@ -179,7 +184,8 @@ TEST_F(ConsoleTest, KeyLineShowsDigitsAndExchangedColours) {
                          "CQ    \r", "SEND  \r", "REPEAT\r", "LOG   \r", "+MORE \r"};
   for (int k = 1; k <= 10; ++k) console_->SetSoftKey(k, texts[k - 1]);
   console_->ShowKeyLine(15, 1);
-  EXPECT_EQ(Row(25), "1QSL    2DUP    3CALL   4TUNE   5CHECK  6CQ     7SEND   8REPEAT 9LOG    0+MORE");
+  EXPECT_EQ(Row(25),
+            "1QSL    2DUP    3CALL   4TUNE   5CHECK  6CQ     7SEND   8REPEAT 9LOG    0+MORE");
   EXPECT_EQ(AttrAt(25, 1), MakeAttr(15, 1));
   EXPECT_EQ(AttrAt(25, 2), MakeAttr(1, 7));
   EXPECT_EQ(AttrAt(25, 8), MakeAttr(15, 1));

@@ -10,7 +10,7 @@ TEST(Cp437, GlyphsOfTheCodesTheProgramsDraw) {
     uint8_t code;
     char32_t unicode;
   } const kCases[] = {
-      {0, U' '},       {1, U'\u263A'}, {7, U'\u2022'}, {'A', U'A'},     {127, U'\u2302'},
+      {0, U' '},        {1, U'\u263A'},   {7, U'\u2022'},   {'A', U'A'},      {127, U'\u2302'},
       {179, U'\u2502'}, {184, U'\u2555'}, {186, U'\u2551'}, {187, U'\u2557'}, {188, U'\u255D'},
       {190, U'\u255B'}, {200, U'\u255A'}, {201, U'\u2554'}, {205, U'\u2550'}, {212, U'\u2558'},
       {213, U'\u2552'}, {219, U'\u2588'}, {130, U'\u00E9'}, {255, U'\u00A0'},
@@ -42,7 +42,9 @@ TEST(Cp437, SystemTextInScreenCharacters) {
     std::string utf8, cp437;
   } const kCases[] = {
       {"plain/NAME.DBF", "plain/NAME.DBF"},
-      {"Donn\u00E9es", "Donn\x82" "es"},
+      {"Donn\u00E9es",
+       "Donn\x82"
+       "es"},
       {"\u2554\u2550", "\xC9\xCD"},
       // No CP437 code (the euro sign, a control), a stray or cut byte: "?".
       {"\u20AC\t", "??"},

@@ -69,8 +69,9 @@ class PosixFile : public File {
     if (fd_ < 0) return kIoFileNotOpen;
     const auto* in = static_cast<const uint8_t*>(buffer);
     while (*done < count) {
-      ssize_t n = append_ ? write(fd_, in + *done, count - *done)
-                          : pwrite(fd_, in + *done, count - *done, static_cast<off_t>(offset + *done));
+      ssize_t n = append_
+                      ? write(fd_, in + *done, count - *done)
+                      : pwrite(fd_, in + *done, count - *done, static_cast<off_t>(offset + *done));
       if (n < 0) {
         if (errno == EINTR) continue;
         return FromErrno(errno, kIoWriteFault);
@@ -304,7 +305,8 @@ int MemoryFileSystem::Open(const std::string& path, OpenMode mode, std::unique_p
       if (found == files_.end()) return kIoFileNotFound;
       break;
     case OpenMode::kCreate:
-      if (found == files_.end()) found = files_.emplace(path, std::make_shared<std::vector<uint8_t>>()).first;
+      if (found == files_.end())
+        found = files_.emplace(path, std::make_shared<std::vector<uint8_t>>()).first;
       found->second->clear();
       break;
     case OpenMode::kCreateExclusive:
@@ -312,7 +314,8 @@ int MemoryFileSystem::Open(const std::string& path, OpenMode mode, std::unique_p
       found = files_.emplace(path, std::make_shared<std::vector<uint8_t>>()).first;
       break;
     case OpenMode::kAppend:
-      if (found == files_.end()) found = files_.emplace(path, std::make_shared<std::vector<uint8_t>>()).first;
+      if (found == files_.end())
+        found = files_.emplace(path, std::make_shared<std::vector<uint8_t>>()).first;
       break;
   }
   *file = std::make_unique<MemoryFile>(this, found->second, mode != OpenMode::kRead,
@@ -385,9 +388,11 @@ std::optional<std::string> FindNoCase(FileSystem& files, const std::string& path
   std::string directory = DirectoryOf(path);
   std::string wanted = AsciiUpper(BaseName(path));
   std::vector<DirEntry> entries;
-  if (files.ListDirectory(directory.empty() ? "." : directory, &entries) != kIoOk) return std::nullopt;
+  if (files.ListDirectory(directory.empty() ? "." : directory, &entries) != kIoOk)
+    return std::nullopt;
   for (const DirEntry& entry : entries)
-    if (!entry.is_directory && AsciiUpper(entry.name) == wanted) return JoinPath(directory, entry.name);
+    if (!entry.is_directory && AsciiUpper(entry.name) == wanted)
+      return JoinPath(directory, entry.name);
   return std::nullopt;
 }
 

@@ -25,28 +25,28 @@ constexpr Key X(uint8_t s) { return Key::Extended(s); }
 // console, v = VT100/VT220 and xterm with the cursor or keypad keys in
 // application mode.
 constexpr Sequence kSequences[] = {
-    {"\x1b[A", X(scan::kUp)},            // x l
-    {"\x1b[B", X(scan::kDown)},          // x l
-    {"\x1b[C", X(scan::kRight)},         // x l
-    {"\x1b[D", X(scan::kLeft)},          // x l
-    {"\x1bOA", X(scan::kUp)},            // v
-    {"\x1bOB", X(scan::kDown)},          // v
-    {"\x1bOC", X(scan::kRight)},         // v
-    {"\x1bOD", X(scan::kLeft)},          // v
-    {"\x1b[H", X(scan::kHome)},          // x
-    {"\x1b[F", X(scan::kEnd)},           // x
-    {"\x1bOH", X(scan::kHome)},          // v
-    {"\x1bOF", X(scan::kEnd)},           // v
-    {"\x1b[1~", X(scan::kHome)},         // l, screen, tmux
-    {"\x1b[4~", X(scan::kEnd)},          // l, screen, tmux
-    {"\x1b[7~", X(scan::kHome)},         // r
-    {"\x1b[8~", X(scan::kEnd)},          // r
-    {"\x1b[2~", X(scan::kIns)},          // all
-    {"\x1b[3~", X(scan::kDel)},          // all
-    {"\x1b[5~", X(scan::kPgUp)},         // all
-    {"\x1b[6~", X(scan::kPgDn)},         // all
-    {"\x1b[Z", X(scan::kShiftTab)},      // x r (l: ESC Tab, decoded on its own)
-    {"\x1bOM", Key::Char(ch::kEnter)},   // v: keypad Enter
+    {"\x1b[A", X(scan::kUp)},           // x l
+    {"\x1b[B", X(scan::kDown)},         // x l
+    {"\x1b[C", X(scan::kRight)},        // x l
+    {"\x1b[D", X(scan::kLeft)},         // x l
+    {"\x1bOA", X(scan::kUp)},           // v
+    {"\x1bOB", X(scan::kDown)},         // v
+    {"\x1bOC", X(scan::kRight)},        // v
+    {"\x1bOD", X(scan::kLeft)},         // v
+    {"\x1b[H", X(scan::kHome)},         // x
+    {"\x1b[F", X(scan::kEnd)},          // x
+    {"\x1bOH", X(scan::kHome)},         // v
+    {"\x1bOF", X(scan::kEnd)},          // v
+    {"\x1b[1~", X(scan::kHome)},        // l, screen, tmux
+    {"\x1b[4~", X(scan::kEnd)},         // l, screen, tmux
+    {"\x1b[7~", X(scan::kHome)},        // r
+    {"\x1b[8~", X(scan::kEnd)},         // r
+    {"\x1b[2~", X(scan::kIns)},         // all
+    {"\x1b[3~", X(scan::kDel)},         // all
+    {"\x1b[5~", X(scan::kPgUp)},        // all
+    {"\x1b[6~", X(scan::kPgDn)},        // all
+    {"\x1b[Z", X(scan::kShiftTab)},     // x r (l: ESC Tab, decoded on its own)
+    {"\x1bOM", Key::Char(ch::kEnter)},  // v: keypad Enter
     // v: the other keypad keys in application mode (PuTTY can be set to it,
     // and a program may leave a terminal in it) type what they show.
     {"\x1bOp", Key::Char('0')},

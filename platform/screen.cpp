@@ -17,7 +17,8 @@ void Grid::SetAttr(int x, int y, uint8_t attr) {
 
 void Grid::Fill(const Rect& rect, Cell cell) {
   for (int y = std::max(rect.y1, 0); y <= std::min(rect.y2, kRows - 1); ++y)
-    for (int x = std::max(rect.x1, 0); x <= std::min(rect.x2, kColumns - 1); ++x) cells_[y][x] = cell;
+    for (int x = std::max(rect.x1, 0); x <= std::min(rect.x2, kColumns - 1); ++x)
+      cells_[y][x] = cell;
 }
 
 std::vector<Cell> Grid::Copy(const Rect& rect) const {

@@ -31,7 +31,8 @@ std::optional<std::string> ExtractSessionOptions(std::vector<std::string>& args,
   std::vector<std::string> rest;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    auto take_value = [&](const std::string& name, std::string* value) -> std::optional<std::string> {
+    auto take_value = [&](const std::string& name,
+                          std::string* value) -> std::optional<std::string> {
       if (arg == name) {
         if (i + 1 >= args.size()) return name + " needs a value";
         *value = args[++i];

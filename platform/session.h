@@ -26,8 +26,8 @@ namespace platform {
 constexpr int kExitScriptExhausted = 3;
 
 struct SessionOptions {
-  std::string keys_path;  // "--keys FILE" ("-" standard input); empty: the real terminal
-  std::string dump_path;  // "--dump FILE"; empty or "-": standard output
+  std::string keys_path;         // "--keys FILE" ("-" standard input); empty: the real terminal
+  std::string dump_path;         // "--dump FILE"; empty or "-": standard output
   bool dump_attributes = false;  // "--dump-attrs"
   bool headless() const { return !keys_path.empty(); }
 };
@@ -46,8 +46,7 @@ class Session {
   static std::unique_ptr<Session> Create(const SessionOptions& options, std::string* error);
 
   // A session on a given back end (tests). `exit` replaces std::exit.
-  explicit Session(std::unique_ptr<Terminal> terminal,
-                   std::function<void(int)> exit = nullptr);
+  explicit Session(std::unique_ptr<Terminal> terminal, std::function<void(int)> exit = nullptr);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

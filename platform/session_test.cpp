@@ -11,8 +11,8 @@ namespace platform {
 namespace {
 
 TEST(SessionOptions, TakesItsOwnOptionsOut) {
-  std::vector<std::string> args = {"people.dbf", "--keys", "k.txt", "--dump=out.txt", "--dump-attrs",
-                                   "names.ndx"};
+  std::vector<std::string> args = {"people.dbf",     "--keys",       "k.txt",
+                                   "--dump=out.txt", "--dump-attrs", "names.ndx"};
   SessionOptions options;
   EXPECT_EQ(ExtractSessionOptions(args, &options), std::nullopt);
   EXPECT_EQ(args, (std::vector<std::string>{"people.dbf", "names.ndx"}));
@@ -27,8 +27,8 @@ TEST(Session, DumpsAtTokensAndWhenTheScriptRunsOut) {
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
   {
-    Session session(
-        std::make_unique<HeadlessTerminal>(ParseKeyScript("<dump>a"), out, /*with_attributes=*/true));
+    Session session(std::make_unique<HeadlessTerminal>(ParseKeyScript("<dump>a"), out,
+                                                       /*with_attributes=*/true));
     session.grid().Set(0, 0, Cell{'Z', 0x1F});
     EXPECT_EQ(session.ReadKey(), Key::Char('a'));
     session.grid().Set(1, 0, Cell{'Y', 0x1F});
@@ -44,7 +44,8 @@ TEST(Session, DumpsAtTokensAndWhenTheScriptRunsOut) {
   std::fclose(out);
   const size_t kDumpSize = 25 * 81 + 25 * 161;
   ASSERT_EQ(text.size(), 2 * kDumpSize);
-  EXPECT_EQ(text.substr(0, 3), "Z  ");  // at <dump>, the screen as it was when the key was asked for
+  EXPECT_EQ(text.substr(0, 3),
+            "Z  ");  // at <dump>, the screen as it was when the key was asked for
   EXPECT_EQ(text.substr(25 * 81, 6), "1F0707");
   EXPECT_EQ(text.substr(kDumpSize, 3), "ZY ");
 }

@@ -229,10 +229,10 @@ TEST(TtyPainter, DirectColourGetsTheLightColoursAsRgb) {
   out.clear();
   painter.Paint(grid, &out);
   EXPECT_EQ(out,
-            "<fg 5592405>a"          // 0x555555
-            "<fg 5592575>b"          // 0x5555FF
-            "<fg 16777045>c"         // 0xFFFF55
-            "<fg 16777215><bg 4>d"   // 0xFFFFFF on the palette's blue
+            "<fg 5592405>a"             // 0x555555
+            "<fg 5592575>b"             // 0x5555FF
+            "<fg 16777045>c"            // 0xFFFF55
+            "<fg 16777215><bg 4>d"      // 0xFFFFFF on the palette's blue
             "<fg 1><bg 0>e<cup 0,0>");  // the first 8 stay palette numbers
   for (int c = 8; c < 16; ++c) EXPECT_GE(BrightRgb(c), 256) << c;  // never a palette number
 }

@@ -202,8 +202,8 @@ class TtyTerminalTest : public testing::Test {
     // be answering on the old one.
     socket_ = dir_ / ("sock" + std::to_string(++starts_));
     const std::string command = "env -u NO_COLOR TERM=" + term + " " + env + " sh " +
-                                Quote((dir_ / script).string()) + " " + Quote(dir_.string()) +
-                                " " + Quote(demo_.string());
+                                Quote((dir_ / script).string()) + " " + Quote(dir_.string()) + " " +
+                                Quote(demo_.string());
     Tmux("new-session -d -s t -c " + Quote(dir_.string()) + " -x " + std::to_string(width) +
          " -y " + std::to_string(height) + " " + Quote(command));
     Tmux("pipe-pane -O -t t " + Quote("cat > " + Quote((dir_ / "output").string())));
@@ -397,7 +397,7 @@ TEST_F(TtyTerminalTest, DirectColourTerminalShowsTheLightColours) {
   const std::string white_on_blue = "\x1b[38;2;255;255;255m\x1b[44m\u2554";
   EXPECT_NE(colours.find(white_on_blue), std::string::npos) << colours;
   EXPECT_NE(colours.find("\x1b[38;2;255;255;85m"), std::string::npos);  // yellow
-  EXPECT_NE(colours.find("\x1b[31m"), std::string::npos);  // PC red: a palette colour
+  EXPECT_NE(colours.find("\x1b[31m"), std::string::npos);               // PC red: a palette colour
   EXPECT_EQ(colours.find("38;2;0;0;"), std::string::npos);  // no light colour as near black
   Keys("Escape");
   ASSERT_TRUE(WaitFor("EXIT 0 same"));

@@ -129,8 +129,7 @@ void WriteCsv(TableFile& table, std::ostream& out) {
       if (table.index_count() == 0) break;
     } else {
       out << table.current_record() << "," << (table.deleted() ? "*" : " ");
-      for (int f = 1; f <= table.FieldCount(); ++f)
-        out << "," << CsvField(CsvValue(table, f));
+      for (int f = 1; f <= table.FieldCount(); ++f) out << "," << CsvField(CsvValue(table, f));
       out << "\r\n";
     }
     before = table.current_record();
@@ -147,8 +146,8 @@ std::string Hex(int value) {
 void WriteInfo(TableFile& table, std::ostream& out) {
   const TableHeader& h = table.header();
   out << "Table: " << table.path() << "\n";
-  out << "Version: " << Hex(h.version)
-      << (h.has_memo ? " (with memo file)" : " (no memo file)") << "\n";
+  out << "Version: " << Hex(h.version) << (h.has_memo ? " (with memo file)" : " (no memo file)")
+      << "\n";
   if (h.has_memo) out << "Memo file: " << table.memo_path() << "\n";
   char date[16];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", h.year, h.month, h.day);
@@ -186,8 +185,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   size_t operands = args.size() - 1;
   bool fits = (option == "--csv" && (operands == 1 || operands == 2)) ||
               (option == "--pack" && (operands == 1 || operands == 2)) ||
-              (option == "--info" && operands == 1) ||
-              (option == "--reindex" && operands == 3);
+              (option == "--info" && operands == 1) || (option == "--reindex" && operands == 3);
   if (!fits) {
     err << "tablepen: wrong arguments for " << option << "\n" << kBatchUsage;
     return kExitUsage;
@@ -224,8 +222,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     for (const auto& [path, expression] : indexes)
       if (sink.count() == 0) table.Reindex(path, expression);
     if (sink.count() == 0)
-      out << "Packed " << table.path() << ": " << table.record_count()
-          << " of " << before << " records kept\n";
+      out << "Packed " << table.path() << ": " << table.record_count() << " of " << before
+          << " records kept\n";
   } else {  // --reindex
     table.Reindex(args[2], args[3]);
     if (sink.count() == 0 && table.index_count() == 0) return kExitReported;

@@ -58,21 +58,23 @@ TEST_F(BatchTest, CsvMemosAreWhole) {
   std::string words;
   for (int i = 0; i < 60; ++i) words += (i ? " " : "") + std::string("abcdefghij");
   std::vector<int> starts;
-  files_.Bytes("LONG.DBT") = MemoBytes(
-      {words + "\r\n\r\n" + words + "\r\n", "a\x8D\nb-\x8D\nc \x8D\n\x8D\nd", "cos\x8D cos\x8D\r\n",
-       "unix\nlines\n\nend\n"},
-      &starts);
-  files_.Bytes("LONG.DBF") = TableBytes(
-      {{"NOTE", 'M', 10}},
-      {" " + MemoRef(starts[0]), " " + MemoRef(starts[1]), " " + MemoRef(starts[2]),
-       " " + MemoRef(starts[3])},
-      true);
+  files_.Bytes("LONG.DBT") =
+      MemoBytes({words + "\r\n\r\n" + words + "\r\n", "a\x8D\nb-\x8D\nc \x8D\n\x8D\nd",
+                 "cos\x8D cos\x8D\r\n", "unix\nlines\n\nend\n"},
+                &starts);
+  files_.Bytes("LONG.DBF") = TableBytes({{"NOTE", 'M', 10}},
+                                        {" " + MemoRef(starts[0]), " " + MemoRef(starts[1]),
+                                         " " + MemoRef(starts[2]), " " + MemoRef(starts[3])},
+                                        true);
   ASSERT_EQ(Run({"--csv", "long"}), 0) << err_.str();
-  EXPECT_EQ(out_.str(), "_recno,_deleted,NOTE\r\n"
-                        "1, ,\"" + words + "\n\n" + words + "\"\r\n"
-                        "2, ,a b-c d\r\n"
-                        "3, ,cos\xC3\xAC cos\xC3\xAC\r\n"  // an 8Dh alone is a letter
-                        "4, ,\"unix\nlines\n\nend\"\r\n");  // lines ended by 0Ah alone
+  EXPECT_EQ(out_.str(),
+            "_recno,_deleted,NOTE\r\n"
+            "1, ,\"" +
+                words + "\n\n" + words +
+                "\"\r\n"
+                "2, ,a b-c d\r\n"
+                "3, ,cos\xC3\xAC cos\xC3\xAC\r\n"   // an 8Dh alone is a letter
+                "4, ,\"unix\nlines\n\nend\"\r\n");  // lines ended by 0Ah alone
 }
 
 TEST_F(BatchTest, CsvOfDamagedTablesGivesTheRecordsThere) {
@@ -92,9 +94,10 @@ TEST_F(BatchTest, CsvOfDamagedTablesGivesTheRecordsThere) {
   dbf[4] = 2;
   EXPECT_EQ(Run({"--csv", "t/club", "t/byage"}), 1);
   EXPECT_EQ(err_.str(), "tablepen: error 100: Record 3 Out of Range for File t/CLUB.DBF\n");
-  EXPECT_EQ(out_.str(), "_recno,_deleted,CALL,AGE,SINCE,OK,NOTE\r\n"
-                        "2,*,K3\xC3\xA4X,7,,?,\r\n"
-                        "1, ,W1AW,12,1990-01-05,T,\"line one\nsaid \"\"hi\"\"\"\r\n");
+  EXPECT_EQ(out_.str(),
+            "_recno,_deleted,CALL,AGE,SINCE,OK,NOTE\r\n"
+            "2,*,K3\xC3\xA4X,7,,?,\r\n"
+            "1, ,W1AW,12,1990-01-05,T,\"line one\nsaid \"\"hi\"\"\"\r\n");
 }
 
 TEST_F(BatchTest, PackAndInfo) {
@@ -113,8 +116,9 @@ TEST_F(BatchTest, PackAndInfo) {
   for (const char* index : {"t/age", "t/call"}) {
     SCOPED_TRACE(index);
     ASSERT_EQ(Run({"--csv", "t/club", index}), 0) << err_.str();
-    EXPECT_EQ(out_.str(), "_recno,_deleted,CALL,AGE,SINCE,OK,NOTE\r\n"
-                          "1, ,\"AB,C\",-3.5,2005-03-05,F,soft wrap\r\n");
+    EXPECT_EQ(out_.str(),
+              "_recno,_deleted,CALL,AGE,SINCE,OK,NOTE\r\n"
+              "1, ,\"AB,C\",-3.5,2005-03-05,F,soft wrap\r\n");
   }
   ASSERT_EQ(Run({"--info", "t/club"}), 0);
   EXPECT_EQ(out_.str(),
@@ -136,13 +140,15 @@ TEST_F(BatchTest, PackAndInfo) {
 }
 
 TEST_F(BatchTest, NamesBeyondAsciiAreWrittenAsGiven) {
-  const std::string name = "t/Donn\xC3\xA9" "es";  // UTF-8, as the system names it
+  const std::string name =
+      "t/Donn\xC3\xA9"
+      "es";  // UTF-8, as the system names it
   files_.Bytes(name + ".DBF") = files_.Bytes("t/CLUB.DBF");
   files_.Bytes(name + ".DBT") = files_.Bytes("t/CLUB.DBT");
   ASSERT_EQ(Run({"--info", name}), 0) << err_.str();
-  EXPECT_EQ(out_.str().substr(0, out_.str().find("Last")),
-            "Table: " + name + ".DBF\nVersion: 83h (with memo file)\nMemo file: " + name +
-                ".DBT\n");
+  EXPECT_EQ(
+      out_.str().substr(0, out_.str().find("Last")),
+      "Table: " + name + ".DBF\nVersion: 83h (with memo file)\nMemo file: " + name + ".DBT\n");
   EXPECT_EQ(Run({"--csv", "t/No\xC3\xABl"}), 1);
   EXPECT_EQ(err_.str(), "tablepen: error 2: t/No\xC3\xABl.DBF\n");
 }
@@ -155,7 +161,8 @@ TEST_F(BatchTest, ErrorsGoToStandardErrorWithTheirCode) {
   } const kCases[] = {
       {{"--csv", "t/none"}, 1, "tablepen: error 2: t/none.DBF\n"},
       {{"--csv", "t/club", "t/none"}, 1, "tablepen: error 2: t/none.NDX\n"},
-      {{"--reindex", "t/club", "t/x", "NOPE"}, 1,
+      {{"--reindex", "t/club", "t/x", "NOPE"},
+       1,
        "tablepen: error 601: Error in QZ_dBase formula assignment: NOPE\n"},
       {{"--info"}, 2, nullptr},
       {{"--reindex", "t/club", "t/x"}, 2, nullptr},

@@ -61,7 +61,8 @@ TEST_F(BlockFileTest, FailuresReportCodeAndShortenedName) {
   file_.FileInit(long_name);
   EXPECT_FALSE(file_.FileReset(1));
   ASSERT_EQ(sink_.entries().size(), 1u);
-  EXPECT_EQ(sink_.entries()[0], (RecordingSink::Entry{platform::kIoFileNotFound, std::string(64, 'n')}));
+  EXPECT_EQ(sink_.entries()[0],
+            (RecordingSink::Entry{platform::kIoFileNotFound, std::string(64, 'n')}));
   // The name itself is never shortened.
   EXPECT_EQ(file_.name(), long_name);
 
@@ -69,7 +70,9 @@ TEST_F(BlockFileTest, FailuresReportCodeAndShortenedName) {
   sink_.Clear();
   file_.FileInit("Donn\u00E9es.dbf");
   EXPECT_FALSE(file_.FileReset(1));
-  EXPECT_EQ(sink_.entries().at(0).detail, "Donn\x82" "es.dbf");
+  EXPECT_EQ(sink_.entries().at(0).detail,
+            "Donn\x82"
+            "es.dbf");
 
   sink_.Clear();
   Make("c.bin", 8);
@@ -83,8 +86,9 @@ TEST_F(BlockFileTest, FailuresReportCodeAndShortenedName) {
   uint8_t buffer[4];
   EXPECT_FALSE(file_.ReadUnits(0, buffer, 4, &done));
   EXPECT_EQ(done, 0u);
-  EXPECT_EQ(sink_.entries(), (std::vector<RecordingSink::Entry>{{platform::kIoWriteFault, "c.bin"},
-                                                                 {platform::kIoReadFault, "c.bin"}}));
+  EXPECT_EQ(sink_.entries(),
+            (std::vector<RecordingSink::Entry>{{platform::kIoWriteFault, "c.bin"},
+                                               {platform::kIoReadFault, "c.bin"}}));
 }
 
 TEST_F(BlockFileTest, ExistsRenameErase) {

@@ -94,8 +94,7 @@ std::string DayNumberToDbf(int32_t n) {
 
 std::string DayNumberToText(int32_t n, bool show_century) {
   CalendarDate date = DateFromDayNumber(n);
-  if (date.month == 0)
-    return std::string(show_century ? kNoDateDisplayCentury : kNoDateDisplay);
+  if (date.month == 0) return std::string(show_century ? kNoDateDisplayCentury : kNoDateDisplay);
   std::string year = show_century ? Digits(date.year % 10000, 4) : Digits(date.year % 100, 2);
   return Digits(date.month, 2) + "/" + Digits(date.day, 2) + "/" + year;
 }
@@ -130,8 +129,8 @@ std::string EnteredDateToDbf(std::string_view typed, std::string_view old_stored
     if (c != ' ' && c != '/') blank = false;
   if (blank) return std::string(kNoDateStored);
   int32_t old_day = TextToDayNumber(old_stored);
-  if (old_day != kNoDate && (typed == DayNumberToText(old_day, false) ||
-                             typed == DayNumberToText(old_day, true)))
+  if (old_day != kNoDate &&
+      (typed == DayNumberToText(old_day, false) || typed == DayNumberToText(old_day, true)))
     return std::string(old_stored.substr(0, 8));
   std::string text(typed.substr(0, 10));
   // A two-digit year: MM/DD/YY with nothing after the year.

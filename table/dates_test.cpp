@@ -6,8 +6,11 @@ namespace table {
 namespace {
 
 TEST(DatesTest, LeapYearsIncludingThe4000YearRule) {
-  struct Case { int year; bool leap; } const kCases[] = {
-      {1900, false}, {2000, true}, {2024, true}, {2100, false}, {4000, false},
+  struct Case {
+    int year;
+    bool leap;
+  } const kCases[] = {
+      {1900, false}, {2000, true},  {2024, true}, {2100, false}, {4000, false},
       {8000, false}, {2023, false}, {1600, true}, {4400, true},
   };
   for (const Case& c : kCases) {
@@ -17,10 +20,13 @@ TEST(DatesTest, LeapYearsIncludingThe4000YearRule) {
 }
 
 TEST(DatesTest, ValidDates) {
-  struct Case { int month, day, year; bool valid; } const kCases[] = {
-      {2, 29, 1990, false}, {2, 29, 1992, true}, {1, 15, 0, false}, {2, 1, 0, false},
+  struct Case {
+    int month, day, year;
+    bool valid;
+  } const kCases[] = {
+      {2, 29, 1990, false}, {2, 29, 1992, true},  {1, 15, 0, false},     {2, 1, 0, false},
       {3, 1, 0, true},      {4, 31, 2000, false}, {12, 31, 65535, true}, {0, 1, 2000, false},
-      {13, 1, 2000, false}, {1, 0, 2000, false},  {2, 29, 4000, false}, {2, 29, 2000, true},
+      {13, 1, 2000, false}, {1, 0, 2000, false},  {2, 29, 4000, false},  {2, 29, 2000, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.month << "/" << c.day << "/" << c.year);
@@ -29,8 +35,11 @@ TEST(DatesTest, ValidDates) {
 }
 
 TEST(DatesTest, DayNumbersRoundTrip) {
-  struct Case { int month, day, year; int32_t n; } const kCases[] = {
-      {1, 1, 1900, 2415021},  {12, 31, 1999, 2451544}, {1, 1, 2000, 2451545},
+  struct Case {
+    int month, day, year;
+    int32_t n;
+  } const kCases[] = {
+      {1, 1, 1900, 2415021},      {12, 31, 1999, 2451544},         {1, 1, 2000, 2451545},
       {3, 1, 0, kFirstDayNumber}, {12, 31, 65535, kLastDayNumber}, {10, 15, 1582, 2299161},
   };
   for (const Case& c : kCases) {
@@ -63,13 +72,28 @@ TEST(DatesTest, TextForms) {
 
 TEST(DatesTest, TextToDayNumber) {
   int32_t jan5 = DayNumber(1, 5, 1990);
-  struct Case { const char* text; int32_t n; } const kCases[] = {
-      {"19900105", jan5},  {"01/05/90", jan5},  {"01/05/1990", jan5},
-      {"  /  /  ", -1},    {"        ", -1},    {"02/30/90", -1},
-      {"19900230", -1},    {"1990010", -1},     {"01/05/9", -1},
-      {"1990 105", jan5},  {"19901 05", -1},    {"199001 5", jan5},  {"01/05/9x", -1},
-      {"1-900105", -1},    {" 1/ 5/90", jan5},  {"", -1},
-      {"01/05/ 90", DayNumber(1, 5, 90)},        {"20050305", DayNumber(3, 5, 2005)},
+  struct Case {
+    const char* text;
+    int32_t n;
+  } const kCases[] = {
+      {"19900105", jan5},
+      {"01/05/90", jan5},
+      {"01/05/1990", jan5},
+      {"  /  /  ", -1},
+      {"        ", -1},
+      {"02/30/90", -1},
+      {"19900230", -1},
+      {"1990010", -1},
+      {"01/05/9", -1},
+      {"1990 105", jan5},
+      {"19901 05", -1},
+      {"199001 5", jan5},
+      {"01/05/9x", -1},
+      {"1-900105", -1},
+      {" 1/ 5/90", jan5},
+      {"", -1},
+      {"01/05/ 90", DayNumber(1, 5, 90)},
+      {"20050305", DayNumber(3, 5, 2005)},
       {"19900105xyz", jan5},
   };
   for (const Case& c : kCases) {
@@ -79,7 +103,11 @@ TEST(DatesTest, TextToDayNumber) {
 }
 
 TEST(DatesTest, EnteredDatesKeepTheirCentury) {
-  struct Case { const char* typed; const char* old_stored; const char* stored; } const kCases[] = {
+  struct Case {
+    const char* typed;
+    const char* old_stored;
+    const char* stored;
+  } const kCases[] = {
       {"03/05/05", "20050305", "20050305"},    // passed over unchanged
       {"03/06/05", "20050305", "20050306"},    // century of the old date
       {"03/06/05", "        ", "19050306"},    // no old date: 19
@@ -87,7 +115,7 @@ TEST(DatesTest, EnteredDatesKeepTheirCentury) {
       {"  /  /  ", "20050305", "        "},    // cleared
       {"02/30/05", "20050305", ""},            // invalid
       {"02/29/00", "20040101", "20000229"},
-      {"02/29/00", "19040101", ""},            // 1900 has no 29 February
+      {"02/29/00", "19040101", ""},  // 1900 has no 29 February
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.typed);

@@ -31,15 +31,15 @@ std::string_view MessageOfCode(int code);
 
 // Error codes of the engine (the I/O result codes of file operations are
 // reported as they come, see platform/file.h).
-constexpr int kErrorKeyField = 501;     // numeric or date key field
-constexpr int kErrorFormula = 601;      // formula assignment
-constexpr int kErrorFieldGet = 602;     // FieldGet name assignment
-constexpr int kErrorFieldGetN = 603;    // FieldGetN number assignment
-constexpr int kErrorFieldPut = 604;     // FieldPut name assignment
-constexpr int kErrorFieldPutN = 605;    // FieldPutN number assignment
-constexpr int kErrorEditorLine = 710;   // pointer for editor line
-constexpr int kErrorIndexFile = 901;    // index file assignment
-constexpr int kErrorFieldName = 902;    // field name assignment
+constexpr int kErrorKeyField = 501;    // numeric or date key field
+constexpr int kErrorFormula = 601;     // formula assignment
+constexpr int kErrorFieldGet = 602;    // FieldGet name assignment
+constexpr int kErrorFieldGetN = 603;   // FieldGetN number assignment
+constexpr int kErrorFieldPut = 604;    // FieldPut name assignment
+constexpr int kErrorFieldPutN = 605;   // FieldPutN number assignment
+constexpr int kErrorEditorLine = 710;  // pointer for editor line
+constexpr int kErrorIndexFile = 901;   // index file assignment
+constexpr int kErrorFieldName = 902;   // field name assignment
 
 // A sink that keeps every report, for tests and for callers that decide later.
 class RecordingSink : public ErrorSink {

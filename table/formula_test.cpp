@@ -81,9 +81,9 @@ TEST(KeyInfo, TypeAndLength) {
     char type;
     int length;
   } const kCases[] = {
-      {"NAME", 'C', 10},     {"AMOUNT", 'N', 8},    {"BORN", 'D', 8},
+      {"NAME", 'C', 10},      {"AMOUNT", 'N', 8},       {"BORN", 'D', 8},
       {"NAME+CITY", 'C', 18}, {"name+born  ", 'C', 18}, {"AMOUNT+BORN", 'C', 16},
-      {"NAME+\"x\"", 'C', 0}, {"NOPE", '*', 0},      {"", '*', 0},
+      {"NAME+\"x\"", 'C', 0}, {"NOPE", '*', 0},         {"", '*', 0},
   };
   FakeRecordFields fields = People();
   for (const Case& c : kCases) {

@@ -45,8 +45,8 @@ constexpr char kGetText[] = "Ndx_Get";
 bool HasNdxExtension(std::string_view name) {
   if (name.size() < 4) return false;
   std::string_view tail = name.substr(name.size() - 4);
-  return tail[0] == '.' && (tail[1] == 'N' || tail[1] == 'n') && (tail[2] == 'D' || tail[2] == 'd') &&
-         (tail[3] == 'X' || tail[3] == 'x');
+  return tail[0] == '.' && (tail[1] == 'N' || tail[1] == 'n') &&
+         (tail[2] == 'D' || tail[2] == 'd') && (tail[3] == 'X' || tail[3] == 'x');
 }
 
 }  // namespace
@@ -121,8 +121,7 @@ std::unique_ptr<IndexFile> IndexFile::Create(platform::FileSystem& files, std::s
   index->layout_ = ndx::Layout::Of(index->header_);
   index->open_ = true;
   index->work_.fill(0);
-  if (!index->cache_.Put(0, index->header_page_.data()) || !index->StorePage(1) ||
-      !index->Flush())
+  if (!index->cache_.Put(0, index->header_page_.data()) || !index->StorePage(1) || !index->Flush())
     return nullptr;
   return index;
 }
@@ -719,8 +718,8 @@ bool IndexFile::MendKeylessBranch(int level) {
   std::array<uint8_t, ndx::kWorkPageSize> parent_bytes = work_;
   ndx::Node parent_node(parent_bytes.data(), parent_bytes.size(), layout_);
   const uint32_t sibling = parent_node.Child(sibling_at);
-  const std::string lone_key(parent_node.KeyText(lone_at));         // greatest under the lone child
-  const std::string sibling_key(parent_node.KeyText(sibling_at));   // greatest under the sibling
+  const std::string lone_key(parent_node.KeyText(lone_at));        // greatest under the lone child
+  const std::string sibling_key(parent_node.KeyText(sibling_at));  // greatest under the sibling
   if (!ChildOk(sibling)) {
     ReportCorrupt();
     return false;
@@ -781,7 +780,8 @@ bool IndexFile::MendKeylessBranch(int level) {
   work_ = lone_bytes;
   if (!StorePage(lone.page)) return false;
   work_ = parent_bytes;
-  WorkNode().SetKey(left ? sibling_at : lone_at, reinterpret_cast<const uint8_t*>(new_bound.data()));
+  WorkNode().SetKey(left ? sibling_at : lone_at,
+                    reinterpret_cast<const uint8_t*>(new_bound.data()));
   return StorePage(parent.page);
 }
 

@@ -229,16 +229,16 @@ class IndexFile {
   ndx::Header header_;
   ndx::Layout layout_;
   std::array<Level, kPathLevels> stack_{};  // the path stack
-  int depth_ = 0;  // level of the current page; 0 = no position
+  int depth_ = 0;                           // level of the current page; 0 = no position
   std::array<uint8_t, ndx::kWorkPageSize> work_{};
   int64_t work_page_ = -1;  // the page the working page holds, -1 when unknown
   std::string current_key_;
   int32_t current_record_ = 0;
   bool eof_ = false;
   bool open_ = false;
-  bool read_only_ = false;  // the file may not be written: Update and Remove refuse
+  bool read_only_ = false;   // the file may not be written: Update and Remove refuse
   int inserted_depth_ = -1;  // the leaf level of the last insert (a split leaves depth_ above it)
-  bool fault_ = false;  // a page fault was reported during the current operation
+  bool fault_ = false;       // a page fault was reported during the current operation
 };
 
 }  // namespace table

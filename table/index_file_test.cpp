@@ -286,8 +286,8 @@ TEST_F(IndexFileTest, NumericAndDateKeysSortByValue) {
     std::unique_ptr<IndexFile> index = Create(10, 'N');
     ASSERT_TRUE(index->numeric());
     EXPECT_EQ(index->key_length(), 8);
-    const char* texts[] = {"   100.00", "    -5.00", "     0.50", "    -0.50", "     0.00", "    -0.00",
-                           "     1e3", "          "};
+    const char* texts[] = {"   100.00", "    -5.00", "     0.50", "    -0.50",
+                           "     0.00", "    -0.00", "     1e3",  "          "};
     for (int i = 0; i < 8; ++i) Append(*index, texts[i], i + 1);
     std::vector<int32_t> order;
     for (int32_t r = index->First(); !index->eof(); r = index->Next()) order.push_back(r);
@@ -527,7 +527,7 @@ class MalformedIndexTest : public IndexFileTest {
 };
 
 TEST_F(MalformedIndexTest, UnsoundHeadersAreRefused) {
-  using Patch = void (*)(uint8_t* header, std::vector<uint8_t>& file);
+  using Patch = void (*)(uint8_t * header, std::vector<uint8_t> & file);
   struct Case {
     const char* name;
     Patch patch;
@@ -566,7 +566,7 @@ TEST_F(MalformedIndexTest, UnsoundHeadersAreRefused) {
 }
 
 TEST_F(MalformedIndexTest, BadPagesStopTheDescentWithAReport) {
-  using Patch = void (*)(IndexFileTest& t, std::vector<uint8_t>& file);
+  using Patch = void (*)(IndexFileTest & t, std::vector<uint8_t> & file);
   struct Case {
     const char* name;
     Patch patch;
@@ -587,7 +587,8 @@ TEST_F(MalformedIndexTest, BadPagesStopTheDescentWithAReport) {
          f[512 + 4 + 8] = 'E';
          PutLE32(&f[512 + 4 + 20], 0);
        }},
-      {"key count above the maximum", [](IndexFileTest&, std::vector<uint8_t>& f) { PutLE16(&f[512], 26); }},
+      {"key count above the maximum",
+       [](IndexFileTest&, std::vector<uint8_t>& f) { PutLE16(&f[512], 26); }},
       {"key count beyond the page for a branch",
        [](IndexFileTest&, std::vector<uint8_t>& f) {
          PutLE16(&f[512], 25);

@@ -109,10 +109,12 @@ TEST_F(InteropTest, IndependentReadersReadWhatWeWrite) {
   platform::FileSystem& files = platform::PosixFiles();
   {
     std::ofstream(dir_ / "PEOPLE.DBF", std::ios::binary)
-        << testing::Text(testing::TableBytes(
-               {{"NAME", 'C', 12}, {"QTY", 'N', 8, 2}, {"BORN", 'D', 8}, {"OK", 'L', 1},
-                {"NOTES", 'M', 10}},
-               {}, true));
+        << testing::Text(testing::TableBytes({{"NAME", 'C', 12},
+                                              {"QTY", 'N', 8, 2},
+                                              {"BORN", 'D', 8},
+                                              {"OK", 'L', 1},
+                                              {"NOTES", 'M', 10}},
+                                             {}, true));
     std::ofstream(dir_ / "PEOPLE.DBT", std::ios::binary) << testing::Text(testing::MemoBytes({}));
   }
   TableFile table(files, clock_, sink_);
@@ -128,7 +130,11 @@ TEST_F(InteropTest, IndependentReadersReadWhatWeWrite) {
       {"Ada", 12.5, "19900105", "T", {"first line", "second line"}},
       {"Gone", 1, "        ", "F", {"deleted"}},
       {"M\x81ller", -3.25, "20050305", "F", {}},
-      {"Long", 1000, "21000228", "T", {std::string(200, 'x'), std::string(250, 'y'), std::string(250, 'z')}},
+      {"Long",
+       1000,
+       "21000228",
+       "T",
+       {std::string(200, 'x'), std::string(250, 'y'), std::string(250, 'z')}},
   };
   for (const Row& row : kRows) {
     table.BlankRecord();
@@ -143,23 +149,30 @@ TEST_F(InteropTest, IndependentReadersReadWhatWeWrite) {
   table.DeleteRecord();
   // A memo rewritten larger moves to the end of the file.
   table.GetRecord(1);
-  SetMemo(table, 5, {"first line", "second line", std::string(600 - 255, 'w'), std::string(255, 'v')});
+  SetMemo(table, 5,
+          {"first line", "second line", std::string(600 - 255, 'w'), std::string(255, 'v')});
   table.PutRecord(1);
   table.Close();
   ASSERT_TRUE(sink_.entries().empty());
 
   std::string out = Python(kReadBoth);
   std::string w(345, 'w'), v(255, 'v');
-  std::string long_memo = "'" + std::string(200, 'x') + "\\r\\n" + std::string(250, 'y') + "\\r\\n" +
-                          std::string(250, 'z') + "'";
-  EXPECT_EQ(out,
-            "dbf False Ada 12.5 1990-01-05 True 'first line\\r\\nsecond line\\r\\n" + w + "\\r\\n" + v + "'\n"
-            "dbf True Gone 1.0 None False 'deleted'\n"
-            "dbf False M\xC3\xBCller -3.25 2005-03-05 False ''\n"
-            "dbf False Long 1000.0 2100-02-28 True " + long_memo + "\n"
-            "dbfread Ada 12.5 1990-01-05 True 'first line\\r\\nsecond line\\r\\n" + w + "\\r\\n" + v + "'\n"
-            "dbfread M\xC3\xBCller -3.25 2005-03-05 False None\n"
-            "dbfread Long 1000.0 2100-02-28 True " + long_memo + "\n");
+  std::string long_memo = "'" + std::string(200, 'x') + "\\r\\n" + std::string(250, 'y') +
+                          "\\r\\n" + std::string(250, 'z') + "'";
+  EXPECT_EQ(out, "dbf False Ada 12.5 1990-01-05 True 'first line\\r\\nsecond line\\r\\n" + w +
+                     "\\r\\n" + v +
+                     "'\n"
+                     "dbf True Gone 1.0 None False 'deleted'\n"
+                     "dbf False M\xC3\xBCller -3.25 2005-03-05 False ''\n"
+                     "dbf False Long 1000.0 2100-02-28 True " +
+                     long_memo +
+                     "\n"
+                     "dbfread Ada 12.5 1990-01-05 True 'first line\\r\\nsecond line\\r\\n" +
+                     w + "\\r\\n" + v +
+                     "'\n"
+                     "dbfread M\xC3\xBCller -3.25 2005-03-05 False None\n"
+                     "dbfread Long 1000.0 2100-02-28 True " +
+                     long_memo + "\n");
 
   // After a pack both still agree, and the memo file is compact.
   ASSERT_TRUE(table.Init((dir_ / "PEOPLE.DBF").string()));
@@ -196,7 +209,8 @@ t.close()
   EXPECT_EQ(table.FieldGetN(3), "19900105");
   EXPECT_EQ(table.FieldGetN(4), "T");
   table.ReadMemo(table.FieldGetN(5));
-  EXPECT_EQ(table.memo_lines().lines, (std::vector<MemoLine>{{"one", kHardLineEnd}, {"two", kHardLineEnd}}));
+  EXPECT_EQ(table.memo_lines().lines,
+            (std::vector<MemoLine>{{"one", kHardLineEnd}, {"two", kHardLineEnd}}));
   table.GetRecord(kNext);
   EXPECT_TRUE(table.deleted());
   EXPECT_DOUBLE_EQ(table.NumberGetN(2), -1);

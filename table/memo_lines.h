@@ -82,7 +82,7 @@ class MemoByteReader {
 
  private:
   static constexpr uint8_t kLineFeed = 0x0A;
-  bool soft_pending_ = false;   // an 8Dh whose next byte tells what it is
+  bool soft_pending_ = false;    // an 8Dh whose next byte tells what it is
   bool after_hard_end_ = false;  // the byte before was 0Dh
 };
 

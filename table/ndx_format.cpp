@@ -122,8 +122,10 @@ KeyReal TextToKeyReal(std::string_view text) {
     if (c >= '0' && c <= '9') {
       if (in_exponent) {
         if (exponent.empty() && c == '0') continue;  // leading zeros say nothing
-        if (exponent.size() < 9) exponent += c;
-        else exponent_too_long = true;
+        if (exponent.size() < 9)
+          exponent += c;
+        else
+          exponent_too_long = true;
       } else if (in_fraction) {
         fraction += c;
       } else {
@@ -151,9 +153,8 @@ KeyReal TextToKeyReal(std::string_view text) {
   if (parsed.ec == std::errc::result_out_of_range || exponent_too_long) {
     // The decimal magnitude tells an overflow from an underflow.
     size_t first = whole.find_first_not_of('0');
-    int64_t magnitude = first != std::string::npos
-                            ? int64_t(whole.size() - first)
-                            : -int64_t(fraction.find_first_not_of('0'));
+    int64_t magnitude = first != std::string::npos ? int64_t(whole.size() - first)
+                                                   : -int64_t(fraction.find_first_not_of('0'));
     int64_t e = exponent.empty() ? 0 : std::stoll(exponent);
     if (exponent_too_long) e = 1000000000;
     magnitude += exponent_negative ? -e : e;

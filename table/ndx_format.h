@@ -159,9 +159,7 @@ class Node {
   // Entries in use: the keys, plus the child-only entry of a branch.
   int EntryCount() const { return KeyCount() + (IsLeaf() ? 0 : 1); }
   // How many entries the buffer has room for.
-  int Capacity() const {
-    return int((size_ - kEntriesOffset) / size_t(layout_.entry_size));
-  }
+  int Capacity() const { return int((size_ - kEntriesOffset) / size_t(layout_.entry_size)); }
 
   uint8_t* Entry(int i) const {
     return bytes_ + kEntriesOffset + size_t(i - 1) * size_t(layout_.entry_size);

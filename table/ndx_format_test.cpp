@@ -16,16 +16,15 @@ std::vector<uint8_t> HeaderPage(const Header& header) {
 
 TEST(NdxHeader, NewHeaderGoldenBytes) {
   std::vector<uint8_t> page = HeaderPage(NewHeader("NAME", 10, 'C'));
-  const std::vector<uint8_t> expected_start = {
-      1, 0, 0, 0,   // root
-      2, 0, 0, 0,   // next free
-      0, 0, 0, 0,   // reserved
-      10, 0,        // key length
-      25, 0,        // maximum entries: 504 div 20
-      0, 0,         // character key
-      20, 0,        // entry size: 10 + 8 rounded up to 4
-      0, 0, 0, 0,   // reserved
-      'N', 'A', 'M', 'E', 0};
+  const std::vector<uint8_t> expected_start = {1,   0,   0,   0,  // root
+                                               2,   0,   0,   0,  // next free
+                                               0,   0,   0,   0,  // reserved
+                                               10,  0,            // key length
+                                               25,  0,            // maximum entries: 504 div 20
+                                               0,   0,            // character key
+                                               20,  0,  // entry size: 10 + 8 rounded up to 4
+                                               0,   0,   0,   0,  // reserved
+                                               'N', 'A', 'M', 'E', 0};
   EXPECT_EQ(std::vector<uint8_t>(page.begin(), page.begin() + 29), expected_start);
   for (size_t i = 29; i < kPageSize; ++i) ASSERT_EQ(page[i], 0) << i;
 }
@@ -36,8 +35,8 @@ TEST(NdxHeader, KeyShapes) {
     char type;
     int stored_length, entry_size, max_entries, key_type;
   } const kCases[] = {
-      {10, 'C', 10, 20, 25, 0}, {8, 'C', 8, 16, 31, 0},   {3, 'N', 8, 16, 31, 1},
-      {8, 'D', 8, 16, 31, 1},   {1, 'C', 1, 12, 42, 0},   {100, 'C', 100, 108, 4, 0},
+      {10, 'C', 10, 20, 25, 0}, {8, 'C', 8, 16, 31, 0}, {3, 'N', 8, 16, 31, 1},
+      {8, 'D', 8, 16, 31, 1},   {1, 'C', 1, 12, 42, 0}, {100, 'C', 100, 108, 4, 0},
       {30, 'L', 30, 40, 12, 0},
   };
   for (const Case& c : kCases) {
@@ -118,7 +117,8 @@ TEST(NdxNode, EntriesMoveByteForByte) {
   Layout layout{4, 12, 42, false};
   std::vector<uint8_t> page(kWorkPageSize, 0);
   Node node(page.data(), page.size(), layout);
-  const uint8_t a[4] = {'A', 'A', 'A', 'A'}, b[4] = {'B', 'B', 'B', 'B'}, c[4] = {'C', 'C', 'C', 'C'};
+  const uint8_t a[4] = {'A', 'A', 'A', 'A'}, b[4] = {'B', 'B', 'B', 'B'},
+                c[4] = {'C', 'C', 'C', 'C'};
   node.SetEntry(1, 0, 7, a);
   node.SetEntry(2, 0, 9, c);
   node.SetKeyCount(2);
@@ -152,12 +152,24 @@ TEST(NdxKeys, TextToKeyReal) {
     double value;
     int error_position;
   } const kCases[] = {
-      {"12.5", 12.5, 0},       {"   12", 12, 0},        {"12 ", 12, 3},
-      {"-3", -3, 0},           {"", 0, 0},              {"     ", 0, 0},
-      {"1E3", 1000, 0},        {"1.5e-2", 0.015, 0},    {"2.5E+1", 25, 0},
-      {"abc", 0, 3},           {"1,5", 15, 2},          {"2451545", 2451545, 0},
-      {"  -0.000", -0.0, 0},   {".5", 0.5, 0},          {"0.1", 0.1, 0},
-      {"1e999", INFINITY, 0},  {"-1e999", -INFINITY, 0}, {"1e-999", 0, 0},
+      {"12.5", 12.5, 0},
+      {"   12", 12, 0},
+      {"12 ", 12, 3},
+      {"-3", -3, 0},
+      {"", 0, 0},
+      {"     ", 0, 0},
+      {"1E3", 1000, 0},
+      {"1.5e-2", 0.015, 0},
+      {"2.5E+1", 25, 0},
+      {"abc", 0, 3},
+      {"1,5", 15, 2},
+      {"2451545", 2451545, 0},
+      {"  -0.000", -0.0, 0},
+      {".5", 0.5, 0},
+      {"0.1", 0.1, 0},
+      {"1e999", INFINITY, 0},
+      {"-1e999", -INFINITY, 0},
+      {"1e-999", 0, 0},
       {"1e1234567890123", INFINITY, 0},
       {"123456789012345678901234567890", 123456789012345678901234567890.0, 0},
   };
@@ -178,8 +190,8 @@ TEST(NdxKeys, KeyBytesAreLittleEndianDoubles) {
 }
 
 TEST(NdxKeys, NumericOrder) {
-  const double kValues[] = {-INFINITY, -1e300, -2.5, -1, -0.5, -1e-300, -0.0, 0.0,
-                            1e-300,    0.5,    1,    2.5, 2451545, 1e300, INFINITY};
+  const double kValues[] = {-INFINITY, -1e300, -2.5, -1,  -0.5,    -1e-300, -0.0,    0.0,
+                            1e-300,    0.5,    1,    2.5, 2451545, 1e300,   INFINITY};
   const int n = int(std::size(kValues));
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {

@@ -25,7 +25,8 @@ struct Item {
 
 std::vector<Item> Walk(IndexFile& index) {
   std::vector<Item> items;
-  for (int32_t r = index.First(); !index.eof(); r = index.Next()) items.push_back({index.current_key(), r});
+  for (int32_t r = index.First(); !index.eof(); r = index.Next())
+    items.push_back({index.current_key(), r});
   return items;
 }
 
@@ -45,7 +46,8 @@ class ReindexTest : public ::testing::Test {
     }
   }
   // The same index built the slow way: Create, then one insert per record.
-  std::unique_ptr<IndexFile> BuildByInserts(const std::string& name, const std::string& expression) {
+  std::unique_ptr<IndexFile> BuildByInserts(const std::string& name,
+                                            const std::string& expression) {
     KeyShape shape = KeyInfo(fields_, expression);
     std::unique_ptr<IndexFile> index =
         IndexFile::Create(files_, name, expression, shape.length, shape.type, sink_);
@@ -84,12 +86,14 @@ TEST_F(ReindexTest, HoldsTheSameEntriesInTheSameOrderAsInsertingEachRecord) {
     }
     std::mt19937 random(99);
     auto random_key = [&]() {
-      return numeric ? std::to_string(int(random() % 3000) - 1500) : "N" + std::to_string(random() % 50);
+      return numeric ? std::to_string(int(random() % 3000) - 1500)
+                     : "N" + std::to_string(random() % 50);
     };
     for (int step = 0; step < 200; ++step) {
       int32_t n = int32_t(random() % (current.size() - 1)) + 1;
       std::string key = step % 3 == 0 ? current[size_t(n)] : random_key();
-      for (IndexFile* index : {bulk.get(), slow.get()}) index->Update(key, n, n, current[size_t(n)]);
+      for (IndexFile* index : {bulk.get(), slow.get()})
+        index->Update(key, n, n, current[size_t(n)]);
       current[size_t(n)] = key;
       key = random_key();
       int32_t appended = int32_t(current.size());

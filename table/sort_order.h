@@ -61,10 +61,14 @@ void SortArray(std::span<T> items, const SortOrder& order, KeyOf key) {
     } while (i <= j);
     // At this point lo..j and i..hi are the two parts still to sort.
     if (j - lo < hi - i) {
-      if (lo < j) SortArray(items.subspan(static_cast<size_t>(lo), static_cast<size_t>(j - lo + 1)), order, key);
+      if (lo < j)
+        SortArray(items.subspan(static_cast<size_t>(lo), static_cast<size_t>(j - lo + 1)), order,
+                  key);
       lo = i;
     } else {
-      if (i < hi) SortArray(items.subspan(static_cast<size_t>(i), static_cast<size_t>(hi - i + 1)), order, key);
+      if (i < hi)
+        SortArray(items.subspan(static_cast<size_t>(i), static_cast<size_t>(hi - i + 1)), order,
+                  key);
       hi = j;
     }
   }

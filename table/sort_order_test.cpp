@@ -20,7 +20,10 @@ TEST(SortOrderTest, BothDirections) {
 TEST(SortOrderTest, LargeInputsSortAndKeepTheirPartitionOrder) {
   // Items carry a tag so that the order of equal keys can be checked against
   // the plain recursive form of the same partition scheme.
-  struct Item { std::string key; int tag; };
+  struct Item {
+    std::string key;
+    int tag;
+  };
   std::vector<Item> items;
   uint32_t seed = 12345;
   for (int i = 0; i < 5000; ++i) {

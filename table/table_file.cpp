@@ -308,17 +308,17 @@ bool TableFile::ReadRecordBytes(int32_t n, std::string* out) {
       return true;
     }
   }
-  Report(platform::kIoReadFault,
-         Cut("Record " + std::to_string(n) + " cut short in " + ReportedName(path_),
-             kMaxReportText));
+  Report(
+      platform::kIoReadFault,
+      Cut("Record " + std::to_string(n) + " cut short in " + ReportedName(path_), kMaxReportText));
   return false;
 }
 
 bool TableFile::ReadRecordAt(int32_t n) {
   if (!usable_ || n < 1 || n > record_count_) {
-    Report(kErrorRange, Cut("Record " + std::to_string(n) + " Out of Range for File " +
-                                ReportedName(path_),
-                            kMaxReportText));
+    Report(kErrorRange,
+           Cut("Record " + std::to_string(n) + " Out of Range for File " + ReportedName(path_),
+               kMaxReportText));
     return false;
   }
   if (!ReadRecordBytes(n, &record_)) return false;
@@ -955,8 +955,8 @@ void TableFile::ReadMemo(std::string_view block_text) {
     if (!read || memo_file_.last_bytes() == 0) {
       // The end of the file (or a failed read) ends the text.
       if (read)
-        Report(kErrorRange, Cut("No end of memo text in " + ReportedName(memo_path_),
-                                kMaxReportText));
+        Report(kErrorRange,
+               Cut("No end of memo text in " + ReportedName(memo_path_), kMaxReportText));
       break;
     }
     ++memo_block_count_;
@@ -999,8 +999,8 @@ std::string TableFile::StoredMemoText(std::string_view block_text) {
     size_t got = memo_file_.last_bytes();
     if (!read || got == 0) {
       if (read)
-        Report(kErrorRange, Cut("No end of memo text in " + ReportedName(memo_path_),
-                                kMaxReportText));
+        Report(kErrorRange,
+               Cut("No end of memo text in " + ReportedName(memo_path_), kMaxReportText));
       return text;
     }
     const uint8_t* end = static_cast<const uint8_t*>(std::memchr(block, kMemoEnd, got));
@@ -1095,8 +1095,8 @@ bool TableFile::PackMemos(BlockFile& temp, int64_t* temp_blocks, int64_t source_
       if (!read || memo_file_.last_bytes() == 0) {
         // The file ended before the text did: close the copy with an end mark.
         if (read)
-          Report(kErrorRange, Cut("No end of memo text in " + ReportedName(memo_path_),
-                                  kMaxReportText));
+          Report(kErrorRange,
+                 Cut("No end of memo text in " + ReportedName(memo_path_), kMaxReportText));
         std::memset(block, 0, sizeof block);
         block[0] = kMemoEnd;
         end = true;

@@ -38,10 +38,10 @@
 namespace table {
 
 // Error codes of the table layer beyond those in error_sink.h.
-constexpr int kErrorRange = 100;        // record out of range, short read, bad memo block
-constexpr int kErrorNotDbase = 157;     // not a dBase III file
-constexpr int kErrorNumberGetN = 620;   // not a valid numeric field
-constexpr int kErrorNumberPutN = 627;   // field number out of range
+constexpr int kErrorRange = 100;       // record out of range, short read, bad memo block
+constexpr int kErrorNotDbase = 157;    // not a dBase III file
+constexpr int kErrorNumberGetN = 620;  // not a valid numeric field
+constexpr int kErrorNumberPutN = 627;  // field number out of range
 // At most this many index files are open at once.
 constexpr int kMaxIndexes = 15;
 
@@ -141,14 +141,14 @@ class TableFile : public RecordFields {
   // blanks removed); sets type, decimals and length of the current field.
   // 0 when none (the current field unchanged).
   int FindField(std::string_view name);
-  std::string FieldGet(std::string_view name);  // error 602
-  std::string FieldGetN(int n);                 // error 603
+  std::string FieldGet(std::string_view name);   // error 602
+  std::string FieldGetN(int n);                  // error 603
   void FieldPutN(int n, std::string_view text);  // error 605
   double NumberGetN(int n);                      // error 620
   // NumberPutN: fixed notation with the field's decimals, right-aligned;
   // a text too long is cut to the field length, but a number whose whole
   // part does not fit fills the field with asterisks.
-  void NumberPutN(int n, double value);          // error 627
+  void NumberPutN(int n, double value);  // error 627
   const CurrentField& current_field() const { return current_field_; }
 
   // Memo texts. ReadMemo loads the memo whose first block number is

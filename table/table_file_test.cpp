@@ -16,7 +16,9 @@
 
 namespace table {
 
-void PrintTo(const RecordingSink::Entry& e, std::ostream* os) { *os << e.code << " \"" << e.detail << "\""; }
+void PrintTo(const RecordingSink::Entry& e, std::ostream* os) {
+  *os << e.code << " \"" << e.detail << "\"";
+}
 
 namespace {
 
@@ -174,7 +176,8 @@ TEST_F(TableFileTest, MovesInPhysicalOrder) {
   table_.GetRecord(2);
   EXPECT_EQ(Name(), "P2        ");
   table_.GetRecord(7);
-  EXPECT_EQ(Reported(), (std::vector<Entry>{{kErrorRange, "Record 7 Out of Range for File PEOPLE.DBF"}}));
+  EXPECT_EQ(Reported(),
+            (std::vector<Entry>{{kErrorRange, "Record 7 Out of Range for File PEOPLE.DBF"}}));
   EXPECT_EQ(table_.current_record(), 2);
   EXPECT_EQ(Name(), "P2        ");
 }
@@ -244,7 +247,8 @@ TEST_F(TableFileTest, ShortReadsAndWritesAreReported) {
   table_.GetRecord(2);
   ASSERT_EQ(Name(), "P2        ");
   table_.GetRecord(3);
-  EXPECT_EQ(Reported(), (std::vector<Entry>{{platform::kIoReadFault, "Record 3 cut short in PEOPLE.DBF"}}));
+  EXPECT_EQ(Reported(),
+            (std::vector<Entry>{{platform::kIoReadFault, "Record 3 cut short in PEOPLE.DBF"}}));
   EXPECT_EQ(table_.current_record(), 2);
   EXPECT_EQ(Name(), "P2        ");
 
@@ -304,8 +308,8 @@ TEST_F(TableFileTest, DeleteAndUndeleteWriteAtOnce) {
 }
 
 TEST_F(TableFileTest, UnknownFieldTypesKeepTheirBytes) {
-  Write("F.DBF", TableBytes({{"NAME", 'C', 4}, {"RATE", 'F', 5}, {"X", 'B', 3}},
-                            {" abcd1.250xyz"}));
+  Write("F.DBF",
+        TableBytes({{"NAME", 'C', 4}, {"RATE", 'F', 5}, {"X", 'B', 3}}, {" abcd1.250xyz"}));
   ASSERT_TRUE(OpenTable("F"));
   table_.GetRecord(1);
   EXPECT_EQ(table_.FieldGetN(2), "1.250");
@@ -366,9 +370,9 @@ TEST_F(TableFileTest, Numbers) {
     double value;
     bool error;
   } const kCases[] = {
-      {"      ", 0, false}, {" 12.50", 12.5, false}, {"-3", -3, false},  {"1e3", 1000, false},
-      {"1.5E-1", 0.15, false}, {"+7", 7, false}, {"12a", 0, true},    {"1 2", 0, true},
-      {"-", 0, true},       {".5", 0.5, false},    {"1e", 0, true},
+      {"      ", 0, false},    {" 12.50", 12.5, false}, {"-3", -3, false}, {"1e3", 1000, false},
+      {"1.5E-1", 0.15, false}, {"+7", 7, false},        {"12a", 0, true},  {"1 2", 0, true},
+      {"-", 0, true},          {".5", 0.5, false},      {"1e", 0, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.stored);
@@ -376,8 +380,9 @@ TEST_F(TableFileTest, Numbers) {
     table_.FieldPutN(2, c.stored);
     EXPECT_DOUBLE_EQ(table_.NumberGetN(2), c.value);
     if (c.error) {
-      EXPECT_EQ(Reported(), (std::vector<Entry>{{kErrorNumberGetN,
-                                                 "Not a valid numeric field in NumberGetN - " +
+      EXPECT_EQ(
+          Reported(),
+          (std::vector<Entry>{{kErrorNumberGetN, "Not a valid numeric field in NumberGetN - " +
                                                      TrimRight(table_.FieldGetN(2))}}));
     } else {
       EXPECT_TRUE(Reported().empty());
@@ -394,8 +399,8 @@ TEST_F(TableFileTest, Numbers) {
     double value;
     const char* stored;
   } const kPuts[] = {
-      {123456, "123456"}, {-12345, "-12345"}, {1234567, "******"}, {-123456, "******"},
-      {1e300, "******"},  {99999.99, "99999."},
+      {123456, "123456"},  {-12345, "-12345"}, {1234567, "******"},
+      {-123456, "******"}, {1e300, "******"},  {99999.99, "99999."},
   };
   for (const Put& p : kPuts) {
     SCOPED_TRACE(p.value);
@@ -620,7 +625,8 @@ TEST_F(MemoTest, TextOfExactlyOneBlock) {
   MakeMemoTable(memo_bytes, {MemoRef(1)});
   table_.ReadMemo(MemoRef(1));
   // 510 characters and a line end make 512 bytes.
-  table_.memo_lines().lines = {{std::string(255, 'a'), kHardLineEnd}, {std::string(255, 'b'), kHardLineEnd}};
+  table_.memo_lines().lines = {{std::string(255, 'a'), kHardLineEnd},
+                               {std::string(255, 'b'), kHardLineEnd}};
   ASSERT_EQ(table_.WriteMemo(), MemoRef(2));
   EXPECT_EQ(Block(2), std::string(255, 'a') + "\r\n" + std::string(255, 'b'));
   EXPECT_EQ(Block(3), "\x1A" + std::string(511, '\0'));
@@ -761,8 +767,11 @@ TEST_F(MemoTest, ReadOnlyTablesAreReadButNeverWritten) {
   EXPECT_EQ(table.state(), TableState::kOpen);
   table.Close();
   const Entry table_denied{platform::kIoAccessDenied, "M.DBF"};
-  EXPECT_EQ(Reported(), (std::vector<Entry>{{platform::kIoAccessDenied, "M.DBT"}, table_denied,
-                                            table_denied, table_denied, table_denied}));
+  EXPECT_EQ(Reported(), (std::vector<Entry>{{platform::kIoAccessDenied, "M.DBT"},
+                                            table_denied,
+                                            table_denied,
+                                            table_denied,
+                                            table_denied}));
   EXPECT_EQ(files_.Bytes("M.DBF"), dbf);
   EXPECT_EQ(files_.Bytes("M.DBT"), dbt);
 }
@@ -885,8 +894,8 @@ TEST_F(MemoTest, PackKeepsTheAccessRightsOfTheFilesItReplaces) {
   const std::string dir = testing::MakeScratchDirectory("pack-rights");
   ASSERT_FALSE(dir.empty());
   const fs::path dbf_path = fs::path(dir) / "M.DBF", dbt_path = fs::path(dir) / "M.DBT";
-  std::ofstream(dbf_path, std::ios::binary)
-      << Text(TableBytes({{"NAME", 'C', 1}, {"NOTES", 'M', 10}}, {" A" + MemoRef(1), "*B          "}, true));
+  std::ofstream(dbf_path, std::ios::binary) << Text(TableBytes(
+      {{"NAME", 'C', 1}, {"NOTES", 'M', 10}}, {" A" + MemoRef(1), "*B          "}, true));
   std::ofstream(dbt_path, std::ios::binary) << Text(MemoBytes({"memo"}));
   ASSERT_EQ(chmod(dbf_path.c_str(), 0640), 0);
   ASSERT_EQ(chmod(dbt_path.c_str(), 0600), 0);
@@ -913,8 +922,8 @@ TEST_F(MemoTest, PackThroughSymbolicLinksPacksTheFilesTheyLeadTo) {
   ASSERT_FALSE(dir.empty());
   fs::create_directory(fs::path(dir) / "data");
   const fs::path dbf_path = fs::path(dir) / "M.DBF", dbt_path = fs::path(dir) / "M.DBT";
-  std::ofstream(fs::path(dir) / "data" / "M.DBF", std::ios::binary)
-      << Text(TableBytes({{"NAME", 'C', 1}, {"NOTES", 'M', 10}}, {"*A" + MemoRef(1), " B" + MemoRef(2)}, true));
+  std::ofstream(fs::path(dir) / "data" / "M.DBF", std::ios::binary) << Text(TableBytes(
+      {{"NAME", 'C', 1}, {"NOTES", 'M', 10}}, {"*A" + MemoRef(1), " B" + MemoRef(2)}, true));
   std::ofstream(fs::path(dir) / "data" / "M.DBT", std::ios::binary)
       << Text(MemoBytes({"gone", "kept"}));
   fs::create_symlink("data/M.DBF", dbf_path);  // relative to the link's directory
@@ -953,8 +962,7 @@ TEST_F(MemoTest, SetIndexesOpensAFileOnceUnderAnyOfItsNames) {
   const std::string dir = testing::MakeScratchDirectory("index-aliases");
   ASSERT_FALSE(dir.empty());
   const fs::path dbf_path = fs::path(dir) / "M.DBF";
-  std::ofstream(dbf_path, std::ios::binary)
-      << Text(TableBytes({{"NAME", 'C', 1}}, {" B", " A"}));
+  std::ofstream(dbf_path, std::ios::binary) << Text(TableBytes({{"NAME", 'C', 1}}, {" B", " A"}));
   TableFile table(platform::PosixFiles(), clock_, sink_);
   ASSERT_TRUE(table.Init(dbf_path.string()));
   table.Open();
@@ -983,9 +991,10 @@ TEST_F(MemoTest, PackCopesWithBrokenMemos) {
   Write("M.DBT", MemoBytes({std::string(520, 'r')}, nullptr, ""));
   ASSERT_TRUE(OpenTable("M"));
   table_.Pack();
-  EXPECT_EQ(Reported(), (std::vector<Entry>{{kErrorRange, "No end of memo text in M.DBT"},
-                                            {kErrorRange, "Memo block 40 Out of Range for File M.DBT"},
-                                            {kErrorRange, "Memo block -1 Out of Range for File M.DBT"}}));
+  EXPECT_EQ(Reported(),
+            (std::vector<Entry>{{kErrorRange, "No end of memo text in M.DBT"},
+                                {kErrorRange, "Memo block 40 Out of Range for File M.DBT"},
+                                {kErrorRange, "Memo block -1 Out of Range for File M.DBT"}}));
   for (int32_t r : {2, 3}) {
     table_.GetRecord(r);
     EXPECT_EQ(table_.FieldGetN(2), std::string(10, ' '));
@@ -1010,10 +1019,10 @@ namespace {
 class IndexedTableTest : public TableFileTest {
  protected:
   void SetUp() override {
-    Write("PEOPLE.DBF", TableBytes(kPeople, {Person("Carl", "  3.00", "20050305"),
-                                             Person("Anna", "  1.00", "19900105"),
-                                             Person("Bert", " -2.00", "        "),
-                                             Person("Anna", "  9.00", "19700101")}));
+    Write("PEOPLE.DBF",
+          TableBytes(kPeople,
+                     {Person("Carl", "  3.00", "20050305"), Person("Anna", "  1.00", "19900105"),
+                      Person("Bert", " -2.00", "        "), Person("Anna", "  9.00", "19700101")}));
     ASSERT_TRUE(OpenTable());
   }
   // The record numbers in the order of the master index.
@@ -1044,10 +1053,10 @@ TEST_F(IndexedTableTest, ReindexGivesKeyOrderForEveryKeyType) {
     const char* expression;
     std::vector<int32_t> order;
   } const kCases[] = {
-      {"NAME", {2, 4, 3, 1}},        // equal keys in record order
-      {"qty", {3, 2, 1, 4}},         // numeric
-      {"BORN", {3, 4, 2, 1}},        // day numbers; the blank date (-1) first
-      {"NAME+BORN", {4, 2, 3, 1}},   // a character key ending in a date keeps its text
+      {"NAME", {2, 4, 3, 1}},       // equal keys in record order
+      {"qty", {3, 2, 1, 4}},        // numeric
+      {"BORN", {3, 4, 2, 1}},       // day numbers; the blank date (-1) first
+      {"NAME+BORN", {4, 2, 3, 1}},  // a character key ending in a date keeps its text
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.expression);
@@ -1163,7 +1172,8 @@ TEST_F(IndexedTableTest, RandomWritesKeepTheIndexInKeyOrder) {
     } else {
       int32_t r = static_cast<int32_t>(random(uint32_t(table_.record_count()))) + 1;
       table_.GetRecord(r);
-      auto it = std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.second == r; });
+      auto it =
+          std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.second == r; });
       ASSERT_NE(it, model.end());
       if (it->first != key) {
         model.erase(it);

@@ -70,8 +70,8 @@ inline std::vector<uint8_t> MemoBytes(const std::vector<std::string>& texts,
     bytes.resize((bytes.size() + 511) / 512 * 512, '\0');
     out.insert(out.end(), bytes.begin(), bytes.end());
   }
-  uint32_t free = next_free >= 0 ? static_cast<uint32_t>(next_free)
-                                 : static_cast<uint32_t>(out.size() / 512);
+  uint32_t free =
+      next_free >= 0 ? static_cast<uint32_t>(next_free) : static_cast<uint32_t>(out.size() / 512);
   for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = static_cast<uint8_t>(free >> (8 * i));
   return out;
 }

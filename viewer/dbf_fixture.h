@@ -117,7 +117,7 @@ inline std::string MemoAt(const std::vector<uint8_t>& dbt, int start) {
 }
 
 struct Table {
-  uint32_t count = 0;       // record count from the header
+  uint32_t count = 0;  // record count from the header
   uint8_t date[3] = {0, 0, 0};
   std::vector<std::string> records;  // raw records, deletion flag first
   bool ends_with_eof = false;        // one 1Ah right after the last record

@@ -24,7 +24,8 @@ std::string NameForScreen(std::string_view name) { return platform::Utf8ToCp437(
 // The directory as ListDirectory takes it: without the closing "/" (except
 // for the root).
 std::string ListPath(const std::string& directory) {
-  if (directory.size() > 1 && directory.back() == '/') return directory.substr(0, directory.size() - 1);
+  if (directory.size() > 1 && directory.back() == '/')
+    return directory.substr(0, directory.size() - 1);
   return directory;
 }
 
@@ -37,8 +38,7 @@ std::string WithSlash(std::string directory) {
 // Collects the list: files matching the pattern, then (with navigation) the
 // subdirectories; each group sorted by its bytes; at most 512 entries.
 std::vector<Entry> CollectEntries(const std::vector<platform::DirEntry>& listed,
-                                  std::string_view pattern, bool navigation_allowed,
-                                  bool at_root) {
+                                  std::string_view pattern, bool navigation_allowed, bool at_root) {
   std::vector<Entry> files, directories;
   for (const platform::DirEntry& item : listed) {
     if (item.name.empty() || item.name == ".") continue;
@@ -69,7 +69,8 @@ void ShowDirectory(Screen& screen, const std::string& directory, int row) {
   const int room = screen.current_window().InsideWidth() - 1 - static_cast<int>(kDirLabel.size());
   std::string shown = NameForScreen(directory);
   if (room > static_cast<int>(kElided.size()) && static_cast<int>(shown.size()) > room) {
-    shown = std::string(kElided) + shown.substr(shown.size() - static_cast<size_t>(room) + kElided.size());
+    shown = std::string(kElided) +
+            shown.substr(shown.size() - static_cast<size_t>(room) + kElided.size());
   }
   std::string line = std::string(kDirLabel) + shown;
   line.resize(static_cast<size_t>(std::max(room + static_cast<int>(kDirLabel.size()), 0)), ' ');
@@ -136,10 +137,10 @@ std::string FilePicker(Screen& screen, platform::FileSystem& files, std::string_
   }
   const WindowColourSet colours = screen.WindowColours();
   Window list;
-  screen.DefineWindow(list, WindowLayout{corners.x1 + 1, corners.y1 + 1, corners.x1 + 15,
-                                       corners.y2 - 3, colours.highlight_text,
-                                       colours.highlight_background, colours.frame_colour,
-                                       colours.text_colour, colours.background, true, "", true});
+  screen.DefineWindow(
+      list, WindowLayout{corners.x1 + 1, corners.y1 + 1, corners.x1 + 15, corners.y2 - 3,
+                         colours.highlight_text, colours.highlight_background, colours.frame_colour,
+                         colours.text_colour, colours.background, true, "", true});
   const int dir_row = corners.y2 - corners.y1 - 1;
 
   std::string directory;
@@ -159,7 +160,8 @@ std::string FilePicker(Screen& screen, platform::FileSystem& files, std::string_
       screen.ErrorBox(code, NameForScreen(directory));
       listed.clear();
     }
-    std::vector<Entry> entries = CollectEntries(listed, pattern, navigation_allowed, directory == "/");
+    std::vector<Entry> entries =
+        CollectEntries(listed, pattern, navigation_allowed, directory == "/");
     int32_t chosen = 0;
     if (!entries.empty()) {
       std::vector<std::string> shown;

@@ -20,11 +20,12 @@ TEST(MatchesPatternTest, Cases) {
     const char* name;
     bool match;
   } const kCases[] = {
-      {"*.DBF", "PEOPLE.DBF", true}, {"*.DBF", "people.dbf", true}, {"*.DBF", "a.Dbf", true},
-      {"*.DBF", "people.dbt", false}, {"*.DBF", "people.dbf.bak", false},
-      {"*.DBF", ".DBF", true},        {"*.NDX", "x.ndx", true},      {"?.DBF", "ab.DBF", false},
-      {"?.DBF", "a.dbf", true},       {"*", "", true},               {"a*b*c", "aXbYc", true},
-      {"a*b*c", "aXbY", false},
+      {"*.DBF", "PEOPLE.DBF", true},      {"*.DBF", "people.dbf", true},
+      {"*.DBF", "a.Dbf", true},           {"*.DBF", "people.dbt", false},
+      {"*.DBF", "people.dbf.bak", false}, {"*.DBF", ".DBF", true},
+      {"*.NDX", "x.ndx", true},           {"?.DBF", "ab.DBF", false},
+      {"?.DBF", "a.dbf", true},           {"*", "", true},
+      {"a*b*c", "aXbYc", true},           {"a*b*c", "aXbY", false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.pattern) + " " + c.name);
@@ -38,9 +39,9 @@ TEST(EnterDirectoryTest, Cases) {
     const char* name;
     const char* result;
   } const kCases[] = {
-      {"/a/b/", "..", "/a/"}, {"/a/", "..", "/"},       {"/", "..", "/"},
+      {"/a/b/", "..", "/a/"},    {"/a/", "..", "/"},    {"/", "..", "/"},
       {"/a/", "sub", "/a/sub/"}, {"./", "..", "../"},   {"../", "..", "../../"},
-      {"./", "data", "data/"}, {"data/", "..", "./"},
+      {"./", "data", "data/"},   {"data/", "..", "./"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.directory) + " + " + c.name);
@@ -74,8 +75,7 @@ class FilePickerTest : public ::testing::Test {
     s.screen().DefineWindow(*window_, 5, 5, 55, 20, 14, 1, 7, 0, 3, true, "[ FILE SELECT ]", true);
     s.screen().OpenWindow(*window_);
     if (start.empty()) start = root_ + "/PEOPLE";
-    std::string result =
-        FilePicker(s.screen(), platform::PosixFiles(), start, "*.DBF", navigation);
+    std::string result = FilePicker(s.screen(), platform::PosixFiles(), start, "*.DBF", navigation);
     s.screen().CloseWindow(*window_);
     return result;
   }
@@ -120,11 +120,9 @@ TEST_F(FilePickerTest, IntoASubdirectoryAndBackUp) {
   EXPECT_EQ(ListRow(s, 2, 1), " c.DBF       ");
   EXPECT_EQ(ListRow(s, 2, 2), " ../         ");
   const int to = 18 + static_cast<int>(root_.size());
-  EXPECT_EQ(ScriptedScreen::Row(s.Shot(2), 19, 7, to),
-            "Dir = " + root_ + "/data/");
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(2), 19, 7, to), "Dir = " + root_ + "/data/");
   EXPECT_EQ(ListRow(s, 4, 1), " A.DBF       ");
-  EXPECT_EQ(ScriptedScreen::Row(s.Shot(4), 19, 7, to),
-            "Dir = " + root_ + "/     ");
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(4), 19, 7, to), "Dir = " + root_ + "/     ");
 }
 
 TEST_F(FilePickerTest, FileInASubdirectory) {

@@ -29,10 +29,10 @@ namespace scan = platform::scan;
 
 constexpr KeyBinding kBindings[] = {
     {false, 8, Action::kBackspace},
-    {false, 9, Action::kEndEntry},    // Tab
-    {false, 13, Action::kEndEntry},   // Enter
-    {false, 15, Action::kEndEntry},   // Ctrl-O
-    {false, 27, Action::kAbort},      // ESC
+    {false, 9, Action::kEndEntry},   // Tab
+    {false, 13, Action::kEndEntry},  // Enter
+    {false, 15, Action::kEndEntry},  // Ctrl-O
+    {false, 27, Action::kAbort},     // ESC
     {true, scan::kShiftTab, Action::kEndEntry},
     {true, scan::kUp, Action::kEndEntry},
     {true, scan::kPgUp, Action::kEndEntry},
@@ -52,8 +52,7 @@ constexpr KeyBinding kBindings[] = {
 
 LineEditor::LineEditor(Screen& screen) : screen_(screen) {}
 
-std::string LineEditor::EditLine(std::string_view start, int x, int y, int width,
-                                 int view_width) {
+std::string LineEditor::EditLine(std::string_view start, int x, int y, int width, int view_width) {
   Screen& screen = screen_;
   std::string& line = screen.edit_line();
   width = std::clamp(width, 1, static_cast<int>(kMaxEditLineLength));
@@ -157,7 +156,8 @@ void LineEditor::SpecialKey() {
         screen.SetCursorShape(screen.InsertMode());
         break;
       case Action::kDelete:
-        if (position_ >= 1 && position_ <= length) line.erase(static_cast<size_t>(position_ - 1), 1);
+        if (position_ >= 1 && position_ <= length)
+          line.erase(static_cast<size_t>(position_ - 1), 1);
         break;
     }
     return;

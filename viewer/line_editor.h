@@ -47,8 +47,7 @@ class LineEditor {
   // (LastKey keeps the typed character), unless stay in field is set or the
   // key was End; then the cursor stays on the last column.
   // REQUIRES: 1 <= width <= 255.
-  virtual std::string EditLine(std::string_view start, int x, int y, int width,
-                               int view_width = 0);
+  virtual std::string EditLine(std::string_view start, int x, int y, int width, int view_width = 0);
 
   // Handles key() when it is an extended key (screen.ExtendedKey()) or a
   // control code below 32: Backspace, Home, Left, Right, End, Ins, Del edit;

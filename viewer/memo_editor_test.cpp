@@ -9,7 +9,10 @@ namespace table {
 // Readable failure output: the text and the end mark.
 void PrintTo(const MemoLine& line, std::ostream* os) {
   *os << '{' << ::testing::PrintToString(line.text) << ", "
-      << (line.end_mark == kHardLineEnd ? "H" : line.end_mark == kSoftLineEnd ? "S" : "?") << '}';
+      << (line.end_mark == kHardLineEnd   ? "H"
+          : line.end_mark == kSoftLineEnd ? "S"
+                                          : "?")
+      << '}';
 }
 }  // namespace table
 
@@ -30,7 +33,8 @@ class MemoEditorTest : public ::testing::Test {
   void Load(std::vector<MemoLine> lines, int width, int height = kMemoWindowHeight) {
     memo_.lines = std::move(lines);
     memo_.line_width = width;
-    editor_ = std::make_unique<MemoEditor>(memo_, sink_, [this] { ++beeps_; }, height);
+    editor_ = std::make_unique<MemoEditor>(
+        memo_, sink_, [this] { ++beeps_; }, height);
     editor_->Start();
   }
   void Type(std::string_view text) {
@@ -99,14 +103,26 @@ TEST_F(MemoEditorTest, TypingWrapsAtTheWidth) {
     int column;
   } const kCases[] = {
       {"last word moves to a new line", 10, "hello world", {{"hello ", S}, {"world", H}}, 2, 6},
-      {"word longer than the width is cut", 10, std::string(11, 'x'),
-       {{std::string(10, 'x'), S}, {"x", H}}, 2, 2},
+      {"word longer than the width is cut",
+       10,
+       std::string(11, 'x'),
+       {{std::string(10, 'x'), S}, {"x", H}},
+       2,
+       2},
       {"cut after a hyphen", 8, "well-know", {{"well-", S}, {"know", H}}, 2, 5},
-      {"blank typed at width + 1 stays on the line", 10, "aaaa bbbb  c",
-       {{"aaaa bbbb  ", S}, {"c", H}}, 2, 2},
+      {"blank typed at width + 1 stays on the line",
+       10,
+       "aaaa bbbb  c",
+       {{"aaaa bbbb  ", S}, {"c", H}},
+       2,
+       2},
       {"width 1", 1, "ab c", {{"a", S}, {"b ", S}, {"c", H}}, 3, 2},
-      {"paragraph of several lines", 12, "the quick brown fox jumps over the lazy dog",
-       {{"the quick ", S}, {"brown fox ", S}, {"jumps over ", S}, {"the lazy dog", H}}, 4, 13},
+      {"paragraph of several lines",
+       12,
+       "the quick brown fox jumps over the lazy dog",
+       {{"the quick ", S}, {"brown fox ", S}, {"jumps over ", S}, {"the lazy dog", H}},
+       4,
+       13},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -135,8 +151,8 @@ TEST_F(MemoEditorTest, WrapPushesIntoTheNextLineOfAParagraph) {
   // A line of width + 1 ending in a blank is full but not wrapped.
   GoTo(1, 2);
   Type("x");
-  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{
-                             {"xxaaaa ", S}, {"bbbb cccc ", S}, {"dddd", H}, {"next", H}}));
+  EXPECT_EQ(memo_.lines,
+            (std::vector<MemoLine>{{"xxaaaa ", S}, {"bbbb cccc ", S}, {"dddd", H}, {"next", H}}));
   ExpectCursor(1, 3);
 }
 
@@ -371,7 +387,9 @@ TEST_F(MemoEditorTest, KeyTableResults) {
 
 TEST_F(MemoEditorTest, CharacterTheMemoFileCannotHoldIsRefused) {
   Load({}, 72);
-  Type("a\x8D" "b");
+  Type(
+      "a\x8D"
+      "b");
   EXPECT_EQ(memo_.lines[0].text, "ab");
   EXPECT_EQ(beeps_, 1);
   Type("\x8C\xE1");  // other CP437 characters are typed
@@ -409,8 +427,9 @@ TEST_F(MemoEditorTest, LineListRoutines) {
   // the editor goes on with one empty line.
   Press(kCtrlY);
   EXPECT_EQ(beeps_, 1);
-  EXPECT_EQ(sink_.entries(), (std::vector<table::RecordingSink::Entry>{
-                                 {kErrorLostEditLine, "Lost track of edit line"}}));
+  EXPECT_EQ(
+      sink_.entries(),
+      (std::vector<table::RecordingSink::Entry>{{kErrorLostEditLine, "Lost track of edit line"}}));
   EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"", H}}));
   ExpectCursor(1, 1);
 }

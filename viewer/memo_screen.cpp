@@ -13,7 +13,8 @@ namespace {
 // Windows of the editor (colours as PC colour numbers).
 constexpr WindowLayout kStatusWindowLayout{1, 23, 80, 25, 14, 0, 7, 0, 7, true, "", true};
 constexpr WindowLayout kEditWindowLayout{1, 1, 80, 22, 7, 0, 7, 0, 7, false, "", true};
-constexpr WindowLayout kHelpWindowLayout{29, 2, 51, 20, 14, 0, 14, 0, 7, true, kMemoHelpTitle, true};
+constexpr WindowLayout kHelpWindowLayout{29,  2, 51, 20, 14, 0, 14, 0, 7, true, kMemoHelpTitle,
+                                         true};
 
 // The status line: row 24 of the screen, column and line from column 55.
 // Column 80 is the status window's frame and is left alone.

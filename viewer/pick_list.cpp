@@ -13,7 +13,8 @@ namespace scan = platform::scan;
 // The text of a slot: `text` followed by blanks up to `size` characters.
 std::string Padded(std::string_view text, int size) {
   std::string out(text);
-  if (size > 0 && out.size() < static_cast<size_t>(size)) out.resize(static_cast<size_t>(size), ' ');
+  if (size > 0 && out.size() < static_cast<size_t>(size))
+    out.resize(static_cast<size_t>(size), ' ');
   return out;
 }
 
@@ -26,9 +27,9 @@ struct ListKey {
 };
 
 constexpr ListKey kListKeys[] = {
-    {scan::kHome, ListMove::kHome}, {scan::kEnd, ListMove::kEnd},
+    {scan::kHome, ListMove::kHome},   {scan::kEnd, ListMove::kEnd},
     {scan::kPgUp, ListMove::kPageUp}, {scan::kPgDn, ListMove::kPageDown},
-    {scan::kUp, ListMove::kUp},     {scan::kDown, ListMove::kDown},
+    {scan::kUp, ListMove::kUp},       {scan::kDown, ListMove::kDown},
 };
 
 }  // namespace
@@ -62,7 +63,8 @@ int32_t PickList(Screen& screen, const std::vector<std::string>& items, int item
     if (top != drawn_top) {
       screen.NormalColours();
       for (int32_t r = 1; r <= page && top + r - 1 <= count; ++r) {
-        screen.PutText(2, static_cast<int>(r), Padded(items[static_cast<size_t>(top + r - 2)], item_size));
+        screen.PutText(2, static_cast<int>(r),
+                       Padded(items[static_cast<size_t>(top + r - 2)], item_size));
       }
       if (top + page - 1 < count) {
         screen.PutText(1, static_cast<int>(page + 1),
@@ -76,7 +78,8 @@ int32_t PickList(Screen& screen, const std::vector<std::string>& items, int item
     }
 
     const int bar = static_cast<int>(row);
-    if (count > 0) screen.Recolour(1, bar, width, bar, colours.highlight_text, colours.highlight_background);
+    if (count > 0)
+      screen.Recolour(1, bar, width, bar, colours.highlight_text, colours.highlight_background);
     const uint8_t key = screen.ReadKeyCode();
     if (count > 0) screen.Recolour(1, bar, width, bar, colours.text_colour, colours.background);
 
@@ -130,8 +133,8 @@ int32_t PickList(Screen& screen, const std::vector<std::string>& items, int item
       int32_t match = 0;
       for (int32_t i = 1; i <= count && match == 0; ++i) {
         const std::string& text = items[static_cast<size_t>(i - 1)];
-        if (!text.empty() && (static_cast<uint8_t>(text[0]) == key ||
-                              static_cast<uint8_t>(text[0]) == upper)) {
+        if (!text.empty() &&
+            (static_cast<uint8_t>(text[0]) == key || static_cast<uint8_t>(text[0]) == upper)) {
           match = i;
         }
       }

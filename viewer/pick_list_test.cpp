@@ -151,9 +151,9 @@ TEST(QZPickLineItemTest, MenuWrapsAndReturnsTheItem) {
     int start;
     int result;
   } const kCases[] = {
-      {"<Enter>", 1, 1},        {"<Left><Enter>", 1, 7}, {"<Right><Enter>", 7, 1},
-      {"<End><Enter>", 2, 7},   {"<Home><Enter>", 5, 1}, {"<Right>x<Up><Enter>", 3, 4},
-      {"<Esc>", 4, 0},          {"<Enter>", 9, 7},       {"<Enter>", 0, 1},
+      {"<Enter>", 1, 1},      {"<Left><Enter>", 1, 7}, {"<Right><Enter>", 7, 1},
+      {"<End><Enter>", 2, 7}, {"<Home><Enter>", 5, 1}, {"<Right>x<Up><Enter>", 3, 4},
+      {"<Esc>", 4, 0},        {"<Enter>", 9, 7},       {"<Enter>", 0, 1},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.keys);
@@ -186,8 +186,7 @@ TEST(QZPickLineItemTest, DrawsItemsTenColumnsApartWithTheBar) {
   s.screen().DefineWindow(status, 1, 25, 80, 25, 14, 4, 14, 4, 7, false, "", true);
   s.screen().OpenWindow(status);
   EXPECT_EQ(QZ_Pick_Line_Item(s.screen(), menu, 10, 1), 2);
-  EXPECT_EQ(s.Row(s.Shot(0), 25, 1, 31),
-            std::string(" Edit     ") + " Append   " + " Select    ");
+  EXPECT_EQ(s.Row(s.Shot(0), 25, 1, 31), std::string(" Edit     ") + " Append   " + " Select    ");
   EXPECT_EQ(s.Shot(0).At(0, 24).attr, MakeAttr(4, 7));
   EXPECT_EQ(s.Shot(0).At(9, 24).attr, MakeAttr(4, 7));
   EXPECT_EQ(s.Shot(0).At(10, 24).attr, MakeAttr(14, 4));

@@ -102,8 +102,7 @@ TEST(PrintDeviceTest, RetryAfterTheCheckSendsOnlyWhatDidNotGetThrough) {
   const platform::Grid& box = s.Shot(0);
   EXPECT_EQ(ScriptedScreen::Row(box, 11, 9, 18), "Error 162 ");
   EXPECT_EQ(ScriptedScreen::Row(box, 12, 9, 31), "Please Check Printer!  ");
-  EXPECT_EQ(ScriptedScreen::Row(box, 13, 9, 54),
-            "Use [ESC] to Exit, Any Other Key to Continue. ");
+  EXPECT_EQ(ScriptedScreen::Row(box, 13, 9, 54), "Use [ESC] to Exit, Any Other Key to Continue. ");
   EXPECT_EQ(s.bells(), 1);
   EXPECT_TRUE(s.AllKeysRead());
 }

@@ -24,7 +24,9 @@ constexpr int kDeletedColumn = 3;
 constexpr std::string_view kDeletedText = "Deleted";
 constexpr std::string_view kKeysTail = "  F9 to Delete/Undelete";
 
-bool IsLogicalLetter(char c) { return std::string_view("FNTYfnty").find(c) != std::string_view::npos; }
+bool IsLogicalLetter(char c) {
+  return std::string_view("FNTYfnty").find(c) != std::string_view::npos;
+}
 
 // Reads a number as the field layer does: blanks in front, an optional
 // sign, digits, an optional "." with digits, an optional exponent, and
@@ -261,9 +263,8 @@ std::optional<std::string> RecordForm::NumericEntry(int number, int row) {
 std::optional<std::string> RecordForm::DateEntry(int number, int row) {
   std::string stored = table_.FieldGetN(number);
   std::string trimmed = table::TrimRight(stored);
-  std::string start = trimmed.size() == 8
-                          ? table::DayNumberToText(table::TextToDayNumber(trimmed))
-                          : std::string(kEmptyDateTemplate);
+  std::string start = trimmed.size() == 8 ? table::DayNumberToText(table::TextToDayNumber(trimmed))
+                                          : std::string(kEmptyDateTemplate);
   std::string text = start;
   while (true) {
     std::string typed = CharacterEntry(text, row, static_cast<int>(start.size()));
@@ -288,7 +289,8 @@ std::optional<std::string> RecordForm::LogicalEntry(int number, int row) {
   while (true) {
     std::string typed = CharacterEntry(text, row, field.length);
     if (screen().AbortFlag()) return std::nullopt;
-    if (!typed.empty() && IsLogicalLetter(typed[0])) return std::string(IsYesAnswer(typed) ? "T" : "F");
+    if (!typed.empty() && IsLogicalLetter(typed[0]))
+      return std::string(IsYesAnswer(typed) ? "T" : "F");
     // A stored text that is no logical value (the "?" of a value never
     // set) passed over untouched stays as it is: the form, and F10 to the
     // next record, must not be stuck on it.

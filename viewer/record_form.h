@@ -47,8 +47,8 @@ using MemoEditing = std::function<bool(table::MemoLines& lines)>;
 class RecordForm : public LineEditor {
  public:
   // `screen`, `table`, `windows` and `select_list` must outlive the form.
-  RecordForm(Screen& screen, table::TableFile& table, AppWindows& windows,
-             SelectList& select_list, MemoEditing edit_memo);
+  RecordForm(Screen& screen, table::TableFile& table, AppWindows& windows, SelectList& select_list,
+             MemoEditing edit_memo);
 
   // Shows the current record and edits it until the user leaves: true when
   // left with F10, with PgUp on the first field or PgDn on the last; false

@@ -12,8 +12,7 @@ using platform::Cell;
 using platform::MakeAttr;
 
 // The error window: (8,10)-(73,16), yellow on black, framed, saving.
-constexpr WindowLayout kErrorWindowLayout{8,    10,   73,           16, 14, 0, 14, 0, 14,
-                                      true, "[ ERROR ]", true};
+constexpr WindowLayout kErrorWindowLayout{8, 10, 73, 16, 14, 0, 14, 0, 14, true, "[ ERROR ]", true};
 
 // On a monochrome display every window is light grey on black with an
 // inverse highlight.
@@ -71,9 +70,9 @@ void Screen::DefineWindow(Window& window, int x1, int y1, int x2, int y2, int te
                           int background, int frame_colour, int highlight_text,
                           int highlight_background, bool framed, std::string_view title,
                           bool save_screen) {
-  DefineWindow(window, WindowLayout{x1, y1, x2, y2, text_colour, background, frame_colour,
-                                  highlight_text, highlight_background, framed, title,
-                                  save_screen});
+  DefineWindow(window,
+               WindowLayout{x1, y1, x2, y2, text_colour, background, frame_colour, highlight_text,
+                            highlight_background, framed, title, save_screen});
 }
 
 void Screen::SetScreenWindow(const Window& window) {

@@ -125,10 +125,9 @@ class Screen {
   // characters of the title and prepares the save buffer. Does not draw.
   // REQUIRES: `window` is not open.
   void DefineWindow(Window& window, const WindowLayout& layout);
-  void DefineWindow(Window& window, int x1, int y1, int x2, int y2, int text_colour,
-                    int background, int frame_colour, int highlight_text,
-                    int highlight_background, bool framed, std::string_view title,
-                    bool save_screen);
+  void DefineWindow(Window& window, int x1, int y1, int x2, int y2, int text_colour, int background,
+                    int frame_colour, int highlight_text, int highlight_background, bool framed,
+                    std::string_view title, bool save_screen);
 
   // Makes `window` current: saves the cursor into the previous window, saves
   // the screen beneath (when asked), draws the frame with its title (when

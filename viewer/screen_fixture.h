@@ -21,8 +21,7 @@ namespace viewer {
 class SnapshotTerminal : public platform::HeadlessTerminal {
  public:
   SnapshotTerminal(std::string_view keys, bool monochrome)
-      : HeadlessTerminal(platform::ParseKeyScript(keys), nullptr, false),
-        monochrome_(monochrome) {}
+      : HeadlessTerminal(platform::ParseKeyScript(keys), nullptr, false), monochrome_(monochrome) {}
   void Present(const platform::Grid& grid) override {
     presented_ = grid;
     HeadlessTerminal::Present(grid);

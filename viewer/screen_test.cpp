@@ -182,7 +182,7 @@ TEST(ErrorBoxTest, ShowsCodeMessageAndTextThenRestores) {
   EXPECT_EQ(ScriptedScreen::Row(shown, 16, 8, 9), "╘═");
   EXPECT_EQ(shown.At(8, 10).attr, MakeAttr(14, 0));
   EXPECT_EQ(shown.At(7, 11).attr, MakeAttr(14, 0));  // frame
-  EXPECT_EQ(s.grid(), before);  // cells and cursor
+  EXPECT_EQ(s.grid(), before);                       // cells and cursor
   EXPECT_EQ(screen.TextAttr(), MakeAttr(0, 7));
   EXPECT_EQ(screen.ErrorBoxKey(), 'x');
   // The caller's key is still the one it had.

@@ -18,12 +18,12 @@
 namespace viewer {
 
 constexpr std::string_view kAppendLabel = "- APPEND -";
-constexpr size_t kMaxSelectCriterion = 8;   // characters of the typed criterion used
-constexpr size_t kMaxSelectDisplay = 127;   // characters of a display text kept
+constexpr size_t kMaxSelectCriterion = 8;  // characters of the typed criterion used
+constexpr size_t kMaxSelectDisplay = 127;  // characters of a display text kept
 
 struct SelectEntry {
-  std::string text;     // display text, exactly the list's display width
-  int32_t record = 0;   // record number; unused for the append entry
+  std::string text;    // display text, exactly the list's display width
+  int32_t record = 0;  // record number; unused for the append entry
 };
 
 // The text compared with each record's key: `criterion` cut to the length of

@@ -27,8 +27,8 @@ TEST(SelectListTest, KeyAndMatching) {
 }
 
 TEST(SelectListTest, SortByUnsignedBytesPrefixFirst) {
-  std::vector<SelectEntry> entries = {
-      {"b", 1}, {"\x82x", 2}, {"a", 3}, {"ab", 4}, {"B", 5}, {"a", 6}};
+  std::vector<SelectEntry> entries = {{"b", 1},  {"\x82x", 2}, {"a", 3},
+                                      {"ab", 4}, {"B", 5},     {"a", 6}};
   SortEntries(entries);
   std::vector<std::string> texts;
   for (const SelectEntry& e : entries) texts.push_back(e.text);

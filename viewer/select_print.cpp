@@ -10,11 +10,10 @@ std::vector<FieldChoice> FieldChoices(const table::TableFile& table) {
   return choices;
 }
 
-void SelectAction(Screen& screen, table::TableFile& table, AppWindows& windows,
-                  SelectList& list, RecordForm& form) {
-  std::string field =
-      FieldPicker(screen, windows.field_picker, FieldChoices(table), false)
-          .substr(0, kMaxSelectFieldName);
+void SelectAction(Screen& screen, table::TableFile& table, AppWindows& windows, SelectList& list,
+                  RecordForm& form) {
+  std::string field = FieldPicker(screen, windows.field_picker, FieldChoices(table), false)
+                          .substr(0, kMaxSelectFieldName);
   if (field.empty()) return;
 
   // Typing beyond the end of the criterion beeps instead of ending the entry.
@@ -48,8 +47,8 @@ void SelectAction(Screen& screen, table::TableFile& table, AppWindows& windows,
   list.Reset();
 }
 
-void PrintAction(Screen& screen, table::TableFile& table, AppWindows& windows,
-                 LineEditor& editor, PrintDevice& device) {
+void PrintAction(Screen& screen, table::TableFile& table, AppWindows& windows, LineEditor& editor,
+                 PrintDevice& device) {
   screen.OpenWindow(windows.print_fields);
   screen.WriteLn("Print the following fields  (Select from menu)");
   std::vector<PrintColumn> columns;

@@ -28,12 +28,12 @@ std::vector<FieldChoice> FieldChoices(const table::TableFile& table);
 
 // The select action. `form` edits the chosen record and is the line editor
 // of the criterion entry.
-void SelectAction(Screen& screen, table::TableFile& table, AppWindows& windows,
-                  SelectList& list, RecordForm& form);
+void SelectAction(Screen& screen, table::TableFile& table, AppWindows& windows, SelectList& list,
+                  RecordForm& form);
 
 // The print action; the output goes to `device`. `editor` asks the question.
-void PrintAction(Screen& screen, table::TableFile& table, AppWindows& windows,
-                 LineEditor& editor, PrintDevice& device);
+void PrintAction(Screen& screen, table::TableFile& table, AppWindows& windows, LineEditor& editor,
+                 PrintDevice& device);
 
 }  // namespace viewer
 

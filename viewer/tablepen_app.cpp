@@ -81,8 +81,7 @@ void ViewerTable::Progress(int32_t mode, int32_t arg, int32_t value) {
 }
 
 TablepenApp::TablepenApp(platform::Session& session, platform::FileSystem& files,
-                         platform::Clock& clock, CommandLine line,
-                         std::string printer_destination)
+                         platform::Clock& clock, CommandLine line, std::string printer_destination)
     : session_(session),
       files_(files),
       line_(std::move(line)),
@@ -132,9 +131,9 @@ int TablepenApp::Run() {
 
   screen_.OpenWindow(windows_.status_line);
   screen_.ClrScr();
-  std::string table_name =
-      line_.name_count >= 1 ? line_.table_name
-                            : ChooseFile(kTablePrompt, kTablePromptEnd, "", "*.DBF", true);
+  std::string table_name = line_.name_count >= 1
+                               ? line_.table_name
+                               : ChooseFile(kTablePrompt, kTablePromptEnd, "", "*.DBF", true);
   if (table_name.empty()) {
     screen_.CloseWindow(windows_.status_line);
     return 0;

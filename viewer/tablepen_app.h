@@ -39,8 +39,15 @@ inline const std::vector<std::string>& MenuItems() {
                                                   " Pack", " Info",   " Exit"};
   return kItems;
 }
-enum MenuChoice { kMenuEdit = 1, kMenuAppend, kMenuSelect, kMenuPrint, kMenuPack, kMenuInfo,
-                  kMenuExit };
+enum MenuChoice {
+  kMenuEdit = 1,
+  kMenuAppend,
+  kMenuSelect,
+  kMenuPrint,
+  kMenuPack,
+  kMenuInfo,
+  kMenuExit
+};
 
 constexpr std::string_view kPackProgressTitle = "[ Pack Progress ]";
 constexpr std::string_view kIndexProgressTitle = "[ Index Progress ]";

@@ -53,13 +53,12 @@ TEST_F(TablepenAppTest, UnchangedTableIsNotWritten) {
 TEST_F(TablepenAppTest, FailedRenameInPackEndsWithARuntimeError) {
   files_.FailRenames(true);
   // Pack: the new table cannot be put in place.
-  EXPECT_EXIT(Run("\n<End><Left><Left>\n<End>\n"), testing::ExitedWithCode(5),
-              "Runtime error 5");
+  EXPECT_EXIT(Run("\n<End><Left><Left>\n<End>\n"), testing::ExitedWithCode(5), "Runtime error 5");
 }
 
 TEST(ViewerTableTest, ProgressWindow) {
-  platform::Session session(std::make_unique<platform::HeadlessTerminal>(
-      platform::ParseKeyScript(""), nullptr, false));
+  platform::Session session(
+      std::make_unique<platform::HeadlessTerminal>(platform::ParseKeyScript(""), nullptr, false));
   Screen screen(session);
   AppWindows windows;
   DefineAppWindows(screen, windows);

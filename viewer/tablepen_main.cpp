@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
     std::cerr << "tablepen: " << error << "\n";
     return 1;
   }
-  std::string printer =
-      viewer::ChoosePrinterDestination(line.printer, std::getenv(viewer::kPrinterEnvironment.data()));
+  std::string printer = viewer::ChoosePrinterDestination(
+      line.printer, std::getenv(viewer::kPrinterEnvironment.data()));
   viewer::TablepenApp app(*session, platform::PosixFiles(), platform::SystemClock(),
                           std::move(line), std::move(printer));
   int status = app.Run();

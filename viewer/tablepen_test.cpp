@@ -72,13 +72,10 @@ class TablepenTest : public testing::Test {
   std::vector<uint8_t> Read(const std::string& name) const {
     return fixture::ReadFile(PathOf(name));
   }
-  fixture::Table ReadTable(const std::string& name) const {
-    return fixture::ReadDbf(Read(name));
-  }
+  fixture::Table ReadTable(const std::string& name) const { return fixture::ReadDbf(Read(name)); }
   void WritePeople() { Write("PEOPLE.DBF", fixture::BuildDbf(kPeopleFields, kPeople)); }
   // Builds the index `name` over `expression` with the table engine.
-  void MakeIndex(const std::string& table, const std::string& name,
-                 const std::string& expression) {
+  void MakeIndex(const std::string& table, const std::string& name, const std::string& expression) {
     table::RecordingSink sink;
     platform::FixedClock clock(0, {2024, 1, 2});
     table::TableFile t(platform::PosixFiles(), clock, sink);
@@ -145,8 +142,8 @@ class TablepenTest : public testing::Test {
   const Dump& Last() const { return dumps_.back(); }
   // Row `row` (1-based) of a screen, columns `from` to `to` (1-based).
   static std::string Row(const Dump& dump, int row, int from = 1, int to = 80) {
-    return dump.at(static_cast<size_t>(row - 1)).substr(static_cast<size_t>(from - 1),
-                                                       static_cast<size_t>(to - from + 1));
+    return dump.at(static_cast<size_t>(row - 1))
+        .substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
   }
   // The record form's field row `n` (1-based): label, ":" and value.
   static std::string FormRow(const Dump& dump, int n) { return Row(dump, n + 1, 2, 79); }
@@ -190,8 +187,8 @@ TEST_F(TablepenTest, InformationScreenMenuAndExit) {
   };
   for (const Line& line : kLines)
     EXPECT_EQ(Row(info, line.row, 22, 21 + int(line.text.size())), line.text) << line.row;
-  EXPECT_EQ(Row(info, 25), std::string(27, ' ') + "Press any Key to continue" +
-                               std::string(28, ' '));
+  EXPECT_EQ(Row(info, 25),
+            std::string(27, ' ') + "Press any Key to continue" + std::string(28, ' '));
   // The frame of the information window.
   EXPECT_EQ(Row(info, 3, 18, 18), "\xD5");
   EXPECT_EQ(Row(info, 23, 63, 63), "\xBE");
@@ -210,7 +207,9 @@ TEST_F(TablepenTest, WindowColours) {
             0);
   ASSERT_GE(dumps_.size(), 6u);
   auto attr = [this](size_t dump, int x, int y) {
-    return Screen(dump * 2 + 1).at(static_cast<size_t>(y - 1)).substr(static_cast<size_t>(x - 1) * 2, 2);
+    return Screen(dump * 2 + 1)
+        .at(static_cast<size_t>(y - 1))
+        .substr(static_cast<size_t>(x - 1) * 2, 2);
   };
   struct Case {
     size_t dump;
@@ -218,14 +217,10 @@ TEST_F(TablepenTest, WindowColours) {
     std::string attr;
     const char* what;
   } const kCases[] = {
-      {0, 22, 11, "2E", "information text, 14 on 2"},
-      {0, 18, 3, "27", "information frame, 7 on 2"},
-      {0, 28, 25, "4E", "status line, 14 on 4"},
-      {1, 1, 25, "74", "menu bar on Edit, 4 on 7"},
-      {1, 11, 25, "4E", "menu item Append, 14 on 4"},
-      {2, 2, 3, "1E", "record form text, 14 on 1"},
-      {2, 14, 2, "71", "field being edited, 1 on 7"},
-      {2, 13, 23, "71", "form status bar, 1 on 7"},
+      {0, 22, 11, "2E", "information text, 14 on 2"}, {0, 18, 3, "27", "information frame, 7 on 2"},
+      {0, 28, 25, "4E", "status line, 14 on 4"},      {1, 1, 25, "74", "menu bar on Edit, 4 on 7"},
+      {1, 11, 25, "4E", "menu item Append, 14 on 4"}, {2, 2, 3, "1E", "record form text, 14 on 1"},
+      {2, 14, 2, "71", "field being edited, 1 on 7"}, {2, 13, 23, "71", "form status bar, 1 on 7"},
       {2, 1, 1, "17", "record form frame, 7 on 1"},
   };
   for (const Case& c : kCases) EXPECT_EQ(attr(c.dump, c.x, c.y), c.attr) << c.what;
@@ -270,8 +265,8 @@ TEST_F(TablepenTest, EditFieldsAndMoveOn) {
   WritePeople();
   // Record 1: NAME "Zed", then down to AGE: 99, BORN unchanged, F10.
   // Record 2: F10 unchanged. Record 3 shown, then ESC.
-  std::string keys = "\n\nZed\n<Down>99\n<F10><dump><Down><Down><Down><Down><F10><dump><Esc>" +
-                     std::string(kExit);
+  std::string keys =
+      "\n\nZed\n<Down>99\n<F10><dump><Down><Down><Down><Down><F10><dump><Esc>" + std::string(kExit);
   EXPECT_EQ(Run(keys, {"PEOPLE.DBF"}), 0);
   ASSERT_GE(dumps_.size(), 2u);
   EXPECT_EQ(FormStatus(Screen(0)).substr(11, 10), "Update 2/3");
@@ -365,8 +360,7 @@ TEST_F(TablepenTest, InvalidEntriesBeepAndRepeat) {
   // (too wide; it fills the field), then 5. BORN:
   // 02/30/90 fills the field and is refused, then 03/01/90. OK: "x" is
   // refused, then y. Full fields end their entry by themselves.
-  std::string keys =
-      "\n\n<Down><Down>ab\n9e95\n02/30/9003/01/90xy<F10><Esc>" + std::string(kExit);
+  std::string keys = "\n\n<Down><Down>ab\n9e95\n02/30/9003/01/90xy<F10><Esc>" + std::string(kExit);
   EXPECT_EQ(Run(keys, {"PEOPLE.DBF"}), 0);
   EXPECT_EQ(ReadTable("PEOPLE.DBF").records[0], " Smith     Boston    519900301T");
 
@@ -409,7 +403,8 @@ TEST_F(TablepenTest, DatesPassedOverKeepWhatIsStored) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.stored + " " + c.keys);
-    Write("D.DBF", fixture::BuildDbf({{"D", 'D', 8, 0}, {"W", 'C', 3, 0}}, {{false, {c.stored, "abc"}}}));
+    Write("D.DBF",
+          fixture::BuildDbf({{"D", 'D', 8, 0}, {"W", 'C', 3, 0}}, {{false, {c.stored, "abc"}}}));
     EXPECT_EQ(Run("\n\n" + c.keys + "<F10><Esc>" + std::string(kExit), {"D.DBF"}), 0);
     EXPECT_EQ(ReadTable("D.DBF").records.at(0), " " + c.after + "abc");
   }
@@ -553,8 +548,9 @@ TEST_F(TablepenTest, SelectEditsTheChosenRecordAndAppends) {
   // Choose Smythe (second entry), change its CITY, F10; the list comes
   // back; choose "- APPEND -", type a new name that matches, F10; the list
   // is built again and shows it.
-  std::string keys = "\n<Right><Right>\n\nsm\n<Down>\n\nLima<F10><dump><End>\nSmall<F10><dump><Esc>" +
-                     std::string(kExit);
+  std::string keys =
+      "\n<Right><Right>\n\nsm\n<Down>\n\nLima<F10><dump><End>\nSmall<F10><dump><Esc>" +
+      std::string(kExit);
   EXPECT_EQ(Run(keys, {"PEOPLE.DBF"}), 0);
   ASSERT_GE(dumps_.size(), 2u);
   EXPECT_EQ(Row(Screen(1), 3, 12, 21), "Small     ");
@@ -649,22 +645,21 @@ TEST_F(TablepenTest, EditMovesInIndexOrder) {
   MakeIndex("PEOPLE.DBF", "NAME.NDX", "NAME");
   // Index order: Smith (1), Smythe (3), jones (2). F10 goes forward, PgUp on
   // the first field back; F10 on the last record stays there.
-  std::string keys = "\n\n<dump><F10><dump><F10><dump><F10><dump><PgUp><dump><Esc>" +
-                     std::string(kExit);
+  std::string keys =
+      "\n\n<dump><F10><dump><F10><dump><F10><dump><PgUp><dump><Esc>" + std::string(kExit);
   EXPECT_EQ(Run(keys, {"PEOPLE.DBF", "NAME"}), 0);
   ASSERT_GE(dumps_.size(), 5u);
   const char* kShown[] = {"Update 1/3", "Update 3/3", "Update 2/3", "Update 2/3", "Update 3/3"};
-  for (size_t i = 0; i < 5; ++i)
-    EXPECT_EQ(FormStatus(Screen(i)).substr(11, 10), kShown[i]) << i;
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(FormStatus(Screen(i)).substr(11, 10), kShown[i]) << i;
 }
 
 TEST_F(TablepenTest, IndexInADirectoryWithABlankInItsName) {
   fs::create_directory(dir_ / "my tables");
   Write("my tables/PEOPLE.DBF", fixture::BuildDbf(kPeopleFields, kPeople));
   MakeIndex("my tables/PEOPLE.DBF", "my tables/NAME.NDX", "NAME");
-  EXPECT_EQ(Run("\n\n<F10><dump><Esc>" + std::string(kExit),
-                {"my tables/people.dbf", "my tables/name"}),
-            0);
+  EXPECT_EQ(
+      Run("\n\n<F10><dump><Esc>" + std::string(kExit), {"my tables/people.dbf", "my tables/name"}),
+      0);
   EXPECT_EQ(FormStatus(Screen(0)).substr(11, 10), "Update 3/3");
 }
 
@@ -682,9 +677,9 @@ TEST_F(TablepenTest, PackRebuildsTheIndex) {
   Write("PEOPLE.DBF", fixture::BuildDbf(kPeopleFields, records));
   MakeIndex("PEOPLE.DBF", "NAME.NDX", "NAME");
   // Pack; then Edit starts at the first record in key order (Smythe, now 2).
-  EXPECT_EQ(Run("\n<End><Left><Left>\n<Home>\n<dump><Esc>" + std::string(kExit),
-                {"PEOPLE.DBF", "NAME"}),
-            0);
+  EXPECT_EQ(
+      Run("\n<End><Left><Left>\n<Home>\n<dump><Esc>" + std::string(kExit), {"PEOPLE.DBF", "NAME"}),
+      0);
   EXPECT_EQ(FormStatus(Screen(0)).substr(11, 10), "Update 2/2");
   EXPECT_EQ(ReadTable("PEOPLE.DBF").count, 2u);
   EXPECT_EQ(IndexOrder("PEOPLE.DBF", "NAME.NDX"), (std::vector<int32_t>{2, 1}));

@@ -46,9 +46,7 @@ void setColours(Contest& contest, const ColourPair& pair) {
   assert(ok);
 }
 
-void waitForEnter(Contest& contest) {
-  contest.console.InputLine("PUSH ENTER TO CONTINUE ");
-}
+void waitForEnter(Contest& contest) { contest.console.InputLine("PUSH ENTER TO CONTINUE "); }
 
 void showInstructions(Contest& contest) {
   platform::BasicConsole& console = contest.console;

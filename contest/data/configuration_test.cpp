@@ -18,16 +18,34 @@ class ConfigurationFile {
     for (int i = 0; i < kStationCount; ++i)
       records_.push_back({"W" + std::to_string(i % 10) + "A" + Letters(i), std::to_string(i % 75)});
   }
-  ConfigurationFile& Call(std::string call) { call_ = std::move(call); return *this; }
-  ConfigurationFile& Colour(int item, std::string value) { colours_[item - 2] = std::move(value); return *this; }
+  ConfigurationFile& Call(std::string call) {
+    call_ = std::move(call);
+    return *this;
+  }
+  ConfigurationFile& Colour(int item, std::string value) {
+    colours_[item - 2] = std::move(value);
+    return *this;
+  }
   ConfigurationFile& Record(int i, std::string call, std::string code) {
     records_[i] = {std::move(call), std::move(code)};
     return *this;
   }
-  ConfigurationFile& DropLastRecord() { records_.pop_back(); return *this; }
-  ConfigurationFile& LineEnd(std::string end) { end_ = std::move(end); return *this; }
-  ConfigurationFile& OneItemPerLine() { one_per_line_ = true; return *this; }
-  ConfigurationFile& Trailer(std::string trailer) { trailer_ = std::move(trailer); return *this; }
+  ConfigurationFile& DropLastRecord() {
+    records_.pop_back();
+    return *this;
+  }
+  ConfigurationFile& LineEnd(std::string end) {
+    end_ = std::move(end);
+    return *this;
+  }
+  ConfigurationFile& OneItemPerLine() {
+    one_per_line_ = true;
+    return *this;
+  }
+  ConfigurationFile& Trailer(std::string trailer) {
+    trailer_ = std::move(trailer);
+    return *this;
+  }
 
   std::string Text() const {
     std::string text = call_ + end_;
@@ -91,15 +109,27 @@ TEST(Configuration, EveryItemIsChecked) {
     FailureStage stage;
   } const kCases[] = {
       {"3000 records", ConfigurationFile().DropLastRecord(), FailureStage::kReadConfiguration},
-      {"section 75", ConfigurationFile().Record(10, "W1ABC", "75"), FailureStage::kReadConfiguration},
-      {"negative section", ConfigurationFile().Record(10, "W1ABC", "-1"), FailureStage::kReadConfiguration},
-      {"fractional section", ConfigurationFile().Record(10, "W1ABC", "1.5"), FailureStage::kReadConfiguration},
-      {"word for a section", ConfigurationFile().Record(10, "W1ABC", "CT"), FailureStage::kReadConfiguration},
-      {"quoted section", ConfigurationFile().Record(10, "W1ABC", "\"5\""), FailureStage::kReadConfiguration},
+      {"section 75", ConfigurationFile().Record(10, "W1ABC", "75"),
+       FailureStage::kReadConfiguration},
+      {"negative section", ConfigurationFile().Record(10, "W1ABC", "-1"),
+       FailureStage::kReadConfiguration},
+      {"fractional section", ConfigurationFile().Record(10, "W1ABC", "1.5"),
+       FailureStage::kReadConfiguration},
+      {"word for a section", ConfigurationFile().Record(10, "W1ABC", "CT"),
+       FailureStage::kReadConfiguration},
+      {"quoted section", ConfigurationFile().Record(10, "W1ABC", "\"5\""),
+       FailureStage::kReadConfiguration},
       {"call of 2", ConfigurationFile().Record(10, "W1", "5"), FailureStage::kReadConfiguration},
-      {"call with a quote", ConfigurationFile().Record(10, "W1\"AB", "5"), FailureStage::kReadConfiguration},
-      {"call with a control", ConfigurationFile().Record(10, "W1\x1B" "AB", "5"), FailureStage::kReadConfiguration},
-      {"record 3000 bad", ConfigurationFile().Record(3000, "K1X", "99"), FailureStage::kReadConfiguration},
+      {"call with a quote", ConfigurationFile().Record(10, "W1\"AB", "5"),
+       FailureStage::kReadConfiguration},
+      {"call with a control",
+       ConfigurationFile().Record(10,
+                                  "W1\x1B"
+                                  "AB",
+                                  "5"),
+       FailureStage::kReadConfiguration},
+      {"record 3000 bad", ConfigurationFile().Record(3000, "K1X", "99"),
+       FailureStage::kReadConfiguration},
       // A bad item among items 1 to 37 is there, so it is a reading error.
       {"foreground 32", ConfigurationFile().Colour(2, "32"), FailureStage::kReadConfiguration},
       {"background 16", ConfigurationFile().Colour(37, "16"), FailureStage::kReadConfiguration},
@@ -107,7 +137,8 @@ TEST(Configuration, EveryItemIsChecked) {
       {"fractional colour", ConfigurationFile().Colour(4, "2.5"), FailureStage::kReadConfiguration},
       {"word for a colour", ConfigurationFile().Colour(3, "RED"), FailureStage::kReadConfiguration},
       {"short station call", ConfigurationFile().Call("Q9"), FailureStage::kReadConfiguration},
-      {"station call with a quote", ConfigurationFile().Call("Q9\"XY"), FailureStage::kReadConfiguration},
+      {"station call with a quote", ConfigurationFile().Call("Q9\"XY"),
+       FailureStage::kReadConfiguration},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -197,16 +228,26 @@ TEST(Configuration, ShippedFileFollowsTheRules) {
   for (int i = 0; i <= kLastStation; ++i) {
     const std::string& call = t.contest().stations.stationCall[i];
     int code = t.contest().stations.stationCode[i];
-    if (code == 43) { EXPECT_NE(call.find("H6"), std::string::npos) << call; }
-    if (code == 51) { EXPECT_NE(call.find("L7"), std::string::npos) << call; }
-    if (code == 73) { EXPECT_EQ(call.substr(0, 3), "VE7") << call; }
-    if (code == 14) { EXPECT_NE(call.find('3'), std::string::npos) << call; }
+    if (code == 43) {
+      EXPECT_NE(call.find("H6"), std::string::npos) << call;
+    }
+    if (code == 51) {
+      EXPECT_NE(call.find("L7"), std::string::npos) << call;
+    }
+    if (code == 73) {
+      EXPECT_EQ(call.substr(0, 3), "VE7") << call;
+    }
+    if (code == 14) {
+      EXPECT_NE(call.find('3'), std::string::npos) << call;
+    }
   }
   // Every group's text shows on its background; neighbouring groups differ.
   const auto& groups = t.contest().colours.groupColours;
   for (size_t g = 0; g < groups.size(); ++g) {
     EXPECT_NE(groups[g].foreground % 16, groups[g].background % 8) << g;
-    if (g + 1 < groups.size()) { EXPECT_NE(groups[g].background % 8, groups[g + 1].background % 8) << g; }
+    if (g + 1 < groups.size()) {
+      EXPECT_NE(groups[g].background % 8, groups[g + 1].background % 8) << g;
+    }
   }
 }
 

@@ -56,8 +56,9 @@ int exportLog(platform::FileSystem& files, const ExportRequest& request, std::st
     // A game restored from a save without its side file knew only the
     // contacts of the window; its side file begins after the first ones.
     if (static_cast<int32_t>(contacts.size()) < save.nextQso - 1) {
-      *err += "bravik: " + side + " holds the last " + std::to_string(contacts.size()) + " of the " +
-              std::to_string(save.nextQso - 1) + " contacts of " + request.save_name + "\n";
+      *err += "bravik: " + side + " holds the last " + std::to_string(contacts.size()) +
+              " of the " + std::to_string(save.nextQso - 1) + " contacts of " + request.save_name +
+              "\n";
     }
   } else {
     contacts = contactsFromWindow(save);

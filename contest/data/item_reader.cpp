@@ -16,7 +16,8 @@ ItemReader::ItemReader(std::string_view bytes) : bytes_(bytes) {
 
 bool ItemReader::AtEnd() {
   // Skip blanks and line ends before the next item.
-  while (pos_ < bytes_.size() && (bytes_[pos_] == ' ' || bytes_[pos_] == '\t' || IsLineEnd(bytes_[pos_])))
+  while (pos_ < bytes_.size() &&
+         (bytes_[pos_] == ' ' || bytes_[pos_] == '\t' || IsLineEnd(bytes_[pos_])))
     ++pos_;
   return pos_ >= bytes_.size();
 }

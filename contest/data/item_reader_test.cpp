@@ -25,8 +25,13 @@ TEST(ItemReader, SeparatorsQuotesAndLineEnds) {
       {"quotes keep blanks and commas", "\" A,B \",C", {" A,B ", "C"}},
       {"empty item between commas", "A,,B", {"A", "", "B"}},
       {"blank lines skipped", "A\r\n\r\nB", {"A", "B"}},
-      {"1Ah ends the file", std::string_view("A,B\x1A" "C,D", 7), {"A", "B"}},
-      {"44 blanks quoted", "\"                                            \"",
+      {"1Ah ends the file",
+       std::string_view("A,B\x1A"
+                        "C,D",
+                        7),
+       {"A", "B"}},
+      {"44 blanks quoted",
+       "\"                                            \"",
        {std::string(44, ' ')}},
   };
   for (const Case& c : kCases) {

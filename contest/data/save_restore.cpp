@@ -132,16 +132,14 @@ bool isForeignFile(platform::FileSystem& files, const std::string& path) {
 
 // True when every contact of `older` is the contact of the same serial in
 // `game`: `older` is the log of an earlier save of this game.
-bool isPartOfGame(const std::vector<LoggedContact>& older,
-                  const std::vector<LoggedContact>& game) {
+bool isPartOfGame(const std::vector<LoggedContact>& older, const std::vector<LoggedContact>& game) {
   if (older.empty()) return true;
   if (game.empty()) return false;
   // The serials of a game's contacts run on by one.
   const int32_t first = game.front().sentSerial;
   for (const LoggedContact& c : older) {
     int64_t at = static_cast<int64_t>(c.sentSerial) - first;
-    if (at < 0 || at >= static_cast<int64_t>(game.size()) ||
-        game[static_cast<size_t>(at)] != c)
+    if (at < 0 || at >= static_cast<int64_t>(game.size()) || game[static_cast<size_t>(at)] != c)
       return false;
   }
   return true;
@@ -180,8 +178,7 @@ void pairSavedFields(Save& d, Game& contest, Copy copy) {
   copy(d.dupCount, s.dupCount);
   copy(d.lidCount, s.lidCount);
   for (int k = 0; k < kSectionCount; ++k) copy(d.sectionWorked[k], contest.sectionWorked[k]);
-  for (int i = 0; i < kStationCount; ++i)
-    copy(d.stationCode[i], contest.stations.stationCode[i]);
+  for (int i = 0; i < kStationCount; ++i) copy(d.stationCode[i], contest.stations.stationCode[i]);
   copy(d.gmtDay, s.gmtDay);
   copy(d.elapsedHours, s.elapsedHours);
   copy(d.elapsedMinutes, s.elapsedMinutes);

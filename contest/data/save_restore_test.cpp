@@ -17,9 +17,7 @@ std::string Text(const std::vector<uint8_t>& bytes) {
 
 class SaveRestoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(t_.StartOnTwentyMetres());
-  }
+  void SetUp() override { ASSERT_TRUE(t_.StartOnTwentyMetres()); }
 
   // Logs a contact with `station` by hand, as LOG does.
   void LogByHand(int station, int serial, int minute) {

@@ -63,9 +63,7 @@ void drawMessageWindow(Contest& contest) {
   console.Locate(kMessageRow, 2);
 }
 
-void moveToMessageColumn(Contest& contest) {
-  contest.console.Locate(contest.console.Row(), 2);
-}
+void moveToMessageColumn(Contest& contest) { contest.console.Locate(contest.console.Row(), 2); }
 
 void drawStatusBox(Contest& contest) {
   platform::BasicConsole& console = contest.console;

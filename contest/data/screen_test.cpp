@@ -28,8 +28,9 @@ TEST_F(ScreenTest, StatusBoxPlacesItsFigures) {
   s.elapsedHours = 1;
   s.elapsedMinutes = 30;
   drawStatusBox(t_.contest());
-  EXPECT_EQ(t_.Text(19, 47, 32), "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD STATUS "
-                                 "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
+  EXPECT_EQ(t_.Text(19, 47, 32),
+            "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD STATUS "
+            "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
   EXPECT_EQ(t_.Text(20, 47, 32), "\xBA QSO'S   SECTIONS    SCORE    \xBA");
   EXPECT_EQ(t_.Text(21, 49, 4), " 12 ");
   EXPECT_EQ(t_.Text(21, 61, 3), " 9 ");
@@ -48,7 +49,8 @@ TEST_F(ScreenTest, StatusLineLabelsAndValues) {
   s.elapsedHours = 1;
   s.elapsedMinutes = 30;
   drawStatusLine(t_.contest());
-  const std::string line = "BAND 20 NEXT QSO= 13  TIME (GMT) 14:05 ELAPSED 01:30 C-DUPS  0  C-LID  0 ";
+  const std::string line =
+      "BAND 20 NEXT QSO= 13  TIME (GMT) 14:05 ELAPSED 01:30 C-DUPS  0  C-LID  0 ";
   ASSERT_EQ(line.size(), 73u);
   EXPECT_EQ(t_.Text(24, 1, 80), line + std::string(7, ' '));
   const uint8_t label = Attr(t_.contest().colours.labelColours);
@@ -74,7 +76,8 @@ TEST_F(ScreenTest, StatusLineLabelsAndValues) {
 
 TEST_F(ScreenTest, MessageAndLogWindows) {
   for (int i = 0; i < kLogLineCount; ++i)
-    t_.contest().log.lines[i] = "ENTRY " + std::to_string(i + 2) + std::string(kLogLineWidth - 8, '.');
+    t_.contest().log.lines[i] =
+        "ENTRY " + std::to_string(i + 2) + std::string(kLogLineWidth - 8, '.');
   t_.contest().log.lines[0] = "";  // a line not yet used
   redrawScreen(t_.contest());
   EXPECT_EQ(t_.Text(3, 1, 46), "\xBA" + std::string(44, ' ') + "\xBA");
@@ -92,9 +95,13 @@ TEST_F(ScreenTest, MessageAndLogWindows) {
   EXPECT_EQ(t_.AttrAt(5, 1), Attr(t_.contest().colours.mainColours));
   EXPECT_EQ(t_.Text(1, 10, 38), "BRAVIK SWEEPSTAKES CONTEST Version 3.3");
   // A log line with a control character shows a neutral glyph.
-  t_.contest().log.lines[5] = "A\x07" "B";
+  t_.contest().log.lines[5] =
+      "A\x07"
+      "B";
   drawLogWindow(t_.contest());
-  EXPECT_EQ(t_.Text(8, 2, 3), "A\xFA" "B");
+  EXPECT_EQ(t_.Text(8, 2, 3),
+            "A\xFA"
+            "B");
   EXPECT_EQ(t_.terminal().bells(), 0);
 }
 

@@ -16,20 +16,18 @@ namespace bravik {
 
 // The section abbreviations in index order (call-area order).
 constexpr std::array<std::string_view, kSectionCount> kSectionNames = {
-    "CT",    "EMASS", "ME",    "NH",    "RI",    "VT",    "WMASS",         // group 1
-    "ENY",   "NY-LI", "NNJ",   "SNJ",   "WNY",                           // group 2
-    "DE",    "E.PA",  "M.DC",  "W.PA",                                   // group 3
-    "ALA",   "GA",    "KY",    "NC",    "NFLA",  "SC",    "SFLA", "TN",
-    "VA",    "WI",                                                       // group 4
-    "ARKS",  "LA",    "MISS",  "NM",    "N.TEX", "OK",    "S.TEX", "CZ", // group 5
-    "E BAY", "LAX",   "ORGE",  "SB",    "SCV",   "SDG",   "SF",    "SJV",
-    "SV",    "PCF",                                                      // group 6
-    "AZ",    "ID",    "MT",    "NV",    "ORGN",  "UT",    "WA",    "ALSK",
-    "WY",                                                                // group 7
-    "MI",    "OH",    "W VA",                                            // group 8
-    "IL",    "IN",    "WSC",                                             // group 9
-    "CO",    "IA",    "KS",    "MN",    "MO",    "NB",    "NDK",   "SDK", // group 10
-    "MAR",   "QB",    "ONT",   "MAN",   "SK",    "AB",    "BC",    "NWT", // group 11
+    "CT",    "EMASS", "ME",   "NH",   "RI",    "VT",  "WMASS",                       // group 1
+    "ENY",   "NY-LI", "NNJ",  "SNJ",  "WNY",                                         // group 2
+    "DE",    "E.PA",  "M.DC", "W.PA",                                                // group 3
+    "ALA",   "GA",    "KY",   "NC",   "NFLA",  "SC",  "SFLA",  "TN",   "VA", "WI",   // group 4
+    "ARKS",  "LA",    "MISS", "NM",   "N.TEX", "OK",  "S.TEX", "CZ",                 // group 5
+    "E BAY", "LAX",   "ORGE", "SB",   "SCV",   "SDG", "SF",    "SJV",  "SV", "PCF",  // group 6
+    "AZ",    "ID",    "MT",   "NV",   "ORGN",  "UT",  "WA",    "ALSK",
+    "WY",                                                              // group 7
+    "MI",    "OH",    "W VA",                                          // group 8
+    "IL",    "IN",    "WSC",                                           // group 9
+    "CO",    "IA",    "KS",   "MN",   "MO",    "NB",  "NDK",   "SDK",  // group 10
+    "MAR",   "QB",    "ONT",  "MAN",  "SK",    "AB",  "BC",    "NWT",  // group 11
 };
 
 // The first section index of each group 1-11.

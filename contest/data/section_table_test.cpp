@@ -16,7 +16,7 @@ TEST(SectionTable, GroupsAndAbbreviations) {
   EXPECT_EQ(kSectionNames[74], "NWT");
   struct Case {
     int section, group;
-  } const kCases[] = {{0, 0}, {6, 0}, {7, 1}, {15, 2}, {16, 3}, {33, 4}, {43, 5},
+  } const kCases[] = {{0, 0},  {6, 0},  {7, 1},  {15, 2}, {16, 3},  {33, 4}, {43, 5},
                       {44, 6}, {55, 7}, {58, 8}, {66, 9}, {67, 10}, {74, 10}};
   for (const Case& c : kCases) EXPECT_EQ(sectionGroup(c.section), c.group) << c.section;
 }
@@ -37,18 +37,20 @@ class SectionWindowTest : public ::testing::Test {
 
 TEST_F(SectionWindowTest, ListsAllSectionsInGroupColours) {
   EXPECT_EQ(t_.Row(2).substr(46 * 1), "╔══════ SECTIONS NEEDED ═══════╗  ");
-  EXPECT_EQ(t_.Text(3, 47, 32), "\xBA" "CT    EMASS ME    NH    RI    \xBA");
+  EXPECT_EQ(t_.Text(3, 47, 32),
+            "\xBA"
+            "CT    EMASS ME    NH    RI    \xBA");
   EXPECT_EQ(t_.Text(9, 48, 30), "N.TEX OK    S.TEX CZ    E BAY ");
   EXPECT_EQ(t_.Text(17, 48, 30), "MAN   SK    AB    BC    NWT   ");
   EXPECT_EQ(t_.Row(18).substr(46), "╚══════════════════════════════╝  ");
   // Each cell in its group's colours; the frame in the main colours.
-  EXPECT_EQ(t_.AttrAt(3, 48), GroupAttr(0));       // CT
-  EXPECT_EQ(t_.AttrAt(4, 60), GroupAttr(1));       // ENY
-  EXPECT_EQ(t_.AttrAt(7, 72), GroupAttr(3));       // VA
-  EXPECT_EQ(t_.AttrAt(8, 48), GroupAttr(3));       // WI
-  EXPECT_EQ(t_.AttrAt(8, 54), GroupAttr(4));       // ARKS
-  EXPECT_EQ(t_.AttrAt(17, 72), GroupAttr(10));     // NWT
-  EXPECT_EQ(t_.AttrAt(16, 66), GroupAttr(10));     // MAR, index 67
+  EXPECT_EQ(t_.AttrAt(3, 48), GroupAttr(0));    // CT
+  EXPECT_EQ(t_.AttrAt(4, 60), GroupAttr(1));    // ENY
+  EXPECT_EQ(t_.AttrAt(7, 72), GroupAttr(3));    // VA
+  EXPECT_EQ(t_.AttrAt(8, 48), GroupAttr(3));    // WI
+  EXPECT_EQ(t_.AttrAt(8, 54), GroupAttr(4));    // ARKS
+  EXPECT_EQ(t_.AttrAt(17, 72), GroupAttr(10));  // NWT
+  EXPECT_EQ(t_.AttrAt(16, 66), GroupAttr(10));  // MAR, index 67
   const ColourPair& main = t_.contest().colours.mainColours;
   EXPECT_EQ(t_.AttrAt(3, 47), platform::MakeAttr(main.foreground, main.background));
 }

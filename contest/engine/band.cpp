@@ -130,28 +130,28 @@ constexpr Rule kRules[] = {
 
 // Region by section index 0-74.
 constexpr int kRegionOfSection[kSectionCount] = {
-    1,  1,  1,  1,  1,  1,  1,  1,                   // 0-7 CT..ENY
-    2,  2,  2,  2,                                   // 8-11 NY-LI..WNY
-    3,  3,  0,  3,                                   // 12-15 DE, E.PA, M.DC, W.PA
-    4,  4,  4,  4,  4,  4,  4,  4,                   // 16-23 ALA..TN
-    0,                                               // 24 VA
-    5,                                               // 25 WI
-    6,  6,  6,  6,  6,  6,  6,                       // 26-32 ARKS..S.TEX
-    7,                                               // 33 CZ
-    8,  8,  8,  8,  8,  8,  8,  8,  8,               // 34-42 E BAY..SV
-    9,                                               // 43 PCF
-    10, 10, 10, 10, 10, 10, 10,                      // 44-50 AZ..WA
-    9,                                               // 51 ALSK
-    10,                                              // 52 WY
-    11, 11, 11,                                      // 53-55 MI, OH, W VA
-    12, 12, 12,                                      // 56-58 IL, IN, WSC
-    13, 13, 13, 13, 13, 13, 13, 13,                  // 59-66 CO..SDK
-    1,                                               // 67 MAR
-    2,                                               // 68 QB
-    11,                                              // 69 ONT
-    12,                                              // 70 MAN
-    13,                                              // 71 SK
-    10, 10, 10,                                      // 72-74 AB, BC, NWT
+    1,  1,  1,  1,  1,  1,  1,  1,      // 0-7 CT..ENY
+    2,  2,  2,  2,                      // 8-11 NY-LI..WNY
+    3,  3,  0,  3,                      // 12-15 DE, E.PA, M.DC, W.PA
+    4,  4,  4,  4,  4,  4,  4,  4,      // 16-23 ALA..TN
+    0,                                  // 24 VA
+    5,                                  // 25 WI
+    6,  6,  6,  6,  6,  6,  6,          // 26-32 ARKS..S.TEX
+    7,                                  // 33 CZ
+    8,  8,  8,  8,  8,  8,  8,  8,  8,  // 34-42 E BAY..SV
+    9,                                  // 43 PCF
+    10, 10, 10, 10, 10, 10, 10,         // 44-50 AZ..WA
+    9,                                  // 51 ALSK
+    10,                                 // 52 WY
+    11, 11, 11,                         // 53-55 MI, OH, W VA
+    12, 12, 12,                         // 56-58 IL, IN, WSC
+    13, 13, 13, 13, 13, 13, 13, 13,     // 59-66 CO..SDK
+    1,                                  // 67 MAR
+    2,                                  // 68 QB
+    11,                                 // 69 ONT
+    12,                                 // 70 MAN
+    13,                                 // 71 SK
+    10, 10, 10,                         // 72-74 AB, BC, NWT
 };
 
 void MessageLine(Contest& contest, const std::string& text) {
@@ -181,8 +181,8 @@ void PhonePatch(Contest& contest) {
 }
 
 void Broadcast(Contest& contest) {
-  static constexpr std::string_view kStations[] = {"RADIO MOSCOW", "RADIO PEKING",
-                                                   "RADIO ALBANIA", "THE BBC"};
+  static constexpr std::string_view kStations[] = {"RADIO MOSCOW", "RADIO PEKING", "RADIO ALBANIA",
+                                                   "THE BBC"};
   RandomSource& r = contest.random;
   int k = RandomInt(r, 4);
   std::string lead = r.Uniform() > 0.5 ? "THIS IS " : "YOU ARE LISTENING TO ";

@@ -76,8 +76,12 @@ TEST_F(BandTest, LocalStationsAreHeardEverywhereAndR3FollowsItsRules) {
       SCOPED_TRACE(testing::Message() << "band " << band << " hour " << hour);
       Tune(band, hour);
       EXPECT_EQ(HeardShare(local, 20), 1.0);
-      if (band == 500) { EXPECT_EQ(HeardShare(r3, 20), 1.0); }
-      if (band <= 300) { EXPECT_EQ(HeardShare(r3, 20), 0.0); }
+      if (band == 500) {
+        EXPECT_EQ(HeardShare(r3, 20), 1.0);
+      }
+      if (band <= 300) {
+        EXPECT_EQ(HeardShare(r3, 20), 0.0);
+      }
     }
   }
 }
@@ -236,7 +240,9 @@ TEST_F(BandTest, TuneFindsStationsInStatesTwoToFour) {
   for (int i = 0; i < 300; ++i) {
     tuneCommand(t_.contest());
     states.insert(t_.state().contactState);
-    if (t_.state().contactState != 0) { EXPECT_EQ(t_.state().received[2], 1); }
+    if (t_.state().contactState != 0) {
+      EXPECT_EQ(t_.state().received[2], 1);
+    }
   }
   EXPECT_EQ(states, (std::set<int>{0, 2, 3, 4}));
 }
@@ -302,20 +308,48 @@ TEST(BandInterference, TextsOfCqAndTune) {
       {"busy frequency", true, 300, 14, then({0.05}), {"FREQUENCY IS IN USE OM"}},
       {"QRM", true, 300, 14, then({0.5, 0.05}), {" !#* QRM  !#*"}},
       {"40 m QRM from 20 GMT", true, 400, 20, then({0.5, 0.5, 0.6}), {" !#* QRM  !#*"}},
-      {"40 m at 19 GMT answers", true, 400, 19, then({0.5, 0.5, 0.6}), {"Q9XYZ DE " }},
-      {"phone patch to LA", false, 300, 17, {0.05, 0.9, 0, 0, 0, 0.9},
+      {"40 m at 19 GMT answers", true, 400, 19, then({0.5, 0.5, 0.6}), {"Q9XYZ DE "}},
+      {"phone patch to LA",
+       false,
+       300,
+       17,
+       {0.05, 0.9, 0, 0, 0, 0.9},
        {"THIS IS HK3QQQ LOOKING FOR A PHONE PATCH", "INTO LOS ANGELES"}},
-      {"phone patch to Washington", false, 100, 23, {0.05, 0.5, 0, 0, 0, 0.5, 0.31},
+      {"phone patch to Washington",
+       false,
+       100,
+       23,
+       {0.05, 0.5, 0, 0, 0, 0.5, 0.31},
        {"THIS IS YV4QQQ LOOKING FOR A PHONE PATCH", "INTO WASHINGTON DC"}},
-      {"phone patch to Miami", false, 200, 20, {0.05, 0.5, 0, 0, 0, 0.5, 0.3},
+      {"phone patch to Miami",
+       false,
+       200,
+       20,
+       {0.05, 0.5, 0, 0, 0, 0.5, 0.3},
        {"THIS IS YV4QQQ LOOKING FOR A PHONE PATCH", "INTO MIAMI"}},
-      {"broadcast at 0.6", false, 400, 5, {0.6, 0, 0.9, 0.1},
+      {"broadcast at 0.6",
+       false,
+       400,
+       5,
+       {0.6, 0, 0.9, 0.1},
        {"THIS IS RADIO MOSCOW", "THIS IS RADIO NEWSREEL"}},
-      {"news broadcast", false, 400, 20, {0.7, 0.3, 0.5, 0.2, 0.6},
+      {"news broadcast",
+       false,
+       400,
+       20,
+       {0.7, 0.3, 0.5, 0.2, 0.6},
        {"YOU ARE LISTENING TO RADIO PEKING", "A NEWS BROADCAST FOLLOWS"}},
-      {"commentary", false, 400, 23, {0.9, 0.5, 0.9, 0.5, 0.5, 0.5},
+      {"commentary",
+       false,
+       400,
+       23,
+       {0.9, 0.5, 0.9, 0.5, 0.5, 0.5},
        {"THIS IS RADIO ALBANIA", "YOU HAVE BEEN LISTENING", "TO A COMMENTARY ON THE NEWS"}},
-      {"the BBC, nothing more", false, 400, 0, {0.99, 0.75, 0.9, 0.5, 0.5, 0.51},
+      {"the BBC, nothing more",
+       false,
+       400,
+       0,
+       {0.99, 0.75, 0.9, 0.5, 0.5, 0.51},
        {"THIS IS THE BBC", ""}},
   };
   for (const Case& c : kCases) {
@@ -336,9 +370,13 @@ TEST(BandInterference, TextsOfCqAndTune) {
     for (size_t i = 0; i < c.lines.size(); ++i) {
       std::string shown = t.Text(18 + static_cast<int>(i), 2, 44);
       EXPECT_EQ(shown.substr(0, c.lines[i].size()), c.lines[i]) << "row " << 18 + i;
-      if (c.lines[i].empty()) { EXPECT_EQ(shown, std::string(44, ' ')); }
+      if (c.lines[i].empty()) {
+        EXPECT_EQ(shown, std::string(44, ' '));
+      }
     }
-    if (!c.cq) { EXPECT_EQ(t.state().contactState, 0); }
+    if (!c.cq) {
+      EXPECT_EQ(t.state().contactState, 0);
+    }
   }
 }
 

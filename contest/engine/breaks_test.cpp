@@ -91,7 +91,7 @@ TEST(BreakTest, LongAnswersStayOnTheirLineAndSpareTheBoxes) {
   const uint8_t kBottomLeft = 200, kBottomRight = 188, kVertical = 186;
   EXPECT_EQ(run.t.grid().At(46, kCommandRow - 1).ch, kBottomLeft);  // STATUS box, row 23
   EXPECT_EQ(run.t.grid().At(77, kCommandRow - 1).ch, kBottomRight);
-  EXPECT_EQ(run.t.grid().At(45, kMessageRow - 1).ch, kVertical);  // message window, row 18
+  EXPECT_EQ(run.t.grid().At(45, kMessageRow - 1).ch, kVertical);    // message window, row 18
   EXPECT_EQ(run.t.grid().At(46, kMessageRow - 1).ch, kBottomLeft);  // SECTIONS NEEDED
 }
 

@@ -13,6 +13,7 @@
 
 namespace bravik {
 
+// clang-format off
 const std::array<CommandEntry, 20> kCommands = {{
     {"CALL", callCommand},
     {"LOG", logCommand},
@@ -35,12 +36,13 @@ const std::array<CommandEntry, 20> kCommands = {{
     {"+MORE", moreCommand},
     {"DEBUG", debugCommand},
 }};
+// clang-format on
 
 const std::array<std::array<std::string_view, 10>, 2> kSoftKeys = {{
-    {"QSL   \r", "DUP   \r", "CALL  \r", "TUNE  \r", "CHECK \r", "CQ    \r", "SEND  \r",
-     "REPEAT\r", "LOG   \r", "+MORE \r"},
-    {"BREAK \r", "BAND  \r", "QRT   \r", "SAVE  \r", "RESTOR\r", "      \r", "      \r",
-     "COLOR \r", "HELP  \r", "+MORE \r"},
+    {"QSL   \r", "DUP   \r", "CALL  \r", "TUNE  \r", "CHECK \r", "CQ    \r", "SEND  \r", "REPEAT\r",
+     "LOG   \r", "+MORE \r"},
+    {"BREAK \r", "BAND  \r", "QRT   \r", "SAVE  \r", "RESTOR\r", "      \r", "      \r", "COLOR \r",
+     "HELP  \r", "+MORE \r"},
 }};
 
 int matchCommand(std::string_view text) {

@@ -37,8 +37,7 @@ void addOffTime(ContestState& state, int hours, int minutes) {
 }
 
 bool isContestOver(const ContestState& state) {
-  return state.elapsedHours > 24 || state.gmtDay > 21 ||
-         (state.gmtDay == 21 && state.gmtHour > 20);
+  return state.elapsedHours > 24 || state.gmtDay > 21 || (state.gmtDay == 21 && state.gmtHour > 20);
 }
 
 std::string twoDigits(int value) {

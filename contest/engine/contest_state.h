@@ -35,29 +35,29 @@ constexpr int kStatusBoxRow = 19;     // top row of the STATUS box
 constexpr int kStatusBoxColumn = 47;  // left column of the STATUS box
 
 struct ContestState {
-  std::string myCall;           // the operator's call as sent in the exchange
-  std::string myCheck;          // text form of (year first licensed - 1900): " 68"
-  int nextQso = 1;              // serial of the next contact; logged = nextQso - 1
-  int gmtDay = 19;              // day of November of the contest clock
-  int gmtHour = 21;             // 0-23
-  int gmtMinute = 0;            // 0-59
-  int elapsedHours = 0;         // operating time
-  int elapsedMinutes = 0;       // 0-59
-  double secondsCarry = 0;      // seconds of operating time not yet a minute
-  int currentBand = 0;          // band code 100-500, 0 before the first BAND
-  std::string bandName;         // "10", "15", "20", "40", "80"; empty before
-  int contactState = 0;         // 0-4, the state of the contact
-  int currentStation = 0;       // index into the station list
-  int callingCq = 0;            // 1 while calling CQ rather than answering
-  int hisSerial = 1;            // the serial the current station sends
-  int hisSerialKnown = 0;       // 1 when hisSerial belongs to the current station
-  int reportSent = 0;           // 1 once the operator's exchange got through
-  std::array<int, 8> received{};          // which parts of his exchange were copied
-  std::array<std::string, 6> hisFields;   // serial, precedence, call, "CK", check, section
-  int dupCount = 0;             // "C-DUPS"
-  int lidCount = 0;             // "C-LID"
-  int tenMetreZone = 0;         // 0-5, where the 10 metre band is open to
-  int softKeyPage = 0;          // 0 or 1
+  std::string myCall;                    // the operator's call as sent in the exchange
+  std::string myCheck;                   // text form of (year first licensed - 1900): " 68"
+  int nextQso = 1;                       // serial of the next contact; logged = nextQso - 1
+  int gmtDay = 19;                       // day of November of the contest clock
+  int gmtHour = 21;                      // 0-23
+  int gmtMinute = 0;                     // 0-59
+  int elapsedHours = 0;                  // operating time
+  int elapsedMinutes = 0;                // 0-59
+  double secondsCarry = 0;               // seconds of operating time not yet a minute
+  int currentBand = 0;                   // band code 100-500, 0 before the first BAND
+  std::string bandName;                  // "10", "15", "20", "40", "80"; empty before
+  int contactState = 0;                  // 0-4, the state of the contact
+  int currentStation = 0;                // index into the station list
+  int callingCq = 0;                     // 1 while calling CQ rather than answering
+  int hisSerial = 1;                     // the serial the current station sends
+  int hisSerialKnown = 0;                // 1 when hisSerial belongs to the current station
+  int reportSent = 0;                    // 1 once the operator's exchange got through
+  std::array<int, 8> received{};         // which parts of his exchange were copied
+  std::array<std::string, 6> hisFields;  // serial, precedence, call, "CK", check, section
+  int dupCount = 0;                      // "C-DUPS"
+  int lidCount = 0;                      // "C-LID"
+  int tenMetreZone = 0;                  // 0-5, where the 10 metre band is open to
+  int softKeyPage = 0;                   // 0 or 1
 };
 
 // A foreground (0-31, 16 and up blinking) and a background (0-15) number.
@@ -68,13 +68,13 @@ struct ColourPair {
 };
 
 struct Colours {
-  ColourPair labelColours;    // status-line labels, command line, prompts
-  ColourPair messageColours;  // message window, file-name prompts
-  ColourPair keyColours;      // the soft-key line
-  ColourPair mainColours{14, 0};   // cleared screen, title, log window, section frame
-  ColourPair alertColours{31, 1};  // notices and rejections
-  ColourPair statusColours;   // the STATUS box
-  ColourPair valueColours;    // values of the status line
+  ColourPair labelColours;                  // status-line labels, command line, prompts
+  ColourPair messageColours;                // message window, file-name prompts
+  ColourPair keyColours;                    // the soft-key line
+  ColourPair mainColours{14, 0};            // cleared screen, title, log window, section frame
+  ColourPair alertColours{31, 1};           // notices and rejections
+  ColourPair statusColours;                 // the STATUS box
+  ColourPair valueColours;                  // values of the status line
   std::array<ColourPair, 11> groupColours;  // section groups 1-11
 };
 

@@ -16,11 +16,11 @@ struct ProgramOptions {
   bool help = false;             // --help
   // Log exports: convert a save file and write to standard output without
   // opening the screen.
-  std::string cabrillo;          // --cabrillo FILE
-  std::string adif;              // --adif FILE
-  std::optional<int> year;       // --year N: the year of the exported dates
-  std::string call;              // --call CALL: the operator, for a save without its .LOG
-  std::string check;             // --check NN: his check, likewise
+  std::string cabrillo;     // --cabrillo FILE
+  std::string adif;         // --adif FILE
+  std::optional<int> year;  // --year N: the year of the exported dates
+  std::string call;         // --call CALL: the operator, for a save without its .LOG
+  std::string check;        // --check NN: his check, likewise
 };
 
 // Parses `args` (without the program name). Returns an error text for an

@@ -50,13 +50,13 @@ class TestContest {
   explicit TestContest(std::string_view keys = "", uint64_t seed = 1,
                        RandomSource* random = nullptr)
       : seeded_(seed), clock_(0, platform::Date{}) {
-    auto terminal =
-        std::make_unique<platform::HeadlessTerminal>(platform::ParseKeyScript(keys), nullptr, false);
+    auto terminal = std::make_unique<platform::HeadlessTerminal>(platform::ParseKeyScript(keys),
+                                                                 nullptr, false);
     terminal_ = terminal.get();
     session_ = std::make_unique<platform::Session>(std::move(terminal));
     console_ = std::make_unique<platform::BasicConsole>(*session_);
-    contest_ = std::make_unique<Contest>(*console_, random != nullptr ? *random : seeded_, clock_,
-                                         files_);
+    contest_ =
+        std::make_unique<Contest>(*console_, random != nullptr ? *random : seeded_, clock_, files_);
   }
 
   // Loads the shipped station list; false when it is missing or bad.
