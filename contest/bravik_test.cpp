@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/headless_terminal.h"
+#include "platform/version.h"
 
 namespace {
 
@@ -320,11 +322,57 @@ TEST(Bravik, TheSameSeedPlaysTheSameGame) {
   EXPECT_EQ(a.screens, b.screens);
 }
 
-TEST(Bravik, OptionsAndUsage) {
-  const std::string binary = Program().string();
-  EXPECT_EQ(WEXITSTATUS(std::system((binary + " --help > /dev/null").c_str())), 0);
-  EXPECT_EQ(WEXITSTATUS(std::system((binary + " --seed x > /dev/null 2>&1").c_str())), 1);
-  EXPECT_EQ(WEXITSTATUS(std::system((binary + " --bogus > /dev/null 2>&1").c_str())), 1);
+// The command line as a user types it: each option in each form, "--", and
+// the usage errors with their status and their one line on standard error.
+TEST(Bravik, CommandLineCases) {
+  struct Case {
+    std::string args;
+    int status;
+    std::string out;  // a part of standard output ("" none)
+    std::string err;  // a part of standard error ("" none)
+  } const kCases[] = {
+      {"--help", 0, "--cabrillo FILE", ""},
+      {"-h", 0, "--keys FILE", ""},
+      {"--version", 0, "bravik " + std::string(platform::kVersion) + "\n", ""},
+      {"--bogus", 2, "", "bravik: unknown option --bogus; see bravik --help\n"},
+      {"--seed", 2, "", "bravik: --seed needs a value; see bravik --help\n"},
+      {"--seed x", 2, "", "bravik: --seed needs a whole number 0 or more; see bravik --help\n"},
+      {"--seed=-1", 2, "", "--seed needs a whole number"},
+      {"--year 1990", 2, "", "--year has no effect without --cabrillo or --adif;"},
+      {"--call K3XY", 2, "", "--call has no effect without --cabrillo or --adif;"},
+      {"--cabrillo A.DAT --adif B.DAT", 2, "", "--cabrillo and --adif cannot be used together"},
+      {"--adif A.DAT --seed 3", 2, "", "--seed has no effect with --adif"},
+      {"--keys k --cabrillo A.DAT", 2, "", "--keys and --cabrillo cannot be used together"},
+      {"--dump d", 2, "", "--dump has no effect without --keys"},
+      {"--cabrillo A.DAT --year 1899", 2, "", "--year needs a year from 1900 to 9999"},
+      {"--cabrillo A.DAT --check x", 2, "", "--check needs a number"},
+      {"--help=yes", 2, "", "--help takes no value"},
+      {"extra", 2, "", "bravik: unexpected argument extra; see bravik --help\n"},
+      {"-- --seed", 2, "", "unexpected argument --seed"},
+      // Both forms of a value reach the export (which cannot read the file).
+      {"--cabrillo NOSUCH.DAT", 1, "", "bravik: cannot read NOSUCH.DAT"},
+      {"--year=1999 --adif=NOSUCH.DAT --check 7", 1, "", "bravik: cannot read NOSUCH.DAT"},
+  };
+  fs::path dir = fs::temp_directory_path() / ("bravik_options_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.args);
+    std::string command = "cd '" + dir.string() + "' && '" + Program().string() + "' " + c.args +
+                          " > out.txt 2> err.txt < /dev/null";
+    int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status);
+    std::string out = ReadFile(dir / "out.txt"), err = ReadFile(dir / "err.txt");
+    EXPECT_NE(out.find(c.out), std::string::npos) << out;
+    EXPECT_NE(err.find(c.err), std::string::npos) << err;
+    if (c.err.empty()) {
+      EXPECT_EQ(err, "");
+    }
+    // A usage error is one line.
+    if (c.status == 2) {
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include "platform/basic_console.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "platform/option_parser.h"
 #include "platform/session.h"
+#include "platform/version.h"
 
 namespace {
 
@@ -32,31 +34,25 @@ std::string ProgramDirectory() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  platform::SessionOptions session_options;
-  if (std::optional<std::string> error = platform::ExtractSessionOptions(args, &session_options)) {
-    std::fprintf(stderr, "bravik: %s\n%s", error->c_str(), bravik::usageText().c_str());
-    return 1;
-  }
   bravik::ProgramOptions options;
-  if (std::optional<std::string> error = bravik::parseProgramOptions(args, &options)) {
-    std::fprintf(stderr, "bravik: %s\n%s", error->c_str(), bravik::usageText().c_str());
-    return 1;
+  if (platform::Status status = bravik::parseProgramOptions(args, &options); !status.ok()) {
+    std::fputs(platform::UsageErrorLine("bravik", status).c_str(), stderr);
+    return platform::kExitUsage;
   }
   if (options.help) {
     std::fputs(bravik::usageText().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::fputs(platform::VersionLine("bravik").c_str(), stdout);
+    return 0;
+  }
 
   // The exports convert a save file without opening the screen.
-  if (!options.cabrillo.empty() && !options.adif.empty()) {
-    std::fprintf(stderr, "bravik: give one of --cabrillo and --adif\n");
-    return 1;
-  }
-  if (!options.cabrillo.empty() || !options.adif.empty()) {
+  if (options.mode == bravik::kExportMode) {
     bravik::ExportRequest request;
-    request.format =
-        options.cabrillo.empty() ? bravik::ExportFormat::kAdif : bravik::ExportFormat::kCabrillo;
-    request.save_name = options.cabrillo.empty() ? options.adif : options.cabrillo;
+    request.format = options.exportFormat;
+    request.save_name = options.saveName;
     request.year = options.year.value_or(0);
     request.call = options.call;
     request.check = options.check;
@@ -80,7 +76,7 @@ int main(int argc, char** argv) {
       options.seed.value_or(static_cast<uint64_t>(clock.SecondsSinceMidnight())));
 
   std::string error;
-  std::unique_ptr<platform::Session> session = platform::Session::Create(session_options, &error);
+  std::unique_ptr<platform::Session> session = platform::Session::Create(options.session, &error);
   if (!session) {
     std::fprintf(stderr, "bravik: %s\n", error.c_str());
     return 1;

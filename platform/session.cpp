@@ -26,36 +26,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> ExtractSessionOptions(std::vector<std::string>& args,
-                                                 SessionOptions* options) {
-  std::vector<std::string> rest;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto take_value = [&](const std::string& name,
-                          std::string* value) -> std::optional<std::string> {
-      if (arg == name) {
-        if (i + 1 >= args.size()) return name + " needs a value";
-        *value = args[++i];
-        return std::nullopt;
-      }
-      *value = arg.substr(name.size() + 1);
-      if (value->empty()) return name + " needs a value";
-      return std::nullopt;
-    };
-    if (arg == "--keys" || arg.rfind("--keys=", 0) == 0) {
-      if (auto error = take_value("--keys", &options->keys_path)) return error;
-    } else if (arg == "--dump" || arg.rfind("--dump=", 0) == 0) {
-      if (auto error = take_value("--dump", &options->dump_path)) return error;
-    } else if (arg == "--dump-attrs") {
-      options->dump_attributes = true;
-    } else {
-      rest.push_back(arg);
-    }
-  }
-  args = std::move(rest);
-  return std::nullopt;
-}
-
 std::unique_ptr<Session> Session::Create(const SessionOptions& options, std::string* error) {
   if (!options.headless()) {
     std::unique_ptr<Terminal> tty = OpenTtyTerminal(error);

@@ -14,9 +14,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/option_parser.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 
@@ -32,11 +34,32 @@ struct SessionOptions {
   bool headless() const { return !keys_path.empty(); }
 };
 
-// Takes --keys, --dump and --dump-attrs (also in the --opt=value form) out of
-// `args` and leaves the rest in order. Returns an error text when one of them
-// lacks its value.
-std::optional<std::string> ExtractSessionOptions(std::vector<std::string>& args,
-                                                 SessionOptions* options);
+// The options of a scripted run as rows of a program's option table, for
+// the SessionOptions member `kField` of the program's options: --keys FILE
+// chooses `headless_mode`; --dump FILE and --dump-attrs have an effect only
+// in that mode.
+template <typename Target, SessionOptions Target::*kField>
+std::vector<OptionRow<Target>> SessionOptionRows(int headless_mode) {
+  const ModeSet headless = ModeBit(headless_mode);
+  return {
+      {{"--keys", "FILE", "read the keys from the script FILE (- standard input)", headless,
+        headless_mode},
+       [](std::string_view value, Target* target) {
+         (target->*kField).keys_path = value;
+         return Status::Ok();
+       }},
+      {{"--dump", "FILE", "write the dumped screens to FILE (- standard output)", headless},
+       [](std::string_view value, Target* target) {
+         (target->*kField).dump_path = value;
+         return Status::Ok();
+       }},
+      {{"--dump-attrs", "", "add the colour attributes to each dumped screen", headless},
+       [](std::string_view, Target* target) {
+         (target->*kField).dump_attributes = true;
+         return Status::Ok();
+       }},
+  };
+}
 
 class Session {
  public:

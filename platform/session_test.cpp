@@ -10,17 +10,30 @@
 namespace platform {
 namespace {
 
-TEST(SessionOptions, TakesItsOwnOptionsOut) {
-  std::vector<std::string> args = {"people.dbf",     "--keys",       "k.txt",
-                                   "--dump=out.txt", "--dump-attrs", "names.ndx"};
-  SessionOptions options;
-  EXPECT_EQ(ExtractSessionOptions(args, &options), std::nullopt);
-  EXPECT_EQ(args, (std::vector<std::string>{"people.dbf", "names.ndx"}));
-  EXPECT_EQ(options.keys_path, "k.txt");
-  EXPECT_EQ(options.dump_path, "out.txt");
-  EXPECT_TRUE(options.dump_attributes);
-  std::vector<std::string> bad = {"--keys"};
-  EXPECT_NE(ExtractSessionOptions(bad, &options), std::nullopt);
+struct ProgramOptions {
+  SessionOptions session;
+};
+
+TEST(SessionOptions, RowsOfAProgramsTable) {
+  constexpr int kScreen = 0, kHeadless = 1;
+  std::vector<OptionRow<ProgramOptions>> rows =
+      SessionOptionRows<ProgramOptions, &ProgramOptions::session>(kHeadless);
+  ProgramOptions options;
+  StatusOr<ParsedArguments> parsed = ParseOptions<ProgramOptions>(
+      rows, kScreen,
+      {"people.dbf", "--keys", "k.txt", "--dump=out.txt", "--dump-attrs", "names.ndx"}, &options);
+  ASSERT_TRUE(parsed.ok()) << parsed.status().message();
+  EXPECT_EQ(parsed->mode, kHeadless);
+  EXPECT_EQ(parsed->operands, (std::vector<std::string>{"people.dbf", "names.ndx"}));
+  EXPECT_EQ(options.session.keys_path, "k.txt");
+  EXPECT_EQ(options.session.dump_path, "out.txt");
+  EXPECT_TRUE(options.session.dump_attributes);
+  EXPECT_EQ(ParseOptions<ProgramOptions>(rows, kScreen, {"--keys"}, &options).status().message(),
+            "--keys needs a value");
+  // A dump needs a key script to dump.
+  EXPECT_EQ(
+      ParseOptions<ProgramOptions>(rows, kScreen, {"--dump", "d"}, &options).status().message(),
+      "--dump has no effect without --keys");
 }
 
 TEST(Session, DumpsAtTokensAndWhenTheScriptRunsOut) {

@@ -17,12 +17,6 @@ constexpr int kExitOk = 0;
 constexpr int kExitReported = 1;
 constexpr int kExitUsage = 2;
 
-constexpr const char* kBatchUsage =
-    "usage: tablepen --csv TABLE [INDEX]\n"
-    "       tablepen --pack TABLE [INDEX]\n"
-    "       tablepen --info TABLE\n"
-    "       tablepen --reindex TABLE INDEX EXPRESSION\n";
-
 // Prints each report on standard error and remembers that there was one.
 class StreamSink : public ErrorSink {
  public:
@@ -171,65 +165,104 @@ void WriteInfo(TableFile& table, std::ostream& out) {
 
 }  // namespace
 
+// What a command's code works on.
+struct BatchRun {
+  TableFile& table;
+  const std::vector<std::string>& operands;  // TABLE first
+  std::ostream& out;
+  const StreamSink& sink;
+  int reported_by_init;  // reports made while opening the table
+};
+
+namespace {
+
+bool RunInfo(BatchRun& run) {
+  WriteInfo(run.table, run.out);
+  return true;
+}
+
+bool RunCsv(BatchRun& run) {
+  if (run.operands.size() == 2) {
+    run.table.SetIndexes(run.operands[1]);
+    if (run.table.index_count() == 0) return false;
+  }
+  // A record count cut to what the file holds is reported while opening;
+  // the records present are still written out.
+  if (run.sink.count() == run.reported_by_init) WriteCsv(run.table, run.out);
+  return true;
+}
+
+bool RunPack(BatchRun& run) {
+  TableFile& table = run.table;
+  // Pack renumbers the records, so every index named is rebuilt, each
+  // under its own file name from its own key expression.
+  std::vector<std::pair<std::string, std::string>> indexes;  // path, expression
+  if (run.operands.size() == 2) {
+    table.SetIndexes(run.operands[1]);
+    if (table.index_count() == 0) return false;
+    for (int i = table.index_count() - 1; i >= 0; --i) {
+      TableIndex& index = table.index(i);
+      indexes.emplace_back(index.path(), index.KeyExpression());
+    }
+  }
+  int32_t before = table.record_count();
+  table.Pack();
+  for (const auto& [path, expression] : indexes)
+    if (run.sink.count() == 0) table.Reindex(path, expression);
+  if (run.sink.count() == 0)
+    run.out << "Packed " << table.path() << ": " << table.record_count() << " of " << before
+            << " records kept\n";
+  return true;
+}
+
+bool RunReindex(BatchRun& run) {
+  const std::string& expression = run.operands[2];
+  run.table.Reindex(run.operands[1], expression);
+  if (run.sink.count() == 0 && run.table.index_count() == 0) return false;
+  if (run.sink.count() == 0)
+    run.out << "Indexed " << run.table.record_count() << " records on " << expression << "\n";
+  return true;
+}
+
+// clang-format off
+constexpr BatchCommand kBatchCommands[] = {
+//   option       operands                  min max  help
+    {"--csv",     "TABLE [INDEX]",            1, 2, "write the table as CSV (in index order with INDEX)", RunCsv},
+    {"--pack",    "TABLE [INDEX]",            1, 2, "remove deleted records, then rebuild the index",     RunPack},
+    {"--info",    "TABLE",                    1, 1, "describe the header, the fields and the state",      RunInfo},
+    {"--reindex", "TABLE INDEX EXPRESSION",   3, 3, "build INDEX on the key EXPRESSION",                  RunReindex},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const BatchCommand> BatchCommands() { return kBatchCommands; }
+
 int RunBatch(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
   return RunBatch(args, out, err, platform::PosixFiles(), platform::SystemClock());
 }
 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              platform::FileSystem& files, platform::Clock& clock) {
-  if (args.empty()) {
-    err << kBatchUsage;
+  const BatchCommand* command = nullptr;
+  for (const BatchCommand& row : kBatchCommands)
+    if (!args.empty() && args[0] == row.option) command = &row;
+  if (command == nullptr) {
+    err << "tablepen: no batch command given; see tablepen --help\n";
     return kExitUsage;
   }
-  const std::string& option = args[0];
-  size_t operands = args.size() - 1;
-  bool fits = (option == "--csv" && (operands == 1 || operands == 2)) ||
-              (option == "--pack" && (operands == 1 || operands == 2)) ||
-              (option == "--info" && operands == 1) || (option == "--reindex" && operands == 3);
-  if (!fits) {
-    err << "tablepen: wrong arguments for " << option << "\n" << kBatchUsage;
+  const std::vector<std::string> operands(args.begin() + 1, args.end());
+  if (operands.size() < command->min_operands || operands.size() > command->max_operands) {
+    err << "tablepen: " << command->option << " takes " << command->operands
+        << "; see tablepen --help\n";
     return kExitUsage;
   }
   StreamSink sink(err);
   TableFile table(files, clock, sink);
-  if (!table.Init(args[1])) return kExitReported;
-  // A record count cut to what the file holds is reported by Init; the
-  // records present are still written out.
-  const int reported_by_init = sink.count();
+  if (!table.Init(operands[0])) return kExitReported;
+  BatchRun run{table, operands, out, sink, sink.count()};
   table.Open();
-  if (option == "--info") {
-    WriteInfo(table, out);
-  } else if (option == "--csv") {
-    if (operands == 2) {
-      table.SetIndexes(args[2]);
-      if (table.index_count() == 0) return kExitReported;
-    }
-    if (sink.count() == reported_by_init) WriteCsv(table, out);
-  } else if (option == "--pack") {
-    // Pack renumbers the records, so every index named is rebuilt, each
-    // under its own file name from its own key expression.
-    std::vector<std::pair<std::string, std::string>> indexes;  // path, expression
-    if (operands == 2) {
-      table.SetIndexes(args[2]);
-      if (table.index_count() == 0) return kExitReported;
-      for (int i = table.index_count() - 1; i >= 0; --i) {
-        TableIndex& index = table.index(i);
-        indexes.emplace_back(index.path(), index.KeyExpression());
-      }
-    }
-    int32_t before = table.record_count();
-    table.Pack();
-    for (const auto& [path, expression] : indexes)
-      if (sink.count() == 0) table.Reindex(path, expression);
-    if (sink.count() == 0)
-      out << "Packed " << table.path() << ": " << table.record_count() << " of " << before
-          << " records kept\n";
-  } else {  // --reindex
-    table.Reindex(args[2], args[3]);
-    if (sink.count() == 0 && table.index_count() == 0) return kExitReported;
-    if (sink.count() == 0)
-      out << "Indexed " << table.record_count() << " records on " << args[3] << "\n";
-  }
+  if (!command->run(run)) return kExitReported;
   table.Close();
   return sink.count() == 0 ? kExitOk : kExitReported;
 }

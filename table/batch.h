@@ -7,22 +7,43 @@
 //   --info TABLE                       header, fields and state as text
 //   --reindex TABLE INDEX EXPRESSION   build the index from the expression
 //
-// `args` are the command-line arguments after the program name, the option
-// first. Errors go to `err` as "tablepen: error CODE: MESSAGE: DETAIL" (the
-// message where the error table has one); the result is 0 when nothing was
-// reported, 1 after a reported error, 2 for a usage error. The screen is
+// Each command is one row of a table (BatchCommands), which the command
+// line and --help read too. `args` are the command's option followed by its
+// operands. Errors go to `err` as "tablepen: error CODE: MESSAGE: DETAIL"
+// (the message where the error table has one); the result is 0 when nothing
+// was reported, 1 after a reported error, 2 for a usage error. The screen is
 // never opened.
 #ifndef TABLE_BATCH_H_
 #define TABLE_BATCH_H_
 
+#include <cstddef>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/file.h"
 
 namespace table {
+
+// What a command's code works on; defined in batch.cpp.
+struct BatchRun;
+
+struct BatchCommand {
+  std::string_view option;    // "--csv"
+  std::string_view operands;  // "TABLE [INDEX]", for usage texts
+  size_t min_operands;
+  size_t max_operands;
+  std::string_view help;  // one line for --help
+  // The command on the opened table; false ends the run at once with
+  // status 1 (a failure already reported), true goes on to close the table.
+  bool (*run)(BatchRun& run);
+};
+
+// Every batch command, one row each.
+std::span<const BatchCommand> BatchCommands();
 
 // On the machine's files and clock.
 int RunBatch(std::vector<std::string> args, std::ostream& out, std::ostream& err);

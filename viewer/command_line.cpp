@@ -1,55 +1,95 @@
 #include "viewer/command_line.h"
 
-#include <array>
 #include <string_view>
+
+#include "platform/option_parser.h"
+#include "table/batch.h"
 
 namespace viewer {
 namespace {
 
-constexpr std::array<std::string_view, 4> kBatchOptions = {"--csv", "--reindex", "--pack",
-                                                           "--info"};
-constexpr std::string_view kPrinterOption = "--printer";
+using platform::ModeBit;
+using platform::Status;
+using Row = platform::OptionRow<CommandLine>;
+
+enum Mode { kScreenMode, kScriptedMode, kBatchMode };
+
+constexpr platform::ModeSet kScreenModes = ModeBit(kScreenMode) | ModeBit(kScriptedMode);
+
+// clang-format off
+const Row kScreenRows[] = {
+    {{"--printer", "DEST", "print to the file DEST, or to |command (default |lp)", kScreenModes},
+     [](std::string_view value, CommandLine* line) {
+       line->printer = value;
+       return Status::Ok();
+     }},
+};
+
+const Row kInformationRows[] = {
+    {{"--help", "", "show this text and end", platform::kEveryMode, platform::kNoMode, 'h'},
+     [](std::string_view, CommandLine* line) {
+       line->help = true;
+       return Status::Ok();
+     }},
+    {{"--version", "", "show the version and end"},
+     [](std::string_view, CommandLine* line) {
+       line->version = true;
+       return Status::Ok();
+     }},
+};
+// clang-format on
+
+// The whole table: the screen's options, the session's, one row per batch
+// command (it chooses batch mode; its operands follow anywhere), then
+// --help and --version.
+std::vector<Row> OptionRows() {
+  std::vector<Row> rows(std::begin(kScreenRows), std::end(kScreenRows));
+  for (const Row& row :
+       platform::SessionOptionRows<CommandLine, &CommandLine::session>(kScriptedMode))
+    rows.push_back(row);
+  for (const table::BatchCommand& command : table::BatchCommands())
+    rows.push_back({{command.option, "", command.help, ModeBit(kBatchMode), kBatchMode, '\0',
+                     command.operands}});
+  rows.insert(rows.end(), std::begin(kInformationRows), std::end(kInformationRows));
+  return rows;
+}
 
 }  // namespace
 
-bool IsBatchOption(const std::string& arg) {
-  for (std::string_view option : kBatchOptions)
-    if (arg == option) return true;
-  return false;
-}
-
-std::optional<std::string> ParseCommandLine(std::vector<std::string> args, CommandLine* out) {
+Status ParseCommandLine(const std::vector<std::string>& args, CommandLine* out) {
   *out = CommandLine{};
-  if (!args.empty() && IsBatchOption(args[0])) {
+  std::vector<Row> rows = OptionRows();
+  platform::StatusOr<platform::ParsedArguments> parsed =
+      platform::ParseOptions<CommandLine>(rows, kScreenMode, args, out);
+  if (!parsed.ok()) return parsed.status();
+  std::vector<std::string>& names = parsed->operands;
+  if (parsed->mode == kBatchMode) {
     out->batch = true;
-    out->args = std::move(args);
-    return std::nullopt;
-  }
-  if (auto error = platform::ExtractSessionOptions(args, &out->session)) return error;
-  std::vector<std::string> names;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == kPrinterOption) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return "--printer needs a value";
-      out->printer = args[++i];
-    } else if (arg.rfind(std::string(kPrinterOption) + "=", 0) == 0) {
-      out->printer = arg.substr(kPrinterOption.size() + 1);
-      if (out->printer.empty()) return "--printer needs a value";
-    } else if (arg == "--help" || arg == "-h") {
-      out->help = true;
-    } else if (arg == "--") {
-      names.insert(names.end(), args.begin() + static_cast<long>(i) + 1, args.end());
-      break;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return "unknown option " + arg;
-    } else {
-      names.push_back(arg);
-    }
+    out->args.push_back(std::string(rows[*parsed->mode_row].spec.name));
+    out->args.insert(out->args.end(), names.begin(), names.end());
+    return Status::Ok();
   }
   out->name_count = static_cast<int>(names.size());
   if (names.size() >= 1) out->table_name = names[0];
   if (names.size() >= 2) out->index_name = names[1];
-  return std::nullopt;
+  return Status::Ok();
+}
+
+std::string UsageText() {
+  std::string batch;
+  for (const table::BatchCommand& command : table::BatchCommands())
+    batch += "       tablepen " + std::string(command.option) + " " +
+             std::string(command.operands) + "\n";
+  std::vector<Row> rows = OptionRows();
+  return "Usage: tablepen [--printer DEST] [--keys FILE [--dump FILE] [--dump-attrs]]\n"
+         "                [filename [indexname]]\n" +
+         batch +
+         "A viewer and editor for dBase III tables (.DBF) with memo (.DBT) and index (.NDX)\n"
+         "files; the batch commands work without the screen.\n\n"
+         "Options:\n" +
+         platform::OptionHelp(platform::SpecsOf<CommandLine>(rows)) +
+         "\nDEST is a file to append to, or |command to pipe to (else $TABLEPEN_PRINTER, else\n"
+         "|lp, else LPT1.PRN). See the tablepen(1) manual page for the keys.\n";
 }
 
 }  // namespace viewer

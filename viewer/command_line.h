@@ -1,25 +1,29 @@
-// The command line of tablepen.
+// The command line of tablepen, read by the platform's option parser
+// against one table: the screen's options, the session options of a
+// scripted run (--keys, --dump, --dump-attrs), one row per batch command
+// (from table::BatchCommands), --help and --version.
 //
-//   tablepen [--printer DEST] [--keys FILE] [--dump FILE] [--dump-attrs]
+//   tablepen [--printer DEST] [--keys FILE [--dump FILE] [--dump-attrs]]
 //            [filename [indexname]]
-//   tablepen --csv | --reindex | --pack | --info ...   (batch mode, no screen)
+//   tablepen --csv | --pack | --info | --reindex OPERANDS...   (batch mode, no screen)
 //
-// Parsing is pure: it takes the arguments after the program name and says
-// what to run. Failures are an error text for standard error.
+// Options and operands come in any order; "--" ends the options. Parsing is
+// pure: it takes the arguments after the program name and says what to run.
+// A failure is a usage error with a one-line reason.
 #ifndef VIEWER_COMMAND_LINE_H_
 #define VIEWER_COMMAND_LINE_H_
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/session.h"
+#include "platform/status.h"
 
 namespace viewer {
 
 struct CommandLine {
-  // Batch mode: the first argument is one of the batch options; `args` is
-  // then handed to the batch runner as it came and nothing else is set.
+  // Batch mode: `args` is the batch command's option followed by its
+  // operands, for table::RunBatch; nothing else is set.
   bool batch = false;
   std::vector<std::string> args;
 
@@ -29,14 +33,15 @@ struct CommandLine {
   std::string index_name;            // second name
   int name_count = 0;                // names given (further names are ignored)
   bool help = false;                 // --help or -h
+  bool version = false;              // --version
 };
 
-// True for the options that select batch mode when they come first.
-bool IsBatchOption(const std::string& arg);
+// Parses `args` (without the program name). A failure is a usage error
+// (Status::InvalidArgument) with its one-line reason.
+platform::Status ParseCommandLine(const std::vector<std::string>& args, CommandLine* out);
 
-// Parses `args` (without the program name). Returns an error text for a
-// session option or --printer without its value, or an unknown option.
-std::optional<std::string> ParseCommandLine(std::vector<std::string> args, CommandLine* out);
+// The text of --help.
+std::string UsageText();
 
 }  // namespace viewer
 

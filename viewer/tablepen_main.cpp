@@ -8,33 +8,30 @@
 
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "platform/option_parser.h"
 #include "platform/session.h"
+#include "platform/version.h"
 #include "table/batch.h"
 #include "viewer/command_line.h"
 #include "viewer/print_device.h"
 #include "viewer/tablepen_app.h"
 
-namespace {
-
-constexpr const char* kUsage =
-    "Usage: tablepen [--printer DEST] [filename [indexname]]\n"
-    "       tablepen --csv | --reindex | --pack | --info ...   (batch mode)\n"
-    "DEST is a file to append to, or |command to pipe to (default |lp, else LPT1.PRN).\n";
-
-}  // namespace
-
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   viewer::CommandLine line;
-  if (std::optional<std::string> error = viewer::ParseCommandLine(args, &line)) {
-    std::cerr << "tablepen: " << *error << "\n" << kUsage;
-    return 2;
+  if (platform::Status status = viewer::ParseCommandLine(args, &line); !status.ok()) {
+    std::cerr << platform::UsageErrorLine("tablepen", status);
+    return platform::kExitUsage;
   }
-  if (line.batch) return table::RunBatch(line.args, std::cout, std::cerr);
   if (line.help) {
-    std::cout << kUsage;
+    std::cout << viewer::UsageText();
     return 0;
   }
+  if (line.version) {
+    std::cout << platform::VersionLine("tablepen");
+    return 0;
+  }
+  if (line.batch) return table::RunBatch(line.args, std::cout, std::cerr);
 
   // A printer pipe that dies must not end the program before the table is closed.
   std::signal(SIGPIPE, SIG_IGN);

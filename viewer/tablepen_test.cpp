@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/file.h"
+#include "platform/version.h"
 #include "table/table_file.h"
 #include "viewer/dbf_fixture.h"
 
@@ -769,8 +770,61 @@ TEST_F(TablepenTest, BatchModeNeverOpensTheScreen) {
 
 TEST_F(TablepenTest, BadCommandLineAndUsage) {
   EXPECT_EQ(Run("", {"--printer"}), 2);
-  EXPECT_NE(Stderr().find("--printer needs a value"), std::string::npos);
-  EXPECT_NE(Stderr().find("Usage: tablepen"), std::string::npos);
+  EXPECT_EQ(Stderr(), "tablepen: --printer needs a value; see tablepen --help\n");
+}
+
+// The command line as a user types it: each option in each form, "--",
+// batch commands anywhere, and the usage errors with their status and
+// their one line on standard error.
+TEST_F(TablepenTest, CommandLineCases) {
+  WritePeople();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // a part of standard output ("" none)
+    std::string err;  // the whole of standard error
+  } const kCases[] = {
+      {{"--info", "people"}, 0, "Records: 3", ""},
+      {{"people", "--info"}, 0, "Records: 3", ""},
+      {{"--csv", "--", "PEOPLE.DBF"}, 0, "Smythe", ""},
+      {{"PEOPLE.DBF", "--csv"}, 0, "_recno,", ""},
+      {{"--help"}, 0, "tablepen --reindex TABLE INDEX EXPRESSION", ""},
+      {{"-h"}, 0, "--dump-attrs", ""},
+      {{"--version"}, 0, "tablepen ", ""},
+      {{"--bogus"}, 2, "", "tablepen: unknown option --bogus; see tablepen --help\n"},
+      {{"--printer="}, 2, "", "tablepen: --printer needs a value; see tablepen --help\n"},
+      {{"--info"}, 2, "", "tablepen: --info takes TABLE; see tablepen --help\n"},
+      {{"--info", "people", "x"}, 2, "", "tablepen: --info takes TABLE; see tablepen --help\n"},
+      {{"--reindex", "people", "x"},
+       2,
+       "",
+       "tablepen: --reindex takes TABLE INDEX EXPRESSION; see tablepen --help\n"},
+      {{"--csv", "people", "--pack"},
+       2,
+       "",
+       "tablepen: --csv and --pack cannot be used together; see tablepen --help\n"},
+      {{"--csv", "people", "--printer", "p"},
+       2,
+       "",
+       "tablepen: --printer has no effect with --csv; see tablepen --help\n"},
+      {{"--csv", "people", "--keys", "k"},
+       2,
+       "",
+       "tablepen: --csv and --keys cannot be used together; see tablepen --help\n"},
+      {{"people", "--dump", "d"},
+       2,
+       "",
+       "tablepen: --dump has no effect without --keys; see tablepen --help\n"},
+      {{"--version=2"}, 2, "", "tablepen: --version takes no value; see tablepen --help\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    EXPECT_EQ(RunPlain(c.args), c.status);
+    EXPECT_NE(Stdout().find(c.out), std::string::npos) << Stdout();
+    EXPECT_EQ(Stderr(), c.err);
+  }
+  EXPECT_EQ(RunPlain({"--version"}), 0);
+  EXPECT_EQ(Stdout(), "tablepen " + std::string(platform::kVersion) + "\n");
 }
 
 }  // namespace

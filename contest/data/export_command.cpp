@@ -78,8 +78,7 @@ int exportLog(platform::FileSystem& files, const ExportRequest& request, std::st
   for (int32_t flag : save.sectionWorked) sections += flag;
   header.claimedScore = static_cast<int64_t>(save.nextQso - 1) * 2 * sections;
 
-  *out = request.format == ExportFormat::kCabrillo ? writeCabrillo(header, contacts)
-                                                   : writeAdif(header, contacts);
+  *out = request.format->write(header, contacts);
   return 0;
 }
 

@@ -9,15 +9,32 @@
 #define CONTEST_DATA_EXPORT_COMMAND_H_
 
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "contest/data/log_export.h"
 #include "platform/file.h"
 
 namespace bravik {
 
-enum class ExportFormat { kCabrillo, kAdif };
+// An export format: the option that asks for it (with the save file as its
+// value), its line of --help, and its writer.
+struct ExportFormatSpec {
+  std::string_view option;
+  std::string_view help;
+  std::string (*write)(const ExportHeader& header, const std::vector<LoggedContact>& contacts);
+};
+
+// Every export format, one row each; the command line offers them all.
+// clang-format off
+inline constexpr ExportFormatSpec kExportFormats[] = {
+    {"--cabrillo", "print the log of save FILE in Cabrillo 3.0", writeCabrillo},
+    {"--adif",     "print the log of save FILE in ADIF 3",       writeAdif},
+};
+// clang-format on
 
 struct ExportRequest {
-  ExportFormat format = ExportFormat::kCabrillo;
+  const ExportFormatSpec* format = &kExportFormats[0];
   std::string save_name;
   int year = 0;       // 0: the default year
   std::string call;   // "" : from the side file, else the distributed call

@@ -2,131 +2,127 @@
 
 #include <string_view>
 
+#include "platform/option_parser.h"
+
 namespace bravik {
 namespace {
 
-// Sets the option from its value (empty for a flag); returns an error text.
-using OptionSetter = std::optional<std::string> (*)(const std::string& value, ProgramOptions*);
+using platform::ModeBit;
+using platform::Status;
+using Row = platform::OptionRow<ProgramOptions>;
 
-struct OptionEntry {
-  std::string_view name;
-  std::string_view value_name;  // empty for a flag without a value
-  std::string_view help;
-  OptionSetter set;
+constexpr platform::ModeSet kGameModes = ModeBit(kPlayMode) | ModeBit(kScriptedMode);
+constexpr platform::ModeSet kExportModes = ModeBit(kExportMode);
+
+// Reads a whole number of at most `maxDigits` digits.
+std::optional<uint64_t> wholeNumber(std::string_view text, size_t maxDigits) {
+  if (text.empty() || text.size() > maxDigits) return std::nullopt;
+  uint64_t number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return number;
+}
+
+// clang-format off
+const Row kGameRows[] = {
+    {{"--seed", "N", "seed the random generator with N (a repeatable game)", kGameModes},
+     [](std::string_view value, ProgramOptions* options) {
+       options->seed = wholeNumber(value, 19);
+       if (!options->seed) return Status::InvalidArgument("--seed needs a whole number 0 or more");
+       return Status::Ok();
+     }},
 };
 
-std::optional<std::string> SetSeed(const std::string& value, ProgramOptions* options) {
-  if (value.empty() || value.size() > 19) return "--seed needs a whole number 0 or more";
-  uint64_t seed = 0;
-  for (char c : value) {
-    if (c < '0' || c > '9') return "--seed needs a whole number 0 or more";
-    seed = seed * 10 + static_cast<uint64_t>(c - '0');
-  }
-  options->seed = seed;
-  return std::nullopt;
-}
-
-std::optional<std::string> SetHelp(const std::string&, ProgramOptions* options) {
-  options->help = true;
-  return std::nullopt;
-}
-
-std::optional<std::string> SetCabrillo(const std::string& value, ProgramOptions* options) {
-  if (value.empty()) return "--cabrillo needs a save file";
-  options->cabrillo = value;
-  return std::nullopt;
-}
-
-std::optional<std::string> SetAdif(const std::string& value, ProgramOptions* options) {
-  if (value.empty()) return "--adif needs a save file";
-  options->adif = value;
-  return std::nullopt;
-}
-
-std::optional<std::string> SetYear(const std::string& value, ProgramOptions* options) {
-  int year = 0;
-  for (char c : value) {
-    if (c < '0' || c > '9' || year > 9999) return "--year needs a year from 1900 to 9999";
-    year = year * 10 + (c - '0');
-  }
-  if (value.empty() || year < 1900 || year > 9999) return "--year needs a year from 1900 to 9999";
-  options->year = year;
-  return std::nullopt;
-}
-
-std::optional<std::string> SetCall(const std::string& value, ProgramOptions* options) {
-  if (value.empty()) return "--call needs a call sign";
-  options->call = value;
-  return std::nullopt;
-}
-
-std::optional<std::string> SetCheck(const std::string& value, ProgramOptions* options) {
-  if (value.empty() || value.size() > 4) return "--check needs a number";
-  for (char c : value) {
-    if (c < '0' || c > '9') return "--check needs a number";
-  }
-  options->check = " " + value;
-  return std::nullopt;
-}
-
-constexpr OptionEntry kOptions[] = {
-    {"--seed", "N", "seed the random generator with N (a repeatable game)", SetSeed},
-    {"--cabrillo", "FILE", "write the log of save FILE as Cabrillo 3.0 to standard output",
-     SetCabrillo},
-    {"--adif", "FILE", "write the log of save FILE as ADIF 3 to standard output", SetAdif},
-    {"--year", "N", "the year of the exported contest dates (default 1968)", SetYear},
-    {"--call", "CALL", "the operator's call for an export whose .LOG is missing", SetCall},
-    {"--check", "NN", "the operator's check for an export whose .LOG is missing", SetCheck},
-    {"--help", "", "show this text", SetHelp},
+const Row kExportDetailRows[] = {
+    {{"--year", "N", "the year of the exported dates (default 1968)", kExportModes},
+     [](std::string_view value, ProgramOptions* options) {
+       std::optional<uint64_t> year = wholeNumber(value, 4);
+       if (!year || *year < 1900) return Status::InvalidArgument("--year needs a year from 1900 to 9999");
+       options->year = static_cast<int>(*year);
+       return Status::Ok();
+     }},
+    {{"--call", "CALL", "the operator's call, for a save without its .LOG", kExportModes},
+     [](std::string_view value, ProgramOptions* options) {
+       options->call = value;
+       return Status::Ok();
+     }},
+    {{"--check", "NN", "the operator's check, for a save without its .LOG", kExportModes},
+     [](std::string_view value, ProgramOptions* options) {
+       if (!wholeNumber(value, 4)) return Status::InvalidArgument("--check needs a number");
+       options->check = " " + std::string(value);
+       return Status::Ok();
+     }},
 };
+
+const Row kInformationRows[] = {
+    {{"--help", "", "show this text and end", platform::kEveryMode, platform::kNoMode, 'h'},
+     [](std::string_view, ProgramOptions* options) {
+       options->help = true;
+       return Status::Ok();
+     }},
+    {{"--version", "", "show the version and end"},
+     [](std::string_view, ProgramOptions* options) {
+       options->version = true;
+       return Status::Ok();
+     }},
+};
+// clang-format on
+
+// The whole table: the game's options, the session's, one row per export
+// format (it chooses the export mode; its value is the save file), the
+// export's details, then --help and --version.
+std::vector<Row> optionRows() {
+  std::vector<Row> rows(std::begin(kGameRows), std::end(kGameRows));
+  for (const Row& row :
+       platform::SessionOptionRows<ProgramOptions, &ProgramOptions::session>(kScriptedMode))
+    rows.push_back(row);
+  for (const ExportFormatSpec& format : kExportFormats)
+    rows.push_back({{format.option, "FILE", format.help, kExportModes, kExportMode}});
+  rows.insert(rows.end(), std::begin(kExportDetailRows), std::end(kExportDetailRows));
+  rows.insert(rows.end(), std::begin(kInformationRows), std::end(kInformationRows));
+  return rows;
+}
 
 }  // namespace
 
-std::optional<std::string> parseProgramOptions(const std::vector<std::string>& args,
-                                               ProgramOptions* options) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const OptionEntry* entry = nullptr;
-    std::optional<std::string> value;
-    for (const OptionEntry& option : kOptions) {
-      if (arg == option.name) {
-        entry = &option;
-      } else if (!option.value_name.empty() && arg.size() > option.name.size() &&
-                 arg.compare(0, option.name.size(), option.name) == 0 &&
-                 arg[option.name.size()] == '=') {
-        entry = &option;
-        value = arg.substr(option.name.size() + 1);
-      }
-      if (entry != nullptr) break;
-    }
-    if (arg == "-h") entry = &kOptions[std::size(kOptions) - 1];
-    if (entry == nullptr) return "unknown option " + arg;
-    if (!entry->value_name.empty() && !value) {
-      if (i + 1 >= args.size()) return std::string(entry->name) + " needs a value";
-      value = args[++i];
-    }
-    if (std::optional<std::string> error = entry->set(value.value_or(""), options)) return error;
+Status parseProgramOptions(const std::vector<std::string>& args, ProgramOptions* options) {
+  *options = ProgramOptions{};
+  std::vector<Row> rows = optionRows();
+  platform::StatusOr<platform::ParsedArguments> parsed =
+      platform::ParseOptions<ProgramOptions>(rows, kPlayMode, args, options);
+  if (!parsed.ok()) return parsed.status();
+  if (!parsed->operands.empty())
+    return Status::InvalidArgument("unexpected argument " + parsed->operands.front());
+  options->mode = static_cast<ProgramMode>(parsed->mode);
+  if (options->mode == kExportMode) {
+    std::string_view option = rows[*parsed->mode_row].spec.name;
+    for (const ExportFormatSpec& format : kExportFormats)
+      if (format.option == option) options->exportFormat = &format;
+    for (const platform::ParsedOption& given : parsed->given)
+      if (given.row == *parsed->mode_row) options->saveName = given.value;
   }
-  return std::nullopt;
+  return Status::Ok();
 }
 
 std::string usageText() {
-  std::string text =
-      "usage: bravik [options]\n"
-      "A November Sweepstakes contest simulator for an 80 x 25 terminal.\n"
-      "It reads DADU.SS from the current directory, else the one shipped beside the program.\n\n"
-      "options:\n";
-  for (const OptionEntry& option : kOptions) {
-    std::string left = "  " + std::string(option.name);
-    if (!option.value_name.empty()) left += " " + std::string(option.value_name);
-    left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
-    text += left + std::string(option.help) + "\n";
+  std::string exports;
+  for (const ExportFormatSpec& format : kExportFormats) {
+    if (!exports.empty()) exports += " | ";
+    exports += std::string(format.option) + " FILE";
   }
-  text +=
-      "  --keys FILE         play a key script instead of the keyboard (- for standard input)\n"
-      "  --dump FILE         write the screen dumps of a key-script run to FILE\n"
-      "  --dump-attrs        add the colour attributes to each dump\n";
-  return text;
+  std::vector<Row> rows = optionRows();
+  return "Usage: bravik [--seed N] [--keys FILE [--dump FILE] [--dump-attrs]]\n"
+         "       bravik " +
+         exports +
+         " [--year N] [--call CALL] [--check NN]\n"
+         "A November Sweepstakes contest simulator for an 80 x 25 terminal.\n\n"
+         "Options:\n" +
+         platform::OptionHelp(platform::SpecsOf<ProgramOptions>(rows)) +
+         "\nDADU.SS, the station list, is read from the current directory, else\n"
+         "$XDG_DATA_HOME/bravik (~/.local/share/bravik), else the installed data folder,\n"
+         "else beside the program. See the bravik(1) manual page for the commands.\n";
 }
 
 }  // namespace bravik

@@ -1,6 +1,11 @@
-// The command line of bravik: its own options, kept in one table so that
-// more can be added in one place. The session options (--keys, --dump,
-// --dump-attrs) are taken out before, by platform::ExtractSessionOptions.
+// The command line of bravik, read by the platform's option parser against
+// one table: the game's options, the session options of a scripted run
+// (--keys, --dump, --dump-attrs) and one row per export format.
+//
+// The program runs in one of three modes: the game on the terminal (the
+// default), the game on a key script (--keys), or an export (one of the
+// export options). An option that has no effect in the mode chosen is a
+// usage error, as is any operand: bravik takes none.
 #ifndef CONTEST_ENGINE_PROGRAM_OPTIONS_H_
 #define CONTEST_ENGINE_PROGRAM_OPTIONS_H_
 
@@ -9,26 +14,35 @@
 #include <string>
 #include <vector>
 
+#include "contest/data/export_command.h"
+#include "platform/session.h"
+#include "platform/status.h"
+
 namespace bravik {
 
+enum ProgramMode { kPlayMode, kScriptedMode, kExportMode };
+
 struct ProgramOptions {
-  std::optional<uint64_t> seed;  // --seed N: repeat a game exactly
-  bool help = false;             // --help
-  // Log exports: convert a save file and write to standard output without
-  // opening the screen.
-  std::string cabrillo;     // --cabrillo FILE
-  std::string adif;         // --adif FILE
-  std::optional<int> year;  // --year N: the year of the exported dates
-  std::string call;         // --call CALL: the operator, for a save without its .LOG
-  std::string check;        // --check NN: his check, likewise
+  ProgramMode mode = kPlayMode;
+  platform::SessionOptions session;  // --keys, --dump, --dump-attrs
+  std::optional<uint64_t> seed;      // --seed N: repeat a game exactly
+  bool help = false;                 // --help, -h
+  bool version = false;              // --version
+  // An export: the format asked for and its save file; with --year N (the
+  // year of the exported dates) and, for a save without its .LOG, --call
+  // CALL and --check NN (text form " 68").
+  const ExportFormatSpec* exportFormat = nullptr;
+  std::string saveName;
+  std::optional<int> year;
+  std::string call;
+  std::string check;
 };
 
-// Parses `args` (without the program name). Returns an error text for an
-// unknown option, a missing value or a bad number.
-std::optional<std::string> parseProgramOptions(const std::vector<std::string>& args,
-                                               ProgramOptions* options);
+// Parses `args` (without the program name). A failure is a usage error
+// (Status::InvalidArgument) with its one-line reason.
+platform::Status parseProgramOptions(const std::vector<std::string>& args, ProgramOptions* options);
 
-// The usage text for --help and for errors.
+// The text of --help.
 std::string usageText();
 
 }  // namespace bravik
