@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "contest/data/log_export.h"
-#include "contest/data/save_file.h"
+#include "contest/files/log_export.h"
+#include "contest/files/save_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

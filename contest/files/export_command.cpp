@@ -1,0 +1,85 @@
+#include "contest/files/export_command.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "contest/files/configuration.h"
+#include "contest/files/log_export.h"
+#include "contest/files/save_file.h"
+#include "contest/files/save_restore.h"
+
+namespace bravik {
+namespace {
+
+// The operator of a game whose side file is lost: the distributed call and
+// the check of an operator who gave no year.
+constexpr std::string_view kUnknownCheck = " 68";
+
+}  // namespace
+
+int exportLog(platform::FileSystem& files, const ExportRequest& request, std::string* out,
+              std::string* err) {
+  std::optional<std::string> bytes = readGameFile(files, request.save_name, kMaxSaveFileBytes);
+  if (!bytes) {
+    *err += "bravik: cannot read " + request.save_name + "\n";
+    return 1;
+  }
+  SaveData save;
+  std::string error;
+  if (!decodeSaveFile(*bytes, &save, &error)) {
+    *err +=
+        "bravik: " + request.save_name + " is not a save file of this program (" + error + ")\n";
+    return 1;
+  }
+
+  ExportHeader header;
+  if (request.year != 0) header.year = request.year;
+  std::vector<LoggedContact> contacts;
+  std::string side = sideLogName(request.save_name);
+  std::optional<std::string> side_bytes = readGameFile(files, side, kMaxSideLogBytes);
+  SideLog log;
+  bool fits = false;
+  std::string why = side + " not found";
+  if (side_bytes) {
+    if (!decodeSideLog(*side_bytes, &log, &error)) {
+      why = side + ": " + error;
+    } else if (!sideLogFitsSave(log, save, &contacts)) {
+      why = side + " belongs to another save";
+    } else {
+      fits = true;
+    }
+  }
+  if (fits) {
+    header.myCall = log.myCall;
+    header.myCheck = log.myCheck;
+    // A game restored from a save without its side file knew only the
+    // contacts of the window; its side file begins after the first ones.
+    if (static_cast<int32_t>(contacts.size()) < save.nextQso - 1) {
+      *err += "bravik: " + side + " holds the last " + std::to_string(contacts.size()) +
+              " of the " + std::to_string(save.nextQso - 1) + " contacts of " + request.save_name +
+              "\n";
+    }
+  } else {
+    contacts = contactsFromWindow(save);
+    header.myCall = std::string(kDefaultStationCall);
+    header.myCheck = std::string(kUnknownCheck);
+    int logged = save.nextQso - 1;
+    *err += "bravik: " + why + ": exported the " + std::to_string(contacts.size()) + " of " +
+            std::to_string(logged) + " contacts that the log window of " + request.save_name +
+            " holds";
+    if (request.call.empty()) *err += "; give --call and --check for the operator";
+    *err += "\n";
+  }
+  if (!request.call.empty()) header.myCall = request.call;
+  if (!request.check.empty()) header.myCheck = request.check;
+
+  int32_t sections = 0;
+  for (int32_t flag : save.sectionWorked) sections += flag;
+  header.claimedScore = static_cast<int64_t>(save.nextQso - 1) * 2 * sections;
+
+  *out = request.format->write(header, contacts);
+  return 0;
+}
+
+}  // namespace bravik

@@ -1,0 +1,53 @@
+// Items of the contest's text files ("DADU.SS" and the save file), in the
+// manner of BASIC's INPUT #: items are separated by commas or line ends
+// (LF, CR LF or CR); leading blanks are skipped; a string may be enclosed
+// in double quotes, which keeps its blanks and commas; an unquoted item ends
+// at the next comma or line end, its trailing blanks dropped. Blank lines
+// are skipped. A 1Ah byte ends the file (DOS end-of-file mark).
+#ifndef CONTEST_FILES_ITEM_READER_H_
+#define CONTEST_FILES_ITEM_READER_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bravik {
+
+// The longest item accepted.
+constexpr size_t kMaxItemLength = 255;
+
+struct Item {
+  std::string text;
+  bool quoted = false;
+};
+
+class ItemReader {
+ public:
+  // `bytes` must outlive the reader.
+  explicit ItemReader(std::string_view bytes);
+
+  // The next item; nothing at the end of the file, for an unclosed quote or
+  // an item longer than kMaxItemLength.
+  std::optional<Item> Next();
+
+  // True when only blanks and line ends are left: the file has no more
+  // items (as against an item that is there but bad).
+  bool AtEnd();
+
+  // The next item as a string (quoted or not).
+  std::optional<std::string> NextString();
+
+  // The next item as a whole number between `min` and `max`: an optional
+  // sign and digits, unquoted. Nothing otherwise (fractions, words, range).
+  std::optional<long> NextWholeNumber(long min, long max);
+
+ private:
+  std::string_view bytes_;
+  size_t pos_ = 0;
+};
+
+}  // namespace bravik
+
+#endif  // CONTEST_FILES_ITEM_READER_H_

@@ -1,0 +1,185 @@
+#include "contest/files/save_file.h"
+
+#include <cassert>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "contest/files/item_line.h"
+#include "contest/model/band_table.h"
+
+namespace bravik {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr int kFirstSectionLine = 2;
+constexpr int kFirstStationLine = kFirstSectionLine + kSaveSections;  // 77
+constexpr int kClockLine = kFirstStationLine + kSaveStations;         // 3078
+constexpr int kLogLine = kClockLine + 1;                              // 3079
+constexpr int kClockNumbers = 8;
+constexpr int kLogStrings = 1 + kSaveLogLines;
+
+void putNumber(std::string* out, int32_t value) { *out += std::to_string(value); }
+
+// A log string: empty, or 44 printable characters.
+bool isLogString(std::string_view text) {
+  return text.empty() ||
+         (text.size() == static_cast<size_t>(kSaveEntryWidth) && isPrintableItemText(text));
+}
+
+std::string lineError(int line, std::string_view what) {
+  return "line " + std::to_string(line) + ": " + std::string(what);
+}
+
+}  // namespace
+
+std::string encodeSaveFile(const SaveData& data) {
+  std::string out;
+  out.reserve(16 * 1024);
+  putNumber(&out, data.dupCount);
+  out += ',';
+  putNumber(&out, data.lidCount);
+  out += kLineEnd;
+  for (int32_t flag : data.sectionWorked) {
+    putNumber(&out, flag);
+    out += kLineEnd;
+  }
+  for (int32_t code : data.stationCode) {
+    putNumber(&out, code);
+    out += kLineEnd;
+  }
+  const int32_t clock[kClockNumbers] = {data.gmtDay,    data.elapsedHours, data.elapsedMinutes,
+                                        data.gmtHour,   data.gmtMinute,    data.nextQso,
+                                        data.hisSerial, data.currentBand};
+  for (int32_t value : clock) {
+    putNumber(&out, value);
+    out += ',';
+  }
+  appendQuoted(&out, data.bandName);
+  out += kLineEnd;
+  appendQuoted(&out, data.lastEntry);
+  for (int k = kSaveLogLines - 1; k >= 0; --k) {
+    out += ',';
+    appendQuoted(&out, data.logLines[k]);
+  }
+  out += kLineEnd;
+  return out;
+}
+
+bool checkSaveData(const SaveData& d, std::string* error) {
+  struct Range {
+    std::string_view name;
+    int32_t value, low, high;
+  };
+  constexpr int32_t kAny = INT32_MAX;
+  const Range ranges[] = {
+      {"dupCount", d.dupCount, 0, kAny},
+      {"lidCount", d.lidCount, 0, kAny},
+      {"gmtDay", d.gmtDay, 19, 99},
+      {"elapsedHours", d.elapsedHours, 0, kAny},
+      {"elapsedMinutes", d.elapsedMinutes, 0, 59},
+      {"gmtHour", d.gmtHour, 0, 23},
+      {"gmtMinute", d.gmtMinute, 0, 59},
+      {"nextQso", d.nextQso, 1, kSaveMaxNextQso},
+      {"hisSerial", d.hisSerial, 1, kAny},
+  };
+  for (const Range& r : ranges) {
+    if (r.value < r.low || r.value > r.high) {
+      *error = std::string(r.name) + " out of range";
+      return false;
+    }
+  }
+  for (int k = 0; k < kSaveSections; ++k) {
+    if (d.sectionWorked[k] != 0 && d.sectionWorked[k] != 1) {
+      *error = "sectionWorked of section " + std::to_string(k) + " is not 0 or 1";
+      return false;
+    }
+  }
+  for (int i = 0; i < kSaveStations; ++i) {
+    int32_t c = d.stationCode[i];
+    if (c < 0 || c % 100 > 74 || c / 100 > 5) {
+      *error = "stationCode of station " + std::to_string(i) + " out of range";
+      return false;
+    }
+  }
+  const BandRow* band = bandOfCode(d.currentBand);
+  if (band == nullptr || band->name != d.bandName) {
+    *error = "currentBand and bandName do not name a band";
+    return false;
+  }
+  if (!isLogString(d.lastEntry)) {
+    *error = "last log entry is not 44 printable characters";
+    return false;
+  }
+  for (const std::string& line : d.logLines) {
+    if (!isLogString(line)) {
+      *error = "log line is not 44 printable characters";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool decodeSaveFile(std::string_view file, SaveData* out, std::string* error) {
+  std::vector<std::string_view> lines = splitFileLines(file);
+  if (lines.size() != static_cast<size_t>(kSaveLineCount)) {
+    *error = "the file has " + std::to_string(lines.size()) + " lines, not " +
+             std::to_string(kSaveLineCount);
+    return false;
+  }
+  SaveData d;
+  std::vector<LineItem> items;
+  std::string detail;
+  // Reads line `n` (1-based) as exactly `count` items.
+  auto read_line = [&](int n, size_t count) {
+    if (!splitLineItems(lines[n - 1], &items, &detail)) {
+      *error = lineError(n, detail);
+      return false;
+    }
+    if (items.size() != count) {
+      *error = lineError(
+          n, "expected " + std::to_string(count) + " items, found " + std::to_string(items.size()));
+      return false;
+    }
+    return true;
+  };
+  auto number = [&](int n, size_t k, int32_t* value) {
+    std::optional<int32_t> v = parseWholeNumber(items[k]);
+    if (!v) {
+      *error = lineError(n, "not a whole number: \"" + items[k].text.substr(0, 20) + "\"");
+      return false;
+    }
+    *value = *v;
+    return true;
+  };
+
+  if (!read_line(1, 2) || !number(1, 0, &d.dupCount) || !number(1, 1, &d.lidCount)) return false;
+  for (int k = 0; k < kSaveSections; ++k) {
+    int n = kFirstSectionLine + k;
+    if (!read_line(n, 1) || !number(n, 0, &d.sectionWorked[k])) return false;
+  }
+  for (int i = 0; i < kSaveStations; ++i) {
+    int n = kFirstStationLine + i;
+    if (!read_line(n, 1) || !number(n, 0, &d.stationCode[i])) return false;
+  }
+  if (!read_line(kClockLine, kClockNumbers + 1)) return false;
+  int32_t* clock[kClockNumbers] = {&d.gmtDay,    &d.elapsedHours, &d.elapsedMinutes,
+                                   &d.gmtHour,   &d.gmtMinute,    &d.nextQso,
+                                   &d.hisSerial, &d.currentBand};
+  for (int k = 0; k < kClockNumbers; ++k) {
+    if (!number(kClockLine, k, clock[k])) return false;
+  }
+  d.bandName = items[kClockNumbers].text;
+  if (!read_line(kLogLine, kLogStrings)) return false;
+  d.lastEntry = items[0].text;
+  for (int k = 0; k < kSaveLogLines; ++k) d.logLines[kSaveLogLines - 1 - k] = items[1 + k].text;
+
+  if (!checkSaveData(d, &detail)) {
+    *error = detail;
+    return false;
+  }
+  *out = std::move(d);
+  return true;
+}
+
+}  // namespace bravik

@@ -1,0 +1,385 @@
+#include "contest/game/band.h"
+
+#include <cstdint>
+
+#include "contest/game/contact.h"
+#include "contest/model/contest_clock.h"
+#include "contest/screens/colours.h"
+#include "contest/screens/screen.h"
+
+namespace bravik {
+namespace {
+
+// Band masks by band number: bit n for band n (1 = 10 m ... 5 = 80 m).
+constexpr unsigned kB10 = 1u << 1, kB15 = 1u << 2, kB20 = 1u << 3, kB40 = 1u << 4, kB80 = 1u << 5;
+constexpr unsigned kAnyBand = kB10 | kB15 | kB20 | kB40 | kB80;
+
+// Hour masks: bit h for gmtHour h. Hours(a, b) covers a <= h <= b.
+constexpr uint32_t Hours(int first, int last) {
+  uint32_t mask = 0;
+  for (int h = first; h <= last; ++h) mask |= 1u << h;
+  return mask;
+}
+constexpr uint32_t kAllHours = Hours(0, 23);
+
+enum class Chance { kNone, kAbove05, kBelow01, kBelow05 };
+
+struct Rule {
+  int region;
+  unsigned bands;
+  uint32_t hours;
+  Chance chance;
+  int zone = -1;  // tenMetreZone required, -1 for none
+};
+
+// The propagation rules in the order they are tried; a station is heard as
+// soon as one rule of its region holds. Every rule with a chance draws its
+// own number.
+constexpr Rule kRules[] = {
+    {1, kB40, kAllHours, Chance::kNone},
+    {1, kB80, Hours(0, 11), Chance::kNone},
+    {1, kB20, Hours(20, 23), Chance::kAbove05},
+    {1, kB20, Hours(8, 23), Chance::kAbove05},
+    {1, kB20, Hours(12, 19), Chance::kNone},
+    {1, kB15, Hours(20, 23), Chance::kBelow01},
+    {1, kB15, Hours(8, 11), Chance::kBelow01},
+    {1, kB10, Hours(20, 23), Chance::kAbove05},
+    {1, kB10, Hours(12, 19), Chance::kNone, 2},
+
+    {2, kB20, Hours(8, 11) | Hours(20, 23), Chance::kAbove05},
+    {2, kB40 | kB80, kAllHours, Chance::kNone},
+    {2, kB10, Hours(12, 15), Chance::kBelow05, 1},
+
+    {3, kB80, kAllHours, Chance::kNone},
+    {3, kB40, Hours(0, 7), Chance::kAbove05},
+    {3, kB40, Hours(8, 11) | Hours(20, 23), Chance::kNone},
+
+    {4, kB40, kAllHours, Chance::kNone},
+    {4, kB20, Hours(8, 23), Chance::kNone},
+    {4, kB10, Hours(12, 23), Chance::kAbove05, 3},
+    {4, kB15, Hours(12, 19), Chance::kAbove05},
+    {4, kB80, Hours(0, 15), Chance::kNone},
+    {4, kAnyBand, Hours(0, 11) | Hours(20, 23), Chance::kAbove05},
+
+    {5, kB80, Hours(0, 7), Chance::kNone},
+    {5, kB10 | kB15 | kB20, Hours(8, 19), Chance::kNone},
+    {5, kB15 | kB20, Hours(20, 23), Chance::kNone},
+    {5, kB10, Hours(20, 23), Chance::kAbove05},
+    {5, kB40, Hours(0, 3), Chance::kBelow01},
+    {5, kB40, Hours(4, 7), Chance::kNone},
+
+    {6, kB40, Hours(0, 7), Chance::kNone},
+    {6, kB10 | kB15 | kB20, Hours(12, 19), Chance::kNone},
+    {6, kB80, Hours(0, 3), Chance::kAbove05},
+    {6, kB80, Hours(4, 7), Chance::kNone},
+    {6, kAnyBand, Hours(8, 11) | Hours(20, 23), Chance::kAbove05},
+
+    {7, kB10 | kB15, Hours(8, 19), Chance::kAbove05},
+    {7, kB10 | kB15, Hours(12, 15), Chance::kNone},
+    {7, kB15 | kB40, Hours(20, 23), Chance::kAbove05},
+    {7, kB20, Hours(16, 23), Chance::kNone},
+    {7, kB40, Hours(0, 7), Chance::kNone},
+    {7, kB40, Hours(0, 11), Chance::kAbove05},
+    {7, kB80, Hours(0, 3), Chance::kAbove05},
+    {7, kB80, Hours(4, 7), Chance::kNone},
+
+    {8, kB20 | kB40 | kB80, Hours(4, 7), Chance::kNone},
+    {8, kB10 | kB15 | kB20, Hours(12, 19), Chance::kNone},
+    {8, kB10 | kB15, Hours(20, 23), Chance::kAbove05},
+    {8, kB20, Hours(20, 23), Chance::kNone},
+    {8, kB40, Hours(20, 23), Chance::kBelow01},
+    {8, kB40, Hours(0, 3), Chance::kNone},
+    {8, kB80, Hours(0, 3), Chance::kAbove05},
+
+    {9, kB10 | kB15 | kB20, Hours(16, 19), Chance::kNone},
+    {9, kB20, Hours(12, 23), Chance::kAbove05},
+    {9, kB20, Hours(8, 11), Chance::kBelow01},
+    {9, kB10, Hours(12, 19), Chance::kNone},
+    {9, kB10, Hours(12, 23), Chance::kAbove05},
+    {9, kB15, Hours(20, 23), Chance::kBelow01},
+    {9, kB15, Hours(12, 15), Chance::kAbove05},
+    {9, kB40, Hours(0, 3), Chance::kAbove05},
+    {9, kB40, Hours(4, 7), Chance::kNone},
+    {9, kB80, Hours(4, 7), Chance::kAbove05},
+
+    {10, kB10 | kB15 | kB20, Hours(12, 19), Chance::kNone},
+    {10, kB15 | kB20 | kB40, Hours(20, 23), Chance::kAbove05},
+    {10, kB40, Hours(0, 7), Chance::kNone},
+    {10, kB40, Hours(20, 23), Chance::kAbove05},
+    {10, kB80, Hours(0, 3), Chance::kAbove05},
+    {10, kB80, Hours(4, 7), Chance::kNone},
+
+    {11, kB80, kAllHours, Chance::kNone},
+    {11, kB40, Hours(8, 23), Chance::kNone},
+    {11, kB40, kAllHours, Chance::kAbove05},
+
+    {12, kB40, kAllHours, Chance::kNone},
+    {12, kB80, Hours(0, 7) | Hours(20, 23), Chance::kNone},
+    {12, kB80, Hours(8, 11), Chance::kAbove05},
+    {12, kB20, Hours(12, 19), Chance::kNone},
+
+    {13, kB40 | kB80, Hours(0, 7), Chance::kNone},
+    {13, kAnyBand, Hours(0, 11), Chance::kAbove05},
+    {13, kB10, Hours(12, 23), Chance::kAbove05, 5},
+    {13, kB15, Hours(12, 19), Chance::kAbove05},
+    {13, kB20, Hours(12, 19), Chance::kNone},
+    {13, kB20, Hours(20, 23), Chance::kAbove05},
+    {13, kB40, Hours(20, 23), Chance::kAbove05},
+    {13, kB80, Hours(20, 23), Chance::kBelow01},
+};
+
+// Region by section index 0-74.
+constexpr int kRegionOfSection[kSectionCount] = {
+    1,  1,  1,  1,  1,  1,  1,  1,      // 0-7 CT..ENY
+    2,  2,  2,  2,                      // 8-11 NY-LI..WNY
+    3,  3,  0,  3,                      // 12-15 DE, E.PA, M.DC, W.PA
+    4,  4,  4,  4,  4,  4,  4,  4,      // 16-23 ALA..TN
+    0,                                  // 24 VA
+    5,                                  // 25 WI
+    6,  6,  6,  6,  6,  6,  6,          // 26-32 ARKS..S.TEX
+    7,                                  // 33 CZ
+    8,  8,  8,  8,  8,  8,  8,  8,  8,  // 34-42 E BAY..SV
+    9,                                  // 43 PCF
+    10, 10, 10, 10, 10, 10, 10,         // 44-50 AZ..WA
+    9,                                  // 51 ALSK
+    10,                                 // 52 WY
+    11, 11, 11,                         // 53-55 MI, OH, W VA
+    12, 12, 12,                         // 56-58 IL, IN, WSC
+    13, 13, 13, 13, 13, 13, 13, 13,     // 59-66 CO..SDK
+    1,                                  // 67 MAR
+    2,                                  // 68 QB
+    11,                                 // 69 ONT
+    12,                                 // 70 MAN
+    13,                                 // 71 SK
+    10, 10, 10,                         // 72-74 AB, BC, NWT
+};
+
+void MessageLine(Contest& contest, const std::string& text) {
+  moveToMessageColumn(contest);
+  contest.console.PrintText(text);
+  contest.console.NewLine();
+}
+
+std::string ThreeLetters(Contest& contest) {
+  std::string letters;
+  for (int i = 0; i < 3; ++i) letters.push_back(kKeyboardLetters[RandomInt(contest.random, 26)]);
+  return letters;
+}
+
+void PhonePatch(Contest& contest) {
+  RandomSource& r = contest.random;
+  std::string station = r.Uniform() > 0.5 ? "HK3" : "YV4";
+  station += ThreeLetters(contest);
+  std::string city;
+  if (r.Uniform() > 0.5) {
+    city = "LOS ANGELES";
+  } else {
+    city = r.Uniform() > 0.3 ? "WASHINGTON DC" : "MIAMI";
+  }
+  MessageLine(contest, "THIS IS " + station + " LOOKING FOR A PHONE PATCH");
+  MessageLine(contest, "INTO " + city);
+}
+
+void Broadcast(Contest& contest) {
+  static constexpr std::string_view kStations[] = {"RADIO MOSCOW", "RADIO PEKING", "RADIO ALBANIA",
+                                                   "THE BBC"};
+  RandomSource& r = contest.random;
+  int k = RandomInt(r, 4);
+  std::string lead = r.Uniform() > 0.5 ? "THIS IS " : "YOU ARE LISTENING TO ";
+  MessageLine(contest, lead + std::string(kStations[k]));
+  if (r.Uniform() < 0.2) {
+    MessageLine(contest, "THIS IS RADIO NEWSREEL");
+  } else if (r.Uniform() > 0.5) {
+    MessageLine(contest, "A NEWS BROADCAST FOLLOWS");
+  } else if (r.Uniform() <= 0.5) {
+    MessageLine(contest, "YOU HAVE BEEN LISTENING");
+    MessageLine(contest, "TO A COMMENTARY ON THE NEWS");
+  }
+}
+
+int BandNumber(const ContestState& state) { return state.currentBand / 100; }
+
+}  // namespace
+
+int regionOf(int section) {
+  if (section < 0 || section >= kSectionCount) return kLocal;
+  return kRegionOfSection[section];
+}
+
+Flow bandCommand(Contest& contest) {
+  platform::BasicConsole& console = contest.console;
+  const BandRow* band = nullptr;
+  while (band == nullptr) {
+    setColours(contest, contest.colours.labelColours);
+    console.Locate(kCommandRow, 1);
+    console.Print(std::string(kLogLineWidth, ' '));
+    console.Locate(kCommandRow, 1);
+    std::string entry = console.InputLine("WHICH BAND ", kLogLineWidth);
+    band = bandNamed(entry);
+    if (band == nullptr) {
+      setColours(contest, contest.colours.alertColours);
+      console.Locate(kMessageRow + 3, 2);
+      console.Print("ONLY WORKING 10, 15, 20, 40 and 80");
+    }
+  }
+  drawMessageWindow(contest);
+  ContestState& s = contest.state;
+  if (band->code != s.currentBand) {
+    s.currentBand = band->code;
+    s.bandName = std::string(band->name);
+    resetExchange(s);
+  }
+  return Flow::kMainLoop;
+}
+
+void pickStation(Contest& contest) {
+  ContestState& st = contest.state;
+  RandomSource& r = contest.random;
+  // The draws are taken in a fixed order so a seed always plays the same.
+  int s = RandomInt(r, 10);
+  s *= RandomInt(r, 3000);
+  for (int i = 0; i < 5; ++i) s += RandomInt(r, 3000);
+  while (s > kLastStation) s -= 3000;
+  st.currentStation = s;
+  if (st.currentBand == 100 && r.Uniform() > 0.01) {
+    st.tenMetreZone += 4;
+    if (st.tenMetreZone > 5) st.tenMetreZone -= 5;
+  }
+}
+
+bool isHeard(Contest& contest) {
+  const ContestState& st = contest.state;
+  int code = contest.stations.stationCode[st.currentStation];
+  int region = regionOf(code % 100);
+  if (region == kLocal) return true;
+  const unsigned band = 1u << BandNumber(st);
+  const uint32_t hour = (st.gmtHour >= 0 && st.gmtHour < 24) ? 1u << st.gmtHour : 0;
+  for (const Rule& rule : kRules) {
+    if (rule.region != region) continue;
+    if ((rule.bands & band) == 0 || (rule.hours & hour) == 0) continue;
+    if (rule.zone >= 0 && st.tenMetreZone != rule.zone) continue;
+    switch (rule.chance) {
+      case Chance::kNone:
+        return true;
+      case Chance::kAbove05:
+        if (contest.random.Uniform() > 0.5) return true;
+        break;
+      case Chance::kBelow01:
+        if (contest.random.Uniform() < 0.1) return true;
+        break;
+      case Chance::kBelow05:
+        if (contest.random.Uniform() < 0.5) return true;
+        break;
+    }
+  }
+  return false;
+}
+
+bool searchStation(Contest& contest, int maxStep) {
+  const double step = maxStep * contest.random.Uniform() + 4;
+  bool heard = false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    advanceClock(contest.state, step);
+    pickStation(contest);
+    heard = isHeard(contest);
+    if (heard && contest.random.Uniform() >= 0.1) {
+      buildHisExchange(contest);
+      return true;
+    }
+  }
+  return heard;
+}
+
+std::string makeRandomCall(Contest& contest) {
+  RandomSource& r = contest.random;
+  std::string call;
+  do {
+    int digit = static_cast<int>(3 * r.Uniform() + 2);
+    call = std::string(kCallPrefixes[RandomInt(r, 3)]) + static_cast<char>('0' + digit);
+    call += ThreeLetters(contest);
+  } while (call == contest.state.myCall);
+  contest.stations.lastInventedCall = call;
+  // Station 3000 keeps its own call while it is in contact and once it is
+  // worked: the WORKED list, CHECK and a later dupe must name the station
+  // that was logged, not an invented one.
+  StationList& stations = contest.stations;
+  if (contest.state.currentStation != kLastStation && stations.stationCode[kLastStation] <= 74)
+    stations.stationCall[kLastStation] = call;
+  return call;
+}
+
+void printCqLines(Contest& contest) {
+  const std::string& call = contest.stations.stationCall[contest.state.currentStation];
+  int n = RandomInt(contest.random, 3);
+  for (int i = 0; i <= n; ++i) MessageLine(contest, "CQ CQ CQ DE " + call);
+  MessageLine(contest, "");
+}
+
+Flow cqCommand(Contest& contest) {
+  ContestState& s = contest.state;
+  s.callingCq = 1;
+  // The previous station's copied exchange must not carry over to the next.
+  resetExchange(s);
+  s.contactState = 0;
+  if (!searchStation(contest, 24)) return Flow::kMainLoop;
+  setColours(contest, contest.colours.messageColours);
+  RandomSource& r = contest.random;
+  if (r.Uniform() < 0.1) {
+    MessageLine(contest, "FREQUENCY IS IN USE OM");
+    return Flow::kMainLoop;
+  }
+  bool qrm = r.Uniform() < 0.1;
+  if (!qrm) qrm = s.currentBand == 400 && s.gmtHour >= 20 && r.Uniform() > 0.5;
+  if (qrm) {
+    MessageLine(contest, std::string(kNoiseText) + " QRM " + std::string(kNoiseText));
+    return Flow::kMainLoop;
+  }
+  stationAnswers(contest, 1);
+  return Flow::kMainLoop;
+}
+
+Flow tuneCommand(Contest& contest) {
+  ContestState& s = contest.state;
+  RandomSource& r = contest.random;
+  setColours(contest, contest.colours.messageColours);
+  if (s.currentBand >= 100 && s.currentBand <= 300 && s.gmtHour > 16 && r.Uniform() < 0.1) {
+    PhonePatch(contest);
+    return Flow::kMainLoop;
+  }
+  if (r.Uniform() >= 0.6 && s.currentBand == 400 && (s.gmtHour >= 20 || s.gmtHour < 6)) {
+    Broadcast(contest);
+    return Flow::kMainLoop;
+  }
+  resetExchange(s);
+  s.contactState = 0;
+  if (!searchStation(contest, 26)) return Flow::kMainLoop;
+  // A search whose last station was heard but not taken reports it without
+  // building its exchange; the station shown must not send (to another
+  // caller or to the operator) the exchange of the one before. Building
+  // draws no random number.
+  buildHisExchange(contest);
+  s.received[2] = 1;
+  s.contactState = 2 + RandomInt(r, 3);
+  const std::string& call = contest.stations.stationCall[s.currentStation];
+  switch (s.contactState) {
+    case 2:
+      printCqLines(contest);
+      break;
+    case 3: {
+      std::string other = makeRandomCall(contest);
+      MessageLine(contest, other + " DE " + call);
+      if (r.Uniform() > 0.5) break;
+      s.hisSerialKnown = 1;
+      newHisSerial(contest);
+      buildHisExchange(contest);
+      sendHisExchange(contest, other);
+      break;
+    }
+    default:
+      MessageLine(contest, "QRZ DE " + call);
+      break;
+  }
+  return Flow::kMainLoop;
+}
+
+}  // namespace bravik

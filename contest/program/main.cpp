@@ -1,0 +1,103 @@
+// bravik: a November Sweepstakes contest simulator on an 80 x 25 screen.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "contest/files/configuration.h"
+#include "contest/files/export_command.h"
+#include "contest/game/contest_frame.h"
+#include "contest/model/contest_state.h"
+#include "contest/model/random.h"
+#include "contest/program/program_options.h"
+#include "contest/screens/screen.h"
+#include "platform/basic_console.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/option_parser.h"
+#include "platform/session.h"
+#include "platform/version.h"
+
+namespace {
+
+// The directory the running program lives in, "" when it cannot be told.
+std::string ProgramDirectory() {
+  char path[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "";
+  return platform::DirectoryOf(std::string(path, static_cast<size_t>(length)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  bravik::ProgramOptions options;
+  if (platform::Status status = bravik::parseProgramOptions(args, &options); !status.ok()) {
+    std::fputs(platform::UsageErrorLine("bravik", status).c_str(), stderr);
+    return platform::kExitUsage;
+  }
+  if (options.help) {
+    std::fputs(bravik::usageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(platform::VersionLine("bravik").c_str(), stdout);
+    return 0;
+  }
+
+  // The exports convert a save file without opening the screen.
+  if (options.mode == bravik::kExportMode) {
+    bravik::ExportRequest request;
+    request.format = options.exportFormat;
+    request.save_name = options.saveName;
+    request.year = options.year.value_or(0);
+    request.call = options.call;
+    request.check = options.check;
+    std::string out, err;
+    int status = bravik::exportLog(platform::PosixFiles(), request, &out, &err);
+    // A write that fails past the stdio buffer leaves only the error flag
+    // (the flush after it succeeds), so every step is checked.
+    bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+    written = std::fflush(stdout) == 0 && written && !std::ferror(stdout);
+    std::fputs(err.c_str(), stderr);
+    if (!written) {
+      std::fprintf(stderr, "bravik: cannot write the log to standard output\n");
+      return 1;
+    }
+    return status;
+  }
+
+  platform::Clock& clock = platform::SystemClock();
+  // The game is seeded once: from --seed, or from the time of day.
+  bravik::SeededRandom random(
+      options.seed.value_or(static_cast<uint64_t>(clock.SecondsSinceMidnight())));
+
+  std::string error;
+  std::unique_ptr<platform::Session> session = platform::Session::Create(options.session, &error);
+  if (!session) {
+    std::fprintf(stderr, "bravik: %s\n", error.c_str());
+    return 1;
+  }
+  platform::BasicConsole console(*session);
+  bravik::Contest contest(console, random, clock, platform::PosixFiles());
+
+  // The end of input ends the game as QRT does.
+  session->OnInputEnd(
+      [&contest] {
+        bravik::endOfInput(contest);
+        contest.console.Locate(platform::kTextRows, 1);
+      },
+      0);
+  session->OnSignal([&contest](int) { contest.console.Locate(platform::kTextRows, 1); });
+
+  std::vector<std::string> paths = {std::string(bravik::kConfigurationName)};
+  std::string directory = ProgramDirectory();
+  if (!directory.empty())
+    paths.push_back(platform::JoinPath(directory, std::string(bravik::kConfigurationName)));
+
+  int status = bravik::runContest(contest, paths);
+  console.End(status);
+}
