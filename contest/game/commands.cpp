@@ -16,70 +16,139 @@
 namespace bravik {
 namespace {
 
-struct InstructionLine {
-  int command;  // index into kCommands; the keyword is printed from there
-  std::string_view description;
-};
+constexpr HelpLine Help(std::string_view description) { return {true, "", description}; }
+constexpr HelpLine kNoHelp{};
+constexpr SoftKey Key(SoftKeyPages pages, int key, std::string_view label) {
+  return {pages, key, label};
+}
+constexpr SoftKey kNoKey{};
+constexpr SoftKeyPages kFirst = SoftKeyPages::kFirst;
+constexpr SoftKeyPages kSecond = SoftKeyPages::kSecond;
+constexpr SoftKeyPages kBoth = SoftKeyPages::kBoth;
 
-constexpr std::array<InstructionLine, 16> kInstructions = {{
-    {0, "CALL OTHER STATION"},
-    {1, "ENTER CONTACT IN LOG"},
-    {2, "CHANGE BANDS"},
-    {3, "CHECK TO SEE IF WORKED"},
-    {4, "VIEW COLOR COMBINATIONS FOR CUSTOMISING"},
-    {5, "TAKE A BREAK (TIMEOUT)"},
-    {6, "CONFIRM RECEPTION OF CONTEST DATA "},
-    {7, "SEND YOUR DATA TO OTHER STATION"},
-    {8, "REQUEST REPEAT OF OTHER STATION'S DATA "},
-    {9, "GIVE UP AND SWITCH OFF EQUIPMENT"},
-    {10, "TUNE ACROSS BAND "},
-    {11, "RESTORE SAVED GAME"},
-    {12, "SAVE STATE of CONTEST GAME"},
-    {13, "TELL OTHER STATION THAT YOU HAVE WORKED BEFORE"},
-    {15, "RECEIVE SUMMARY OF INSTRUCTIONS"},
-    {16, ""},  // the CQ line reads "CALL " and the keyword
-}};
+// clang-format off
+constexpr CommandEntry kCommandTable[] = {
+    // keyword   handler            instruction screen                                     function key
+    {"CALL",      callCommand,      Help("CALL OTHER STATION"),                            Key(kFirst, 3, "CALL")},
+    {"LOG",       logCommand,       Help("ENTER CONTACT IN LOG"),                          Key(kFirst, 9, "LOG")},
+    {"BAND ",     bandCommand,      Help("CHANGE BANDS"),                                  Key(kSecond, 2, "BAND")},
+    {"CHECK",     checkCommand,     Help("CHECK TO SEE IF WORKED"),                        Key(kFirst, 5, "CHECK")},
+    {"COLOR",     showColourChart,  Help("VIEW COLOR COMBINATIONS FOR CUSTOMISING"),       Key(kSecond, 8, "COLOR")},
+    {"BREAK",     breakCommand,     Help("TAKE A BREAK (TIMEOUT)"),                        Key(kSecond, 1, "BREAK")},
+    {"QSL",       qslCommand,       Help("CONFIRM RECEPTION OF CONTEST DATA "),            Key(kFirst, 1, "QSL")},
+    {"SEND",      sendCommand,      Help("SEND YOUR DATA TO OTHER STATION"),               Key(kFirst, 7, "SEND")},
+    {"REPEAT",    repeatCommand,    Help("REQUEST REPEAT OF OTHER STATION'S DATA "),       Key(kFirst, 8, "REPEAT")},
+    {"QRT",       qrtCommand,       Help("GIVE UP AND SWITCH OFF EQUIPMENT"),              Key(kSecond, 3, "QRT")},
+    {"TUNE",      tuneCommand,      Help("TUNE ACROSS BAND "),                             Key(kFirst, 4, "TUNE")},
+    {"RESTORE",   restoreGame,      Help("RESTORE SAVED GAME"),                            Key(kSecond, 5, "RESTOR")},
+    {"SAVE",      saveGame,         Help("SAVE STATE of CONTEST GAME"),                    Key(kSecond, 4, "SAVE")},
+    {"DUPLICATE", duplicateCommand, Help("TELL OTHER STATION THAT YOU HAVE WORKED BEFORE"), Key(kFirst, 2, "DUP")},
+    {"SECTION",   sectionCommand,   kNoHelp,                                               kNoKey},
+    {"HELP",      helpCommand,      Help("RECEIVE SUMMARY OF INSTRUCTIONS"),               Key(kSecond, 9, "HELP")},
+    {"CQ",        cqCommand,        HelpLine{true, "CALL ", ""},                           Key(kFirst, 6, "CQ")},
+    {"WORKED",    workedCommand,    kNoHelp,                                               kNoKey},
+    {"+MORE",     moreCommand,      kNoHelp,                                               Key(kBoth, 10, "+MORE")},
+    {"DEBUG",     debugCommand,     kNoHelp,                                               kNoKey},
+};
+// clang-format on
+
+constexpr int kCommandCount = static_cast<int>(std::size(kCommandTable));
+
+// The index of the row with `keyword`, -1 when there is none.
+constexpr int rowOf(std::string_view keyword) {
+  for (int i = 0; i < kCommandCount; ++i)
+    if (kCommandTable[i].keyword == keyword) return i;
+  return -1;
+}
+
+// HELP answers every entry that matches no keyword.
+constexpr int kHelpRow = rowOf("HELP");
+static_assert(kHelpRow >= 0, "the table has HELP, the answer to an unknown entry");
+
+constexpr bool keywordsAreUniqueAndSet() {
+  for (int i = 0; i < kCommandCount; ++i) {
+    if (kCommandTable[i].keyword.empty() || kCommandTable[i].handler == nullptr) return false;
+    for (int j = 0; j < i; ++j)
+      if (kCommandTable[j].keyword == kCommandTable[i].keyword) return false;
+  }
+  return true;
+}
+static_assert(keywordsAreUniqueAndSet(), "every row has its own keyword and a handler");
+
+constexpr bool onPage(const SoftKey& key, int page) {
+  return key.pages == SoftKeyPages::kBoth || (page == 0 && key.pages == SoftKeyPages::kFirst) ||
+         (page == 1 && key.pages == SoftKeyPages::kSecond);
+}
+
+constexpr bool softKeysFit() {
+  for (int page = 0; page < 2; ++page) {
+    for (int key = 1; key <= kSoftKeyCount; ++key) {
+      int holders = 0;
+      for (const CommandEntry& row : kCommandTable)
+        if (onPage(row.softKey, page) && row.softKey.key == key) ++holders;
+      if (holders > 1) return false;
+    }
+  }
+  for (const CommandEntry& row : kCommandTable) {
+    if (row.softKey.pages == SoftKeyPages::kNone) continue;
+    if (row.softKey.key < 1 || row.softKey.key > kSoftKeyCount) return false;
+    if (row.softKey.label.empty() || row.softKey.label.size() > kSoftKeyLabelWidth) return false;
+  }
+  return true;
+}
+static_assert(softKeysFit(), "each key holds one command, F1-F10, labels of 1-6 characters");
+
+// The instruction screen: its lines, two empty lines and the pause must fit
+// the 25 rows without scrolling.
+constexpr int helpLineCount() {
+  int count = 0;
+  for (const CommandEntry& row : kCommandTable)
+    if (row.help.shown) ++count;
+  return count;
+}
+static_assert(helpLineCount() + 3 <= platform::kRows, "the instruction screen fits the screen");
+
+// The soft-key texts, built from the rows: the label padded to six and Enter.
+using SoftKeyText = std::array<char, kSoftKeyLabelWidth + 1>;
+constexpr std::array<std::array<SoftKeyText, kSoftKeyCount>, 2> buildSoftKeyTexts() {
+  std::array<std::array<SoftKeyText, kSoftKeyCount>, 2> pages{};
+  for (int page = 0; page < 2; ++page) {
+    for (int key = 1; key <= kSoftKeyCount; ++key) {
+      SoftKeyText& text = pages[page][key - 1];
+      for (char& c : text) c = ' ';
+      text[kSoftKeyLabelWidth] = '\r';
+      for (const CommandEntry& row : kCommandTable) {
+        if (!onPage(row.softKey, page) || row.softKey.key != key) continue;
+        for (size_t k = 0; k < row.softKey.label.size(); ++k) text[k] = row.softKey.label[k];
+      }
+    }
+  }
+  return pages;
+}
+constexpr auto kSoftKeyTexts = buildSoftKeyTexts();
+
+constexpr std::string_view viewOf(const SoftKeyText& text) {
+  return std::string_view(text.data(), text.size());
+}
 
 }  // namespace
 
-// clang-format off
-const std::array<CommandEntry, 20> kCommands = {{
-    {"CALL", callCommand},
-    {"LOG", logCommand},
-    {"BAND ", bandCommand},
-    {"CHECK", checkCommand},
-    {"COLOR", showColourChart},
-    {"BREAK", breakCommand},
-    {"QSL", qslCommand},
-    {"SEND", sendCommand},
-    {"REPEAT", repeatCommand},
-    {"QRT", qrtCommand},
-    {"TUNE", tuneCommand},
-    {"RESTORE", restoreGame},
-    {"SAVE", saveGame},
-    {"DUPLICATE", duplicateCommand},
-    {"SECTION", sectionCommand},
-    {"HELP", helpCommand},
-    {"CQ", cqCommand},
-    {"WORKED", workedCommand},
-    {"+MORE", moreCommand},
-    {"DEBUG", debugCommand},
-}};
-// clang-format on
+constexpr std::span<const CommandEntry> kCommands = kCommandTable;
 
-const std::array<std::array<std::string_view, 10>, 2> kSoftKeys = {{
-    {"QSL   \r", "DUP   \r", "CALL  \r", "TUNE  \r", "CHECK \r", "CQ    \r", "SEND  \r", "REPEAT\r",
-     "LOG   \r", "+MORE \r"},
-    {"BREAK \r", "BAND  \r", "QRT   \r", "SAVE  \r", "RESTOR\r", "      \r", "      \r", "COLOR \r",
-     "HELP  \r", "+MORE \r"},
-}};
+constexpr std::array<std::array<std::string_view, kSoftKeyCount>, 2> kSoftKeys = [] {
+  std::array<std::array<std::string_view, kSoftKeyCount>, 2> pages;
+  for (int page = 0; page < 2; ++page)
+    for (int key = 0; key < kSoftKeyCount; ++key)
+      pages[page][key] = viewOf(kSoftKeyTexts[page][key]);
+  return pages;
+}();
 
 int matchCommand(std::string_view text) {
   for (int i = 0; i < static_cast<int>(kCommands.size()); ++i) {
     std::string_view keyword = kCommands[i].keyword;
     if (text.size() <= keyword.size() && keyword.substr(0, text.size()) == text) return i;
   }
-  return kHelpCommand;
+  return kHelpRow;
 }
 
 Flow readCommand(Contest& contest) {
@@ -194,14 +263,13 @@ void showInstructions(Contest& contest) {
   platform::BasicConsole& console = contest.console;
   contest.contestScreenShown = false;
   console.Cls();
-  for (const InstructionLine& line : kInstructions) {
-    if (line.command == 16) {
-      console.Print("CALL ");
-      console.Print(kCommands[line.command].keyword);
-    } else {
-      console.Print(kCommands[line.command].keyword);
+  for (const CommandEntry& row : kCommands) {
+    if (!row.help.shown) continue;
+    console.Print(row.help.lead);
+    console.Print(row.keyword);
+    if (!row.help.description.empty()) {
       console.NextZone();
-      console.Print(line.description);
+      console.Print(row.help.description);
     }
     console.NewLine();
   }

@@ -1,10 +1,16 @@
-// The command prompt "QRU": the table of 20 command keywords, abbreviation
-// matching, dispatch, the two pages of soft keys, and the commands that only
-// switch or show things (+MORE, QRT, SECTION, HELP, WORKED, DEBUG).
+// The command prompt "QRU" and the command table: one row per command with
+// its keyword, handler, line on the instruction screen and function key.
+// Abbreviation matching, dispatch, the two pages of soft keys and the
+// instruction screen are all read from the rows, and the rows are checked
+// when the program is compiled (keywords unique, one command per key, the
+// labels and the instruction screen fit). A new command is a row here plus
+// its handler. Also the commands that only switch or show things (+MORE,
+// QRT, SECTION, HELP, WORKED, DEBUG) and the full redraw.
 #ifndef CONTEST_GAME_COMMANDS_H_
 #define CONTEST_GAME_COMMANDS_H_
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "contest/model/contest_state.h"
@@ -13,22 +19,44 @@ namespace bravik {
 
 using CommandHandler = Flow (*)(Contest&);
 
-struct CommandEntry {
-  std::string_view keyword;  // as stored: "BAND " has a trailing blank
-  CommandHandler handler;
+// A command's line on the instruction screen: `lead`, the keyword, then
+// `description` at the next print zone when there is one.
+struct HelpLine {
+  bool shown = false;  // false: the command is not on the instruction screen
+  std::string_view lead;
+  std::string_view description;
 };
 
-// The keywords in table order; abbreviations go to the first that fits.
-extern const std::array<CommandEntry, 20> kCommands;
+// The pages of the function keys a command sits on.
+enum class SoftKeyPages { kNone, kFirst, kSecond, kBoth };
 
-// Index of HELP, the answer to every entry that matches no keyword.
-constexpr int kHelpCommand = 15;
+// A command's function key: F`key` (1-10) on `pages`, showing `label` (at
+// most six characters; the key types the label, padded to six, and Enter).
+struct SoftKey {
+  SoftKeyPages pages = SoftKeyPages::kNone;
+  int key = 0;
+  std::string_view label;
+};
 
-// The soft-key texts, two pages of ten: six characters and a carriage return.
-extern const std::array<std::array<std::string_view, 10>, 2> kSoftKeys;
+struct CommandEntry {
+  std::string_view keyword;  // as matched and shown: "BAND " has a trailing blank
+  CommandHandler handler;
+  HelpLine help;
+  SoftKey softKey;
+};
 
-// The index (0-19) of the first keyword whose first LEN(text) characters
-// are `text`; HELP (15) when none fits. Case matters.
+// The commands in table order; abbreviations go to the first that fits, the
+// instruction screen lists them in this order.
+extern const std::span<const CommandEntry> kCommands;
+
+// The soft-key texts, two pages of ten: six characters and a carriage
+// return; keys no command sits on type six blanks.
+constexpr int kSoftKeyCount = 10;
+constexpr int kSoftKeyLabelWidth = 6;
+extern const std::array<std::array<std::string_view, kSoftKeyCount>, 2> kSoftKeys;
+
+// The index into kCommands of the first keyword whose first LEN(text)
+// characters are `text`; HELP's when none fits. Case matters.
 int matchCommand(std::string_view text);
 
 // The command prompt: reads lines until one is accepted ("WHAT" and a bell
