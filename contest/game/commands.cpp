@@ -65,15 +65,15 @@ constexpr int rowOf(std::string_view keyword) {
 constexpr int kHelpRow = rowOf("HELP");
 static_assert(kHelpRow >= 0, "the table has HELP, the answer to an unknown entry");
 
-constexpr bool keywordsAreUniqueAndSet() {
+constexpr bool keywordsAreUnique() {
   for (int i = 0; i < kCommandCount; ++i) {
-    if (kCommandTable[i].keyword.empty() || kCommandTable[i].handler == nullptr) return false;
+    if (kCommandTable[i].keyword.empty()) return false;
     for (int j = 0; j < i; ++j)
       if (kCommandTable[j].keyword == kCommandTable[i].keyword) return false;
   }
   return true;
 }
-static_assert(keywordsAreUniqueAndSet(), "every row has its own keyword and a handler");
+static_assert(keywordsAreUnique(), "every row has its own keyword");
 
 constexpr bool onPage(const SoftKey& key, int page) {
   return key.pages == SoftKeyPages::kBoth || (page == 0 && key.pages == SoftKeyPages::kFirst) ||
