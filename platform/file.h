@@ -1,10 +1,11 @@
 // Files behind a small interface, so that tests can run on memory and make
 // writes fail on purpose.
 //
-// Every operation returns an I/O result code: 0 for success, otherwise the
-// code a PC program would have seen (kIoFileNotFound 2, kIoPathNotFound 3,
-// kIoTooManyFiles 4, kIoAccessDenied 5, kIoReadFault 100, kIoWriteFault 101,
-// kIoFileNotOpen 103, ...). The posix implementation maps errno onto them.
+// Every operation returns an I/O result code: 0 for success, otherwise one of
+// the kIo codes below (kIoFileNotFound 2, kIoPathNotFound 3, kIoTooManyFiles 4,
+// kIoAccessDenied 5, kIoReadFault 100, kIoWriteFault 101, kIoFileNotOpen 103,
+// ...). These are the numbers the programs show in their error reports and
+// exit statuses; the posix implementation maps errno onto them.
 // Names are taken as they are given (case-sensitive); finding a name without
 // regard to case is the caller's business (FindNoCase helps).
 #ifndef PLATFORM_FILE_H_

@@ -8,8 +8,8 @@
 // Failures are reported, never raised: a failed open, read or write reports
 // the I/O result code (platform/file.h) with the file's name (at most 64
 // characters) to the ErrorSink given at construction, and the routine
-// returns false. The failures a PC program treated as fatal (file size,
-// rename, truncate) go to ErrorSink::Fatal, which the viewer may use to end
+// returns false. The failures that can leave the files disagreeing (file
+// size, rename, truncate) go to ErrorSink::Fatal, which the viewer uses to end
 // the program in order; the engine goes on with a neutral value either way.
 //
 // A short write (disk full) is a failure (kIoWriteFault); a short read at

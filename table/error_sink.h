@@ -19,10 +19,10 @@ class ErrorSink {
  public:
   virtual ~ErrorSink() = default;
   virtual void Report(int code, std::string_view detail) = 0;
-  // A failure that a PC program ended with its run-time I/O error report
-  // (file size, rename, truncate). The engine goes on with a neutral value
-  // after it; the viewer may end the program in order here. By default it
-  // is reported like any other failure.
+  // A failure after which the files on disk may no longer agree with each
+  // other (file size, rename, truncate). The engine goes on with a neutral
+  // value after it; the viewer ends the program in order here, with the code
+  // as its exit status. By default it is reported like any other failure.
   virtual void Fatal(int code, std::string_view detail) { Report(code, detail); }
 };
 
