@@ -1,4 +1,4 @@
-// Keys as the PC BIOS reports them: an ordinary key is its character code
+// A key press as a (character code, scan code) pair: an ordinary key is its character code
 // (ASCII or CP437, control codes included: Enter 13, Esc 27, Backspace 8,
 // Tab 9, Ctrl-A..Ctrl-Z 1..26); an extended key has character code 0 and is
 // told apart by its scan code (F1 59, Home 71, Up 72, ...).
@@ -29,12 +29,15 @@ constexpr uint8_t kTab = 9;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEsc = 27;
 constexpr uint8_t kCtrlC = 3;
+constexpr uint8_t kCtrlW = 23;  // read as Ctrl-End by the viewer, for terminals that cannot send it
+constexpr uint8_t kCtrlY = 25;
 }  // namespace ch
 
 // BIOS scan codes of the extended keys.
 namespace scan {
 constexpr uint8_t kShiftTab = 15;
 constexpr uint8_t kF1 = 59;  // F1..F10 are 59..68
+constexpr uint8_t kF9 = 67;
 constexpr uint8_t kF10 = 68;
 constexpr uint8_t kHome = 71;
 constexpr uint8_t kUp = 72;

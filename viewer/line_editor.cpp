@@ -105,10 +105,10 @@ std::string LineEditor::EditLine(std::string_view start, int x, int y, int width
       if (stay_in_field_ || (screen.ExtendedKey() && key_ == platform::scan::kEnd)) {
         position_ = width;
       } else {
-        key_ = kKeyEnter;  // the field is full: the entry ends by itself
+        key_ = platform::ch::kEnter;  // the field is full: the entry ends by itself
       }
     }
-  } while (key_ != kKeyEnter && key_ != kKeyEsc);
+  } while (key_ != platform::ch::kEnter && key_ != platform::ch::kEsc);
 
   screen.SetCursorShape(false);
   std::string result = screen.AbortFlag() ? std::string(start) : line;

@@ -67,7 +67,7 @@ class LineEditor {
   // code when screen().ExtendedKey()), and the way to end the entry as Enter
   // does without touching LastKey.
   uint8_t key() const { return key_; }
-  void EndEntry() { key_ = kKeyEnter; }
+  void EndEntry() { key_ = platform::ch::kEnter; }
   Screen& screen() { return screen_; }
 
  protected:

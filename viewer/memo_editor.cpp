@@ -9,9 +9,8 @@ namespace {
 using table::kHardLineEnd;
 using table::kSoftLineEnd;
 
-// Control code that doubles for Ctrl-End on terminals that cannot send it.
-constexpr uint8_t kCtrlW = 23;
-constexpr uint8_t kCtrlY = 25;
+using platform::ch::kCtrlW;
+using platform::ch::kCtrlY;
 
 // A typed character the memo file cannot hold: 8Dh reads back as a soft
 // line end, so it would turn into a blank (or vanish) on the next load.

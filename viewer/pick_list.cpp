@@ -122,10 +122,10 @@ int32_t PickList(Screen& screen, const std::vector<std::string>& items, int item
         }
       }
       row = std::min(row, std::max<int32_t>(count, 1));
-    } else if (key == kKeyEnter) {
+    } else if (key == platform::ch::kEnter) {
       result = count > 0 ? top + row - 1 : 0;
       break;
-    } else if (key == kKeyEsc) {
+    } else if (key == platform::ch::kEsc) {
       result = 0;
       break;
     } else {
@@ -202,12 +202,12 @@ int QZ_Pick_Line_Item(Screen& screen, const std::vector<std::string>& items, int
         default:
           break;
       }
-    } else if (key == kKeyEnter) {
+    } else if (key == platform::ch::kEnter) {
       // The item whose slot starts at the bar's column (also for slots of
       // one column, where column / item_size + 1 would be one too many).
       result = count > 0 ? (column - 1) / item_size + 1 : 0;
       break;
-    } else if (key == kKeyEsc) {
+    } else if (key == platform::ch::kEsc) {
       result = 0;
       break;
     }

@@ -14,8 +14,8 @@ namespace viewer {
 namespace {
 
 namespace scan = platform::scan;
-constexpr uint8_t kF9 = 67;
-constexpr uint8_t kF10 = 68;
+using scan::kF10;
+using scan::kF9;
 constexpr std::string_view kEmptyDateTemplate = "  /  /  ";
 constexpr std::string_view kMemoPrompt = "  Edit ? ";
 constexpr int kMemoAnswerColumn = kFormValueColumn + 9;

@@ -19,8 +19,6 @@ constexpr WindowLayout kErrorWindowLayout{8, 10, 73, 16, 14, 0, 14, 0, 14, true,
 constexpr int kMonoText = 7, kMonoBackground = 0, kMonoFrame = 7;
 constexpr int kMonoHighlightText = 0, kMonoHighlightBackground = 7;
 
-constexpr uint8_t kScanCtrlEnd = 117;
-
 }  // namespace
 
 Screen::Screen(platform::Session& session)
@@ -243,7 +241,8 @@ void Screen::SetCursorShape(bool insert) {
 
 uint8_t Screen::ReadKeyCode() {
   platform::Key key = session_.ReadKey();
-  if (!key.extended() && key.code == kKeyCtrlW) key = platform::Key::Extended(kScanCtrlEnd);
+  if (!key.extended() && key.code == platform::ch::kCtrlW)
+    key = platform::Key::Extended(platform::scan::kCtrlEnd);
   extended_key_ = key.extended();
   last_key_ = extended_key_ ? key.scan : key.code;
   return last_key_;

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/session.h"
 #include "platform/text_writer.h"
@@ -41,13 +42,6 @@ constexpr uint8_t kFrameBottomRight = 190;
 
 constexpr size_t kMaxTitleLength = 80;
 constexpr size_t kMaxEditLineLength = 255;
-
-// Key codes as `LastKey` holds them: a character, or a scan code when
-// `ExtendedKey` is set (platform/keys.h names the scan codes).
-constexpr uint8_t kKeyEnter = 13;
-constexpr uint8_t kKeyEsc = 27;
-// Ctrl-W: read as Ctrl-End (extended 117), for terminals that cannot send it.
-constexpr uint8_t kKeyCtrlW = 23;
 
 // What DefineWindow takes: the outer corners (absolute, 1-based) and colours
 // as PC colour numbers (text 0-15, 16-31 blinking; backgrounds 0-7).

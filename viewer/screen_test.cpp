@@ -144,7 +144,7 @@ TEST(ScreenTest, ReadKeyCodeSetsLastKeyAndExtendedKey) {
   EXPECT_EQ(screen.ReadKeyCode(), platform::scan::kCtrlEnd);
   EXPECT_TRUE(screen.ExtendedKey());
   screen.WaitKey();
-  EXPECT_EQ(screen.LastKey(), kKeyEsc);
+  EXPECT_EQ(screen.LastKey(), platform::ch::kEsc);
   EXPECT_FALSE(screen.ExtendedKey());
 }
 
@@ -201,7 +201,7 @@ TEST(ErrorBoxTest, CodeWithoutMessageShowsCodeAndTextOnly) {
   EXPECT_EQ(ScriptedScreen::Row(shown, 13, 9, 27), "Use [ESC] to Exit  ");
   EXPECT_EQ(ScriptedScreen::Row(shown, 14, 9, 12), "    ");
   EXPECT_EQ(s.bells(), 1);
-  EXPECT_EQ(s.screen().ErrorBoxKey(), kKeyEsc);
+  EXPECT_EQ(s.screen().ErrorBoxKey(), platform::ch::kEsc);
 }
 
 TEST(ErrorBoxTest, TextTooLongForTheBoxIsCutAndTheCodeStays) {
