@@ -30,6 +30,7 @@
 #include "table/error_sink.h"
 #include "table/reindex.h"
 #include "table/table_file.h"
+#include "table/table_fixture.h"
 
 namespace {
 
@@ -38,40 +39,15 @@ constexpr int kRecordLength = 1 + 20 + 10 + 10 + 8 + 1;
 constexpr int kHeaderLength = 32 + kFields * 32 + 1;
 constexpr int kPositionings = 10000;
 
-struct FieldSpec {
-  const char* name;
-  char type;
-  int length, decimals;
-};
-constexpr FieldSpec kSpecs[kFields] = {
+using table::testing::FieldSpec;
+const std::vector<FieldSpec> kSpecs = {
     {"NAME", 'C', 20, 0}, {"CITY", 'C', 10, 0}, {"AMOUNT", 'N', 10, 2},
     {"BORN", 'D', 8, 0},  {"OK", 'L', 1, 0},
 };
 
-void PutLE32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
 // The header and field descriptors of the table, for `count` records.
 std::vector<uint8_t> Header(uint32_t count) {
-  std::vector<uint8_t> h(kHeaderLength, 0);
-  h[0] = 0x03;
-  h[1] = 124;
-  h[2] = 6;
-  h[3] = 1;
-  PutLE32(&h[4], count);
-  h[8] = uint8_t(kHeaderLength);
-  h[9] = uint8_t(kHeaderLength >> 8);
-  h[10] = uint8_t(kRecordLength);
-  for (int f = 0; f < kFields; ++f) {
-    uint8_t* d = &h[32 + 32 * size_t(f)];
-    std::memcpy(d, kSpecs[f].name, std::strlen(kSpecs[f].name));
-    d[11] = uint8_t(kSpecs[f].type);
-    d[16] = uint8_t(kSpecs[f].length);
-    d[17] = uint8_t(kSpecs[f].decimals);
-  }
-  h[kHeaderLength - 1] = 0x0D;
-  return h;
+  return table::testing::TableHeaderBytes(kSpecs, count, false, 0, {124, 6, 1});
 }
 
 // All records, one after the other: names in a shuffled order so that key

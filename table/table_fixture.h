@@ -1,5 +1,7 @@
 // Test helpers: small dBase III tables and memo files made byte by byte, and
-// scratch directories on the machine's own files.
+// scratch directories on the machine's own files. This is the one builder of
+// table and memo bytes for the tests and benchmarks of every folder; it does
+// not use the engine's codec, so that a fault there cannot hide in both.
 #ifndef TABLE_TABLE_FIXTURE_H_
 #define TABLE_TABLE_FIXTURE_H_
 
@@ -20,20 +22,33 @@ struct FieldSpec {
   int decimals = 0;
 };
 
-// The bytes of a table: header, descriptors, 0Dh, the records (each given
-// as the field bytes after the deletion flag, prefixed by '*' or ' '), 1Ah.
-inline std::vector<uint8_t> TableBytes(const std::vector<FieldSpec>& fields,
-                                       const std::vector<std::string>& records, bool memo = false,
-                                       int extra_record_bytes = 0) {
-  int record_length = 1 + extra_record_bytes;
-  for (const FieldSpec& f : fields) record_length += f.length;
+// The date of last update as stored: year - 1900, month, day.
+struct StoredDate {
+  uint8_t year = 99;
+  uint8_t month = 12;
+  uint8_t day = 31;
+};
+
+// 1 (the deletion flag) + the field lengths.
+inline int RecordLength(const std::vector<FieldSpec>& fields) {
+  int length = 1;
+  for (const FieldSpec& f : fields) length += f.length;
+  return length;
+}
+
+// The header of a table of `count` records: 32 header bytes, the
+// descriptors (names cut to 11 bytes), 0Dh. Each record has
+// `extra_record_bytes` bytes past its last field.
+inline std::vector<uint8_t> TableHeaderBytes(const std::vector<FieldSpec>& fields, uint32_t count,
+                                             bool memo = false, int extra_record_bytes = 0,
+                                             StoredDate date = {}) {
+  int record_length = RecordLength(fields) + extra_record_bytes;
   int header_length = 32 + 32 * static_cast<int>(fields.size()) + 1;
   std::vector<uint8_t> out(static_cast<size_t>(header_length), 0);
   out[0] = memo ? 0x83 : 0x03;
-  out[1] = 99;
-  out[2] = 12;
-  out[3] = 31;
-  uint32_t count = static_cast<uint32_t>(records.size());
+  out[1] = date.year;
+  out[2] = date.month;
+  out[3] = date.day;
   for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<uint8_t>(count >> (8 * i));
   out[8] = static_cast<uint8_t>(header_length);
   out[9] = static_cast<uint8_t>(header_length >> 8);
@@ -48,6 +63,17 @@ inline std::vector<uint8_t> TableBytes(const std::vector<FieldSpec>& fields,
     d[17] = static_cast<uint8_t>(fields[i].decimals);
   }
   out[static_cast<size_t>(header_length - 1)] = 0x0D;
+  return out;
+}
+
+// The bytes of a table: header, descriptors, 0Dh, the records (each given
+// as the field bytes after the deletion flag, prefixed by '*' or ' '), 1Ah.
+inline std::vector<uint8_t> TableBytes(const std::vector<FieldSpec>& fields,
+                                       const std::vector<std::string>& records, bool memo = false,
+                                       int extra_record_bytes = 0, StoredDate date = {}) {
+  const int record_length = RecordLength(fields) + extra_record_bytes;
+  std::vector<uint8_t> out = TableHeaderBytes(fields, static_cast<uint32_t>(records.size()), memo,
+                                              extra_record_bytes, date);
   for (const std::string& r : records) {
     std::string bytes = r;
     bytes.resize(static_cast<size_t>(record_length), ' ');

@@ -1,16 +1,7 @@
-// Test helper: small dBase III tables built and read byte by byte, so that
-// the program tests do not depend on the engine they test, and the place
-// where those tests find the built program.
-//
-//   OFFSET  SIZE  DESCRIPTION (table header)
-//      0      1   version: 03h, 83h with a memo file
-//      1      3   date of last update: year - 1900, month, day
-//      4      4   record count, little-endian
-//      8      2   header length = 32 + 32 x fields + 1
-//     10      2   record length = 1 + the field lengths
-//     12     20   zero
-// Field descriptors of 32 bytes follow (name 11, type 1, 4 zero, length 1,
-// decimals 1, 14 zero), then 0Dh, the records, and one 1Ah.
+// Test helper for the program tests: tables and memo files given as fields
+// and values, built by the one byte builder of table/table_fixture.h (which
+// does not use the engine those tests run), read back byte by byte, and the
+// place where those tests find the built program.
 #ifndef VIEWER_DBF_FIXTURE_H_
 #define VIEWER_DBF_FIXTURE_H_
 
@@ -21,6 +12,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "table/table_fixture.h"
 
 namespace viewer::fixture {
 
@@ -36,13 +29,6 @@ struct Record {
   std::vector<std::string> values;  // one per field; padded by the field's type
 };
 
-inline void PutLE16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  out[at] = uint8_t(v);
-  out[at + 1] = uint8_t(v >> 8);
-}
-inline void PutLE32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (8 * i));
-}
 inline uint32_t GetLE32(const std::vector<uint8_t>& in, size_t at) {
   uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | in[at + i];
@@ -61,36 +47,19 @@ inline std::string Stored(const Field& field, std::string value) {
   return value + std::string(pad, ' ');
 }
 
+// A table last updated 2024-01-02 holding `records`.
 inline std::vector<uint8_t> BuildDbf(const std::vector<Field>& fields,
                                      const std::vector<Record>& records, bool memo = false) {
-  size_t header_length = 32 + 32 * fields.size() + 1;
-  size_t record_length = 1;
-  for (const Field& f : fields) record_length += f.length;
-  std::vector<uint8_t> out(header_length, 0);
-  out[0] = memo ? 0x83 : 0x03;
-  out[1] = 124;
-  out[2] = 1;
-  out[3] = 2;
-  PutLE32(out, 4, uint32_t(records.size()));
-  PutLE16(out, 8, uint32_t(header_length));
-  PutLE16(out, 10, uint32_t(record_length));
-  for (size_t i = 0; i < fields.size(); ++i) {
-    size_t at = 32 + 32 * i;
-    for (size_t c = 0; c < fields[i].name.size() && c < 10; ++c) out[at + c] = fields[i].name[c];
-    out[at + 11] = uint8_t(fields[i].type);
-    out[at + 16] = uint8_t(fields[i].length);
-    out[at + 17] = uint8_t(fields[i].decimals);
-  }
-  out[header_length - 1] = 0x0D;
+  std::vector<table::testing::FieldSpec> specs;
+  for (const Field& f : fields) specs.push_back({f.name, f.type, f.length, f.decimals});
+  std::vector<std::string> raw;
   for (const Record& r : records) {
-    out.push_back(r.deleted ? '*' : ' ');
-    for (size_t i = 0; i < fields.size(); ++i) {
-      std::string v = Stored(fields[i], i < r.values.size() ? r.values[i] : "");
-      out.insert(out.end(), v.begin(), v.end());
-    }
+    std::string bytes(1, r.deleted ? '*' : ' ');
+    for (size_t i = 0; i < fields.size(); ++i)
+      bytes += Stored(fields[i], i < r.values.size() ? r.values[i] : "");
+    raw.push_back(bytes);
   }
-  out.push_back(0x1A);
-  return out;
+  return table::testing::TableBytes(specs, raw, memo, 0, {124, 1, 2});
 }
 
 // A memo file holding `memos` one after the other from block 1; each memo
@@ -98,15 +67,7 @@ inline std::vector<uint8_t> BuildDbf(const std::vector<Field>& fields,
 // first block number of each memo is appended to *starts.
 inline std::vector<uint8_t> BuildDbt(const std::vector<std::string>& memos,
                                      std::vector<int>* starts) {
-  std::vector<uint8_t> out(512, 0);
-  for (const std::string& memo : memos) {
-    starts->push_back(int(out.size() / 512));
-    out.insert(out.end(), memo.begin(), memo.end());
-    out.push_back(0x1A);
-    out.resize((out.size() + 511) / 512 * 512, 0);
-  }
-  PutLE32(out, 0, uint32_t(out.size() / 512));
-  return out;
+  return table::testing::MemoBytes(memos, starts, "\x1A");
 }
 
 // A memo's text as stored from block `start`, up to its 1Ah.
