@@ -1,13 +1,13 @@
 #include "table/table_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 
 #include "platform/cp437.h"
+#include "table/number_text.h"
 #include "table/text_helpers.h"
 
 namespace table {
@@ -65,68 +65,6 @@ std::string MemoNameFor(const std::string& table_path) {
   size_t dot = platform::BaseName(base).rfind('.');
   if (dot != std::string::npos) base.resize(base.size() - platform::BaseName(base).size() + dot);
   return base + ".DBT";
-}
-
-std::optional<int64_t> ParseWhole(std::string_view text) {
-  std::string trimmed = TrimRight(TrimLeft(text));
-  if (trimmed.empty()) return std::nullopt;
-  int64_t value = 0;
-  const char* first = trimmed.data();
-  const char* last = trimmed.data() + trimmed.size();
-  if (*first == '+') ++first;
-  auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || end != last) return std::nullopt;
-  return value;
-}
-
-// A decimal number as NumberGetN reads it: optional sign, digits, an
-// optional fraction and exponent, nothing else.
-std::optional<double> ParseNumber(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  size_t start = i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    negative = s[i] == '-';
-    ++i;
-  }
-  size_t body = i;
-  int digits = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return std::nullopt;
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    int exponent_digits = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exponent_digits;
-    if (exponent_digits == 0) return std::nullopt;
-  }
-  if (i != s.size() || start == s.size()) return std::nullopt;
-  std::string text(s.substr(body));
-  // from_chars takes no leading "." without a digit in front: give it one.
-  if (!text.empty() && text[0] == '.') text.insert(text.begin(), '0');
-  double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc::result_out_of_range) {
-    value = HUGE_VAL;
-  } else if (error != std::errc() || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  return negative ? -value : value;
-}
-
-std::string FormatFixed(double value, int decimals, int width) {
-  char buffer[1024];  // DBL_MAX in fixed notation with 255 decimals fits
-  auto [end, error] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string text = error == std::errc() ? std::string(buffer, end) : std::string("*");
-  if (static_cast<int>(text.size()) < width)
-    text.insert(text.begin(), static_cast<size_t>(width) - text.size(), ' ');
-  return text;
 }
 
 std::string RightAligned(int64_t value, size_t width) {
@@ -836,7 +774,7 @@ void TableFile::FieldPutN(int n, std::string_view text) {
 double TableFile::NumberGetN(int n) {
   std::string s = TrimRight(FieldGetN(n));
   if (s.empty()) return 0;
-  std::optional<double> value = ParseNumber(s);
+  std::optional<double> value = ParseDecimal(s);
   if (!value) {
     Report(kErrorNumberGetN, Cut("Not a valid numeric field in NumberGetN - " + s, 255));
     return 0;
@@ -850,7 +788,7 @@ void TableFile::NumberPutN(int n, double value) {
     return;
   }
   const FieldInfo& field = Field(n);
-  std::string text = FormatFixed(value, field.decimals, field.length);
+  std::string text = FormatDecimal(value, field.length, field.decimals);
   // A text too long loses its last decimals; one whose whole part does not
   // fit would become a different number, so the field is filled with
   // asterisks instead (which no reader takes for a number).

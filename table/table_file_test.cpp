@@ -399,8 +399,9 @@ TEST_F(TableFileTest, Numbers) {
     double value;
     const char* stored;
   } const kPuts[] = {
-      {123456, "123456"},  {-12345, "-12345"}, {1234567, "******"},
-      {-123456, "******"}, {1e300, "******"},  {99999.99, "99999."},
+      {123456, "123456"}, {-12345, "-12345"},   {1234567, "******"}, {-123456, "******"},
+      {1e300, "******"},  {99999.99, "99999."}, {-0.001, "  0.00"},  // rounds to zero: stored as
+                                                                     // zero, without a sign
   };
   for (const Put& p : kPuts) {
     SCOPED_TRACE(p.value);

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/keys.h"
 #include "table/dates.h"
+#include "table/number_text.h"
 #include "table/text_helpers.h"
 #include "viewer/select_list.h"
 
@@ -26,72 +25,6 @@ constexpr std::string_view kKeysTail = "  F9 to Delete/Undelete";
 
 bool IsLogicalLetter(char c) {
   return std::string_view("FNTYfnty").find(c) != std::string_view::npos;
-}
-
-// Reads a number as the field layer does: blanks in front, an optional
-// sign, digits, an optional "." with digits, an optional exponent, and
-// nothing after. Empty text is no number here.
-bool ParseNumber(std::string_view text, double* value) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  size_t start = i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    size_t exponent_digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++exponent_digits;
-    if (exponent_digits == 0) return false;
-  }
-  if (i != text.size()) return false;
-  *value = std::strtod(std::string(text.substr(start)).c_str(), nullptr);
-  // A number too large for a double is no number a field can hold.
-  return std::isfinite(*value);
-}
-
-// Fixed notation rounded to `decimals`, right-aligned in `width` (longer
-// when the number needs more room).
-std::string FormatNumber(double value, int width, int decimals) {
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
-  std::string text = buffer;
-  // A value that rounds to zero is stored without a sign ("-0.00" is 0).
-  if (text.find_first_of("123456789") == std::string::npos && text.find('-') != std::string::npos)
-    return FormatNumber(0.0, width, decimals);
-  return text;
-}
-
-// A number in the form the field stores it ("-123.45", exactly `decimals`
-// digits after the point, none without decimals), right-aligned in `width`;
-// nothing for any other text, zero or a number too wide. Such a number is
-// kept digit for digit: going through a double would change numbers of more
-// than 15 digits, even one only passed over.
-std::optional<std::string> StoredNumberForm(std::string_view text, int width, int decimals) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::nullopt;
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  size_t i = text.empty() || text[0] != '-' ? 0 : 1;
-  size_t digits_start = i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  size_t integer_digits = i - digits_start;
-  if (integer_digits == 0 || (integer_digits > 1 && text[digits_start] == '0')) return std::nullopt;
-  if (decimals > 0) {
-    if (i >= text.size() || text[i] != '.') return std::nullopt;
-    size_t point = ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    if (i - point != static_cast<size_t>(decimals)) return std::nullopt;
-  }
-  if (i != text.size() || text.find_first_of("123456789") == std::string_view::npos ||
-      text.size() > static_cast<size_t>(width))
-    return std::nullopt;
-  return std::string(static_cast<size_t>(width) - text.size(), ' ') + std::string(text);
 }
 
 }  // namespace
@@ -228,19 +161,21 @@ std::optional<std::string> RecordForm::NumericEntry(int number, int row) {
   std::string text = table::TrimRight(stored);
   const std::string start = text;
   while (true) {
-    if (text.empty()) text = FormatNumber(0, field.length, field.decimals);
+    if (text.empty()) text = table::FormatDecimal(0, field.length, field.decimals);
     std::string typed = CharacterEntry(text, row, field.length);
     // ESC always leaves the entry with the field as it was, also when the
     // field is too narrow for any number it could be given.
     if (screen().AbortFlag()) return std::nullopt;
-    double value = 0;
-    // Blanks after the number are no part of it, as when the field is read.
-    if (ParseNumber(table::TrimRight(typed), &value)) {
-      if (std::optional<std::string> kept = StoredNumberForm(typed, field.length, field.decimals)) {
+    // Blanks after the number are no part of it, as when the field is read;
+    // a number too large for a double is no number a field can hold.
+    std::optional<double> value = table::ParseDecimal(table::TrimRight(typed));
+    if (value && std::isfinite(*value)) {
+      if (std::optional<std::string> kept =
+              table::StoredDecimalForm(typed, field.length, field.decimals)) {
         text = *kept;
         break;
       }
-      std::string formatted = FormatNumber(value, field.length, field.decimals);
+      std::string formatted = table::FormatDecimal(*value, field.length, field.decimals);
       if (formatted.size() <= static_cast<size_t>(field.length)) {
         text = formatted;
         break;
