@@ -20,32 +20,33 @@ enum class Action {
 };
 
 struct KeyBinding {
-  bool extended;  // a scan code (true) or a control character
-  uint8_t code;
+  platform::Key key;
   Action action;
 };
 
+using platform::Key;
+namespace ch = platform::ch;
 namespace scan = platform::scan;
 
 constexpr KeyBinding kBindings[] = {
-    {false, 8, Action::kBackspace},
-    {false, 9, Action::kEndEntry},   // Tab
-    {false, 13, Action::kEndEntry},  // Enter
-    {false, 15, Action::kEndEntry},  // Ctrl-O
-    {false, 27, Action::kAbort},     // ESC
-    {true, scan::kShiftTab, Action::kEndEntry},
-    {true, scan::kUp, Action::kEndEntry},
-    {true, scan::kPgUp, Action::kEndEntry},
-    {true, scan::kDown, Action::kEndEntry},
-    {true, scan::kPgDn, Action::kEndEntry},
-    {true, scan::kCtrlEnd, Action::kEndEntry},
-    {true, scan::kCtrlHome, Action::kEndEntry},
-    {true, scan::kHome, Action::kHome},
-    {true, scan::kLeft, Action::kLeft},
-    {true, scan::kRight, Action::kRight},
-    {true, scan::kEnd, Action::kEnd},
-    {true, scan::kIns, Action::kToggleMode},
-    {true, scan::kDel, Action::kDelete},
+    {Key::Char(ch::kBackspace), Action::kBackspace},
+    {Key::Char(ch::kTab), Action::kEndEntry},
+    {Key::Char(ch::kEnter), Action::kEndEntry},
+    {Key::Char(15), Action::kEndEntry},  // Ctrl-O
+    {Key::Char(ch::kEsc), Action::kAbort},
+    {Key::Extended(scan::kShiftTab), Action::kEndEntry},
+    {Key::Extended(scan::kUp), Action::kEndEntry},
+    {Key::Extended(scan::kPgUp), Action::kEndEntry},
+    {Key::Extended(scan::kDown), Action::kEndEntry},
+    {Key::Extended(scan::kPgDn), Action::kEndEntry},
+    {Key::Extended(scan::kCtrlEnd), Action::kEndEntry},
+    {Key::Extended(scan::kCtrlHome), Action::kEndEntry},
+    {Key::Extended(scan::kHome), Action::kHome},
+    {Key::Extended(scan::kLeft), Action::kLeft},
+    {Key::Extended(scan::kRight), Action::kRight},
+    {Key::Extended(scan::kEnd), Action::kEnd},
+    {Key::Extended(scan::kIns), Action::kToggleMode},
+    {Key::Extended(scan::kDel), Action::kDelete},
 };
 
 }  // namespace
@@ -81,16 +82,16 @@ std::string LineEditor::EditLine(std::string_view start, int x, int y, int width
     screen.PutText(x, y, shown);
     screen.GotoXY(x + cursor - offset, y);
 
-    key_ = screen.ReadKeyCode();
-    if (screen.ExtendedKey() || key_ < 32) {
+    key_ = screen.ReadKey();
+    if (key_.extended() || key_.code < 32) {
       SpecialKey();
     } else {
       if (first_key_) line.clear();
       const size_t at = static_cast<size_t>(std::min<int>(position_ - 1, line.size()));
       if (screen.InsertMode() || at >= line.size()) {
-        line.insert(at, 1, static_cast<char>(key_));
+        line.insert(at, 1, static_cast<char>(key_.code));
       } else {
-        line[at] = static_cast<char>(key_);
+        line[at] = static_cast<char>(key_.code);
       }
       ++position_;
     }
@@ -102,13 +103,13 @@ std::string LineEditor::EditLine(std::string_view start, int x, int y, int width
       --position_;
     }
     if (position_ > width) {
-      if (stay_in_field_ || (screen.ExtendedKey() && key_ == platform::scan::kEnd)) {
+      if (stay_in_field_ || key_ == Key::Extended(scan::kEnd)) {
         position_ = width;
       } else {
-        key_ = platform::ch::kEnter;  // the field is full: the entry ends by itself
+        EndEntry();  // the field is full: the entry ends by itself
       }
     }
-  } while (key_ != platform::ch::kEnter && key_ != platform::ch::kEsc);
+  } while (key_ != Key::Char(ch::kEnter) && key_ != Key::Char(ch::kEsc));
 
   screen.SetCursorShape(false);
   std::string result = screen.AbortFlag() ? std::string(start) : line;
@@ -120,9 +121,8 @@ void LineEditor::SpecialKey() {
   Screen& screen = screen_;
   std::string& line = screen.edit_line();
   const int length = static_cast<int>(line.size());
-  const bool extended = screen.ExtendedKey();
   for (const KeyBinding& binding : kBindings) {
-    if (binding.extended != extended || binding.code != key_) continue;
+    if (binding.key != key_) continue;
     switch (binding.action) {
       case Action::kBackspace:
         if (position_ >= 2 && position_ - 2 < length) {

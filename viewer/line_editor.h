@@ -5,8 +5,8 @@
 // keys and ESC. Keys that end or steer the entry (Tab, Enter, arrows, PgUp,
 // PgDn, Ctrl-End, Ctrl-Home, ...) go through the virtual `SpecialKey`, which
 // a record form overrides to add its own keys (F9, F10): the override looks
-// at `key()` and ExtendedKey, and ends the entry with `EndEntry()` (the key
-// byte becomes Enter while LastKey keeps the key that was pressed).
+// at `key()` and ends the entry with `EndEntry()` (the key being handled
+// becomes Enter while the screen's last_key() keeps the key that was pressed).
 //
 // Horizontal scrolling: when `view_width` is smaller than `width`, the text
 // is shown in `view_width` columns and scrolls sideways with the cursor; the
@@ -14,10 +14,9 @@
 // character fields wider than its value columns (more than 66 characters):
 // EditLine(text, 13, row, field_width, 66).
 //
-// All keyboard state is the Screen's: after EditLine, screen.LastKey() is the
-// key that ended the entry (or the typed character that filled the field),
-// screen.ExtendedKey() tells whether it was an extended key, and
-// screen.AbortFlag() tells ESC.
+// All keyboard state is the Screen's: after EditLine, screen.last_key() is
+// the key that ended the entry (or the typed character that filled the
+// field), and screen.AbortFlag() tells ESC.
 #ifndef VIEWER_LINE_EDITOR_H_
 #define VIEWER_LINE_EDITOR_H_
 
@@ -44,14 +43,13 @@ class LineEditor {
   // or `start` after ESC. The first printable key replaces the whole text;
   // a start text longer than `width` is edited cut to `width` characters.
   // When the cursor runs past the last column the entry ends by itself
-  // (LastKey keeps the typed character), unless stay in field is set or the
+  // (last_key() keeps the typed character), unless stay in field is set or the
   // key was End; then the cursor stays on the last column.
   // REQUIRES: 1 <= width <= 255.
   virtual std::string EditLine(std::string_view start, int x, int y, int width, int view_width = 0);
 
-  // Handles key() when it is an extended key (screen.ExtendedKey()) or a
-  // control code below 32: Backspace, Home, Left, Right, End, Ins, Del edit;
-  // Tab, Enter, Shift-Tab, Ctrl-O, Up, PgUp, Down, PgDn, Ctrl-End and
+  // Handles key() when it is an extended key or a control code below 32: Backspace, Home, Left,
+  // Right, End, Ins, Del edit; Tab, Enter, Shift-Tab, Ctrl-O, Up, PgUp, Down, PgDn, Ctrl-End and
   // Ctrl-Home end the entry as Enter; ESC empties the line and sets
   // AbortFlag (the entry ends and returns its start text). Others: nothing.
   virtual void SpecialKey();
@@ -63,17 +61,16 @@ class LineEditor {
   // True when the last EditLine's result differs from its start text.
   bool changed() const { return changed_; }
 
-  // For SpecialKey overrides: the key being handled (a character, or a scan
-  // code when screen().ExtendedKey()), and the way to end the entry as Enter
-  // does without touching LastKey.
-  uint8_t key() const { return key_; }
-  void EndEntry() { key_ = platform::ch::kEnter; }
+  // For SpecialKey overrides: the key being handled, and the way to end the
+  // entry as Enter does without touching the screen's last_key().
+  platform::Key key() const { return key_; }
+  void EndEntry() { key_ = platform::Key::Char(platform::ch::kEnter); }
   Screen& screen() { return screen_; }
 
  protected:
   // The 1-based cursor position in the edit line (screen().edit_line()).
   int position_ = 1;
-  uint8_t key_ = 0;         // the key being handled
+  platform::Key key_;       // the key being handled
   bool first_key_ = false;  // the next typed character replaces the text
   bool changed_ = false;
   bool stay_in_field_ = true;

@@ -75,8 +75,8 @@ TEST(LineEditorTest, Cases) {
     editor.set_stay_in_field(c.stay_in_field);
     const std::string result = editor.EditLine(c.start, 5, 3, c.width);
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(s.screen().LastKey(), c.last_key);
-    EXPECT_EQ(s.screen().ExtendedKey(), c.extended);
+    EXPECT_EQ(s.screen().last_key(),
+              c.extended ? platform::Key::Extended(c.last_key) : platform::Key::Char(c.last_key));
     EXPECT_EQ(s.screen().AbortFlag(), c.abort);
     EXPECT_EQ(editor.changed(), c.changed);
     EXPECT_EQ(s.beeps(), c.beeps);
@@ -91,7 +91,7 @@ class ProbeEditor : public LineEditor {
   void SpecialKey() override {
     cursor_columns.push_back(screen().WhereX());
     rows.push_back(ScriptedScreen::Row(screen().grid(), 3));
-    if (screen().ExtendedKey() && key() == scan::kF10) {
+    if (key() == platform::Key::Extended(scan::kF10)) {
       EndEntry();
       return;
     }
@@ -125,9 +125,8 @@ TEST(LineEditorTest, InsToggleChangesTheCursorShape) {
   ProbeEditor editor(s.screen());
   EXPECT_EQ(editor.EditLine("abc", 1, 3, 5), "abc");
   EXPECT_FALSE(s.screen().InsertMode());
-  // The override's own key ended the entry with LastKey kept at F10.
-  EXPECT_EQ(s.screen().LastKey(), scan::kF10);
-  EXPECT_TRUE(s.screen().ExtendedKey());
+  // The override's own key ended the entry with last_key() kept at F10.
+  EXPECT_EQ(s.screen().last_key(), platform::Key::Extended(scan::kF10));
   // Insert shape while editing, overwrite shape afterwards.
   EXPECT_EQ(s.Shot(0).cursor().shape, platform::CursorShape::kHalfBlock);
   EXPECT_EQ(s.Shot(1).cursor().shape, platform::CursorShape::kUnderline);

@@ -60,9 +60,7 @@ bool MemoScreen::Edit(table::MemoLines& lines) {
 
   for (;;) {
     Draw(editor);
-    screen_.ReadKeyCode();
-    const platform::Key key = screen_.ExtendedKey() ? platform::Key::Extended(screen_.LastKey())
-                                                    : platform::Key::Char(screen_.LastKey());
+    const platform::Key key = screen_.ReadKey();
     const MemoKeyResult result = editor.HandleKey(key);
     if (editor.insert_mode() != screen_.InsertMode()) {
       screen_.SetInsertMode(editor.insert_mode());

@@ -34,10 +34,119 @@ constexpr ListKey kListKeys[] = {
 
 }  // namespace
 
+ListView SettleListView(ListView view, int32_t page, int32_t count) {
+  // Keep the page inside the list.
+  if (view.top + page - 1 > count) view.top = count - page + 1;
+  if (view.top < 1) view.top = 1;
+  // Place the start item, and later the item a letter search found.
+  if (view.place_search && view.search <= count) view.row = view.search - view.top + 1;
+  // Whatever happened, the cursor stays on a listed row of the page.
+  view.row =
+      std::clamp<int32_t>(view.row, 1, std::max<int32_t>(std::min(page, count - view.top + 1), 1));
+  return view;
+}
+
+ListStep ListStepForKey(ListView view, int32_t page, const std::vector<std::string>& items,
+                        platform::Key key) {
+  const int32_t count = static_cast<int32_t>(items.size());
+  ListStep step;
+  view.place_search = !key.extended();
+  if (key.extended()) {
+    const ListKey* found = nullptr;
+    for (const ListKey& entry : kListKeys)
+      if (entry.scan == key.scan) found = &entry;
+    if (found == nullptr) {
+      step.beep = true;
+    } else {
+      switch (found->move) {
+        case ListMove::kHome:
+          view.top = 1;
+          view.row = 1;
+          break;
+        case ListMove::kEnd:
+          view.top = count;
+          view.row = page;
+          break;
+        case ListMove::kPageUp:
+          view.top -= page;
+          break;
+        case ListMove::kPageDown:
+          view.top += page;
+          break;
+        case ListMove::kUp:
+          if (view.row > 1) {
+            --view.row;
+          } else {
+            --view.top;
+          }
+          break;
+        case ListMove::kDown:
+          if (view.row < page) {
+            ++view.row;
+          } else {
+            ++view.top;
+          }
+          break;
+      }
+    }
+    view.row = std::min(view.row, std::max<int32_t>(count, 1));
+  } else if (key.code == platform::ch::kEnter) {
+    step.done = true;
+    step.chosen = count > 0 ? view.top + view.row - 1 : 0;
+  } else if (key.code == platform::ch::kEsc) {
+    step.done = true;
+    step.chosen = 0;
+  } else {
+    const uint8_t upper = platform::AsciiUpper(key.code);
+    int32_t match = 0;
+    for (int32_t i = 1; i <= count && match == 0; ++i) {
+      const std::string& text = items[static_cast<size_t>(i - 1)];
+      if (!text.empty() &&
+          (static_cast<uint8_t>(text[0]) == key.code || static_cast<uint8_t>(text[0]) == upper)) {
+        match = i;
+      }
+    }
+    if (match > 0) {
+      view.top = match;
+      view.search = match;
+    } else {
+      // The selection stays where it is (not on the item of an earlier
+      // search, which may lie on another page).
+      step.beep = true;
+      view.search = view.top + view.row - 1;
+    }
+  }
+  step.view = view;
+  return step;
+}
+
+namespace {
+
+// Draws the page of items from `top` and the "-- more --" row beneath.
+void DrawListPage(Screen& screen, const std::vector<std::string>& items, int item_size, int32_t top,
+                  int32_t page) {
+  const int32_t count = static_cast<int32_t>(items.size());
+  const int width = screen.current_window().InsideWidth();
+  screen.NormalColours();
+  for (int32_t r = 1; r <= page && top + r - 1 <= count; ++r) {
+    screen.PutText(2, static_cast<int>(r),
+                   Padded(items[static_cast<size_t>(top + r - 2)], item_size));
+  }
+  if (top + page - 1 < count) {
+    screen.PutText(1, static_cast<int>(page + 1),
+                   std::string(static_cast<size_t>(std::max((width - 10) / 2, 0)), ' ') +
+                       std::string(kMoreText));
+  } else {
+    screen.PutText(1, static_cast<int>(page + 1),
+                   std::string(static_cast<size_t>(std::max(width - 1, 0)), ' '));
+  }
+}
+
+}  // namespace
+
 int32_t PickList(Screen& screen, const std::vector<std::string>& items, int item_size,
                  int32_t start) {
   screen.HideCursor();
-  screen.SetExtendedKey(false);
   const WindowColourSet colours = screen.WindowColours();
   const Window& window = screen.current_window();
   const int32_t count = static_cast<int32_t>(items.size());
@@ -45,111 +154,29 @@ int32_t PickList(Screen& screen, const std::vector<std::string>& items, int item
   const int32_t page = std::max(window.InsideHeight() - 1, 1);
   const int width = window.InsideWidth();
 
-  int32_t top = (start / page) * page;
-  int32_t row = 1;
-  int32_t search = start;  // the item of the last letter search
+  ListView view{(start / page) * page, 1, start, true};
   int32_t drawn_top = -1;  // the top item of the page on screen (-1: none yet)
   int32_t result = 0;
-
   for (;;) {
-    // Keep the page inside the list.
-    if (top + page - 1 > count) top = count - page + 1;
-    if (top < 1) top = 1;
-    // Place the start item, and later the item a letter search found.
-    if (!screen.ExtendedKey() && search <= count) row = search - top + 1;
-    // Whatever happened, the cursor stays on a listed row of the page.
-    row = std::clamp<int32_t>(row, 1, std::max<int32_t>(std::min(page, count - top + 1), 1));
-
-    if (top != drawn_top) {
-      screen.NormalColours();
-      for (int32_t r = 1; r <= page && top + r - 1 <= count; ++r) {
-        screen.PutText(2, static_cast<int>(r),
-                       Padded(items[static_cast<size_t>(top + r - 2)], item_size));
-      }
-      if (top + page - 1 < count) {
-        screen.PutText(1, static_cast<int>(page + 1),
-                       std::string(static_cast<size_t>(std::max((width - 10) / 2, 0)), ' ') +
-                           std::string(kMoreText));
-      } else {
-        screen.PutText(1, static_cast<int>(page + 1),
-                       std::string(static_cast<size_t>(std::max(width - 1, 0)), ' '));
-      }
-      drawn_top = top;
+    view = SettleListView(view, page, count);
+    if (view.top != drawn_top) {
+      DrawListPage(screen, items, item_size, view.top, page);
+      drawn_top = view.top;
     }
-
-    const int bar = static_cast<int>(row);
+    const int bar = static_cast<int>(view.row);
     if (count > 0)
       screen.Recolour(1, bar, width, bar, colours.highlight_text, colours.highlight_background);
-    const uint8_t key = screen.ReadKeyCode();
+    const platform::Key key = screen.ReadKey();
     if (count > 0) screen.Recolour(1, bar, width, bar, colours.text_colour, colours.background);
 
-    if (screen.ExtendedKey()) {
-      const ListKey* found = nullptr;
-      for (const ListKey& entry : kListKeys)
-        if (entry.scan == key) found = &entry;
-      if (found == nullptr) {
-        screen.Beep();
-      } else {
-        switch (found->move) {
-          case ListMove::kHome:
-            top = 1;
-            row = 1;
-            break;
-          case ListMove::kEnd:
-            top = count;
-            row = page;
-            break;
-          case ListMove::kPageUp:
-            top -= page;
-            break;
-          case ListMove::kPageDown:
-            top += page;
-            break;
-          case ListMove::kUp:
-            if (row > 1) {
-              --row;
-            } else {
-              --top;
-            }
-            break;
-          case ListMove::kDown:
-            if (row < page) {
-              ++row;
-            } else {
-              ++top;
-            }
-            break;
-        }
-      }
-      row = std::min(row, std::max<int32_t>(count, 1));
-    } else if (key == platform::ch::kEnter) {
-      result = count > 0 ? top + row - 1 : 0;
+    const ListStep step = ListStepForKey(view, page, items, key);
+    if (step.beep) screen.Beep();
+    if (step.done) {
+      result = step.chosen;
       break;
-    } else if (key == platform::ch::kEsc) {
-      result = 0;
-      break;
-    } else {
-      const uint8_t upper = platform::AsciiUpper(key);
-      int32_t match = 0;
-      for (int32_t i = 1; i <= count && match == 0; ++i) {
-        const std::string& text = items[static_cast<size_t>(i - 1)];
-        if (!text.empty() &&
-            (static_cast<uint8_t>(text[0]) == key || static_cast<uint8_t>(text[0]) == upper)) {
-          match = i;
-        }
-      }
-      if (match > 0) {
-        top = match;
-        search = match;
-      } else {
-        // The selection stays where it is (not on the item of an earlier
-        // search, which may lie on another page).
-        screen.Beep();
-        search = top + row - 1;
-      }
     }
+    view = step.view;
   }
-
   screen.ShowCursor();
   return result;
 }
@@ -183,10 +210,10 @@ int QZ_Pick_Line_Item(Screen& screen, const std::vector<std::string>& items, int
     }
     screen.Recolour(column, 1, column + item_size - 1, 1, colours.highlight_text,
                     colours.highlight_background);
-    const uint8_t key = screen.ReadKeyCode();
+    const platform::Key key = screen.ReadKey();
     screen.Recolour(column, 1, column + item_size - 1, 1, colours.text_colour, colours.background);
-    if (screen.ExtendedKey()) {
-      switch (key) {
+    if (key.extended()) {
+      switch (key.scan) {
         case scan::kHome:
           column = 1;
           break;
@@ -202,12 +229,12 @@ int QZ_Pick_Line_Item(Screen& screen, const std::vector<std::string>& items, int
         default:
           break;
       }
-    } else if (key == platform::ch::kEnter) {
+    } else if (key.code == platform::ch::kEnter) {
       // The item whose slot starts at the bar's column (also for slots of
       // one column, where column / item_size + 1 would be one too many).
       result = count > 0 ? (column - 1) / item_size + 1 : 0;
       break;
-    } else if (key == platform::ch::kEsc) {
+    } else if (key.code == platform::ch::kEsc) {
       result = 0;
       break;
     }

@@ -36,6 +36,30 @@ constexpr std::string_view kMoreText = "-- more --";
 int32_t PickList(Screen& screen, const std::vector<std::string>& items, int item_size,
                  int32_t start);
 
+// The vertical list's state between two keys, and what a key does to it:
+// PickList is a loop of SettleListView, drawing, reading a key and
+// ListStepForKey. Both are pure, so the list's movements are tested without
+// a screen.
+struct ListView {
+  int32_t top = 1;           // the item on the first row
+  int32_t row = 1;           // the highlighted row (1-based)
+  int32_t search = 1;        // the item of the start, or of the last letter search
+  bool place_search = true;  // the last key was no extended key: put the bar on `search`
+  bool operator==(const ListView&) const = default;
+};
+struct ListStep {
+  ListView view;
+  bool beep = false;   // an unknown extended key, or a letter without a match
+  bool done = false;   // Enter or ESC
+  int32_t chosen = 0;  // when done: the chosen item, 0 for ESC or an empty list
+};
+// Keeps the page of `page` rows inside a list of `count` items and the bar
+// on a listed row (on `search` after a start or a letter search).
+ListView SettleListView(ListView view, int32_t page, int32_t count);
+// What `key` does to a settled view of `items` in pages of `page` rows.
+ListStep ListStepForKey(ListView view, int32_t page, const std::vector<std::string>& items,
+                        platform::Key key);
+
 // The one-line menu on row 1 of the current window: item i at column
 // item_size * (i - 1) + 1, padded to item_size - 1 characters; Home, Left,
 // Right (both wrap around) and End move, Enter chooses, ESC gives 0, other

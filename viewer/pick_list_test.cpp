@@ -32,6 +32,78 @@ class PickListTest : public ::testing::Test {
   std::unique_ptr<Window> window_;
 };
 
+// The list's movements without a screen: a view settled, a key, the next view.
+TEST(ListStepTest, KeysMoveTheViewOfAPagedList) {
+  using platform::Key;
+  namespace scan = platform::scan;
+  const std::vector<std::string> items = {"apple", "Banana", "cherry", "date", "elder",
+                                          "fig",   "grape",  "Berry",  "kiwi"};
+  struct Case {
+    const char* name;
+    ListView view;  // settled, pages of 4 rows
+    Key key;
+    ListStep step;
+  } const kCases[] = {
+      {"Down", {1, 1, 1, false}, Key::Extended(scan::kDown), {{1, 2, 1, false}}},
+      {"Down on the last row scrolls",
+       {1, 4, 1, false},
+       Key::Extended(scan::kDown),
+       {{2, 4, 1, false}}},
+      {"Up on the first row scrolls",
+       {3, 1, 1, false},
+       Key::Extended(scan::kUp),
+       {{2, 1, 1, false}}},
+      {"PgDn", {1, 2, 1, false}, Key::Extended(scan::kPgDn), {{5, 2, 1, false}}},
+      {"End", {1, 2, 1, false}, Key::Extended(scan::kEnd), {{9, 4, 1, false}}},
+      {"Home", {5, 3, 1, false}, Key::Extended(scan::kHome), {{1, 1, 1, false}}},
+      {"an unknown extended key beeps",
+       {1, 2, 1, true},
+       Key::Extended(scan::kF1),
+       {{1, 2, 1, false}, true}},
+      {"a letter finds its upper case", {1, 1, 1, false}, Key::Char('b'), {{2, 1, 2, true}}},
+      {"a letter without a match beeps and keeps the bar",
+       {5, 3, 2, false},
+       Key::Char('z'),
+       {{5, 3, 7, true}, true}},
+      {"Enter chooses the bar's item",
+       {5, 3, 1, false},
+       Key::Char(platform::ch::kEnter),
+       {{5, 3, 1, true}, false, true, 7}},
+      {"ESC gives 0",
+       {5, 3, 1, false},
+       Key::Char(platform::ch::kEsc),
+       {{5, 3, 1, true}, false, true, 0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ListStep step = ListStepForKey(c.view, 4, items, c.key);
+    EXPECT_EQ(step.view, c.step.view);
+    EXPECT_EQ(step.beep, c.step.beep);
+    EXPECT_EQ(step.done, c.step.done);
+    EXPECT_EQ(step.chosen, c.step.chosen);
+  }
+}
+
+TEST(ListStepTest, SettleKeepsThePageInsideAndTheBarOnAListedRow) {
+  struct Case {
+    const char* name;
+    ListView view;
+    int32_t count;
+    ListView settled;
+  } const kCases[] = {
+      {"a page past the end comes back", {8, 1, 1, false}, 9, {6, 1, 1, false}},
+      {"before the first item", {-3, 2, 1, false}, 9, {1, 2, 1, false}},
+      {"a search places the bar", {7, 1, 8, true}, 9, {6, 3, 8, true}},
+      {"a start past the list leaves the bar", {1, 3, 12, true}, 9, {1, 3, 12, true}},
+      {"a short list keeps the bar on its items", {1, 4, 1, false}, 2, {1, 2, 1, false}},
+      {"an empty list", {1, 3, 1, true}, 0, {1, 1, 1, true}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SettleListView(c.view, 4, c.count), c.settled);
+  }
+}
+
 TEST_F(PickListTest, PagesStayInsideTheList) {
   ScriptedScreen s("<PgDn><PgDn><Enter>");
   Open(s);

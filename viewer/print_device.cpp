@@ -227,15 +227,13 @@ void PrintDevice::Send() {
     done += sent;
     if (code != platform::kIoOk || done < buffer_.size()) {
       screen_.ErrorBox(kErrorPrinter, kPrinterCheckText);
-      if (!screen_.ErrorBoxKeyExtended() && screen_.ErrorBoxKey() == platform::ch::kEsc)
-        printer_abort_ = true;
+      if (screen_.error_box_key() == platform::Key::Char(platform::ch::kEsc)) printer_abort_ = true;
       continue;
     }
     // The piece got through: a waiting ESC abandons the job; other keys are
     // read and dropped.
     if (screen_.KeyWaiting()) {
-      const uint8_t key = screen_.ReadKeyCode();
-      if (!screen_.ExtendedKey() && key == platform::ch::kEsc) {
+      if (screen_.ReadKey() == platform::Key::Char(platform::ch::kEsc)) {
         printer_abort_ = true;
         size_t ignored = 0;
         (void)port_.Write(kPrinterLineEnd, &ignored);

@@ -7,14 +7,22 @@
 #include "table/dates.h"
 #include "table/number_text.h"
 #include "table/text_helpers.h"
+#include "viewer/form_moves.h"
 #include "viewer/select_list.h"
 
 namespace viewer {
 namespace {
 
 namespace scan = platform::scan;
+using platform::Key;
 using scan::kF10;
 using scan::kF9;
+
+// The key the form steers by after a memo entry. Kept (Ctrl-End): no key,
+// so the form edits the memo field again; dropped (ESC): Enter, so the form
+// moves on to the next field.
+constexpr Key kAfterMemoKept = Key{};
+constexpr Key kAfterMemoDropped = Key::Char(platform::ch::kEnter);
 constexpr std::string_view kEmptyDateTemplate = "  /  /  ";
 constexpr std::string_view kMemoPrompt = "  Edit ? ";
 constexpr int kMemoAnswerColumn = kFormValueColumn + 9;
@@ -44,17 +52,10 @@ RecordForm::RecordForm(Screen& screen, table::TableFile& table, AppWindows& wind
   set_stay_in_field(false);
 }
 
-bool RecordForm::IsKey(uint8_t code, bool extended) {
-  return screen().LastKey() == code && screen().ExtendedKey() == extended;
-}
-
 int RecordForm::FieldCount() const { return table_.FieldCount(); }
 
-int RecordForm::BottomField() const { return std::min(top_ + rows_ - 1, FieldCount()); }
-
 void RecordForm::SpecialKey() {
-  Screen& s = screen();
-  if (s.ExtendedKey() && key() == kF9 && form_active_) {
+  if (key() == Key::Extended(kF9) && form_active_) {
     // Only a record in the file is marked on disk; a new record, or the
     // blank form of an empty table (record 0), only in the buffer.
     if (table_.current_record() < 1) {
@@ -67,7 +68,7 @@ void RecordForm::SpecialKey() {
     EndEntry();
     return;
   }
-  if (s.ExtendedKey() && key() == kF10) {
+  if (key() == Key::Extended(kF10)) {
     EndEntry();
     return;
   }
@@ -248,22 +249,20 @@ std::optional<std::string> RecordForm::MemoEntry(int number, int row) {
   }
   s.NormalColours();
   s.PutText(kFormValueColumn, row, kMemoMark);
+  entry_key_ = s.last_key();
   if (s.AbortFlag() || !IsYesAnswer(answer)) return std::nullopt;
 
   std::string old_reference = table_.FieldGetN(number);
   table_.ReadMemo(old_reference);
   bool saved = edit_memo_ ? edit_memo_(table_.memo_lines()) : false;
-  s.SetLastKey(' ');
   if (!saved) {
     // ESC in the editor: the edits are dropped and the form moves on.
     s.SetAbortFlag(false);
-    s.SetExtendedKey(false);
+    entry_key_ = kAfterMemoDropped;
     table_.ReadMemo(old_reference);
     return std::nullopt;
   }
-  // Kept: the form stays on the memo field (the blank is no Enter after
-  // the extended Ctrl-End).
-  s.SetExtendedKey(true);
+  entry_key_ = kAfterMemoKept;
   std::string reference = table_.WriteMemo();
   if (reference != old_reference) modified_ = true;
   return reference;
@@ -272,22 +271,40 @@ std::optional<std::string> RecordForm::MemoEntry(int number, int row) {
 std::optional<std::string> RecordForm::EditField(int number, int row, bool* editable) {
   *editable = true;
   screen().GotoXY(kFormValueColumn, row);
+  std::optional<std::string> text;
   switch (table_.Field(number).type) {
     case 'C': {
       const table::FieldInfo& field = table_.Field(number);
-      return CharacterEntry(table::TrimRight(table_.FieldGetN(number)), row, field.length);
+      text = CharacterEntry(table::TrimRight(table_.FieldGetN(number)), row, field.length);
+      break;
     }
     case 'N':
-      return NumericEntry(number, row);
+      text = NumericEntry(number, row);
+      break;
     case 'D':
-      return DateEntry(number, row);
+      text = DateEntry(number, row);
+      break;
     case 'L':
-      return LogicalEntry(number, row);
+      text = LogicalEntry(number, row);
+      break;
     case 'M':
-      return MemoEntry(number, row);
+      return MemoEntry(number, row);  // sets entry_key_ itself
     default:
       *editable = false;
       return std::nullopt;
+  }
+  entry_key_ = screen().last_key();
+  return text;
+}
+
+void RecordForm::WaitOnField(int row) {
+  Screen& s = screen();
+  s.SetAbortFlag(false);
+  s.GotoXY(kFormValueColumn, row);
+  entry_key_ = s.ReadKey();
+  if (entry_key_ == Key::Extended(kF9)) {
+    key_ = entry_key_;
+    SpecialKey();
   }
 }
 
@@ -295,97 +312,39 @@ RecordForm::Flow RecordForm::Navigate() {
   Screen& s = screen();
   while (true) {
     if (current_ < top_) current_ = top_;
-    int row = current_ - top_ + 1;
+    const int row = current_ - top_ + 1;
     bool editable = true;
     std::optional<std::string> text = EditField(current_, row, &editable);
     if (editable) {
       if (!s.AbortFlag() && text) table_.FieldPutN(current_, *text);
-    } else {
+    } else if (!PassesOver({top_, current_}, rows_, FieldCount(), AsFormKey(entry_key_))) {
       // A field without an entry is passed over by repeating the last
       // movement; where that would not move, the form waits for a key.
-      // PgUp and PgDn count as movements only inside the form: repeated
-      // where they would leave it, the key that left the last form would
-      // leave every next one (and, at the end of the table, for ever).
-      bool moves = false;
-      if (s.ExtendedKey()) {
-        uint8_t k = s.LastKey();
-        moves = (k == scan::kRight || k == scan::kDown) ? current_ < FieldCount()
-                : k == scan::kUp                        ? current_ > 1
-                : k == scan::kPgUp                      ? current_ != top_ || top_ > 1
-                : k == scan::kPgDn ? current_ != BottomField() || BottomField() < FieldCount()
-                                   : false;
-      } else {
-        uint8_t k = s.LastKey();
-        moves = (k == platform::ch::kEnter || k == platform::ch::kTab || k >= 32) &&
-                current_ < FieldCount();
-      }
-      if (!moves) {
-        s.SetAbortFlag(false);
-        s.GotoXY(kFormValueColumn, row);
-        s.ReadKeyCode();
-        if (IsKey(kF9, true)) {
-          key_ = kF9;
-          SpecialKey();
-          s.SetLastKey(kF9);
-          s.SetExtendedKey(true);
-        }
-      }
+      WaitOnField(row);
     }
-    if (!s.ExtendedKey() && s.LastKey() >= 32) s.SetLastKey(platform::ch::kEnter);
-
-    uint8_t k = s.LastKey();
-    bool extended = s.ExtendedKey();
-    if ((!extended && (k == platform::ch::kEnter || k == platform::ch::kTab)) ||
-        (extended && (k == scan::kRight || k == scan::kDown))) {
-      if (current_ < FieldCount()) {
-        ++current_;
-        if (current_ > top_ + rows_ - 1) {
-          ++top_;
-          return Flow::kRedraw;
-        }
-      }
-    } else if (extended && k == scan::kUp) {
-      if (current_ > 1) {
-        --current_;
-        if (current_ < top_) {
-          top_ = current_;
-          return Flow::kRedraw;
-        }
-      }
-    } else if (extended && k == scan::kPgUp) {
-      if (current_ != top_) {
-        current_ = top_;
-      } else {
-        if (current_ == 1) return Flow::kExit;
-        // The cursor stays on its field while that is on the page before;
-        // a field the page no longer reaches hands the cursor to its top.
-        top_ = std::max(1, top_ - rows_);
-        if (current_ > top_ + rows_ - 1) current_ = top_;
+    entry_key_ = AsFormKey(entry_key_);
+    const FormMove move = MoveForKey({top_, current_}, rows_, FieldCount(), entry_key_);
+    top_ = move.page.top;
+    current_ = move.page.current;
+    switch (move.step) {
+      case FormStep::kEdit:
+        break;
+      case FormStep::kShowDeletedMark:
+        DrawDeletedMark();
+        break;
+      case FormStep::kRedraw:
         return Flow::kRedraw;
-      }
-    } else if (extended && k == scan::kPgDn) {
-      if (current_ != BottomField()) {
-        current_ = BottomField();
-      } else {
-        if (current_ == FieldCount()) return Flow::kExit;
-        // The cursor goes to the new top field when its own field left the
-        // page, else (the last page, which never runs past the last field)
-        // it stays on its field.
-        top_ = std::max(1, std::min(top_ + rows_, FieldCount() - rows_ + 1));
-        return Flow::kRedraw;
-      }
-    } else if (extended && k == kF9) {
-      DrawDeletedMark();
-    } else if ((extended && k == kF10) || (!extended && k == platform::ch::kEsc)) {
-      return Flow::kExit;
+      case FormStep::kExit:
+        return Flow::kExit;
     }
-    // Anything else: the same field is edited again.
   }
 }
 
 bool RecordForm::Run() {
   Screen& s = screen();
   s.ClrScr();
+  // A first field without an entry repeats the key that came before the form.
+  entry_key_ = s.last_key();
   form_active_ = true;
   modified_ = false;
   top_ = 1;
@@ -401,8 +360,8 @@ bool RecordForm::Run() {
   }
   if (FieldCount() == 0) {
     // Nothing to edit: wait for a key that leaves.
-    do s.ReadKeyCode();
-    while (!IsKey(kF10, true) && !IsKey(platform::ch::kEsc, false));
+    do entry_key_ = s.ReadKey();
+    while (entry_key_ != Key::Extended(kF10) && entry_key_ != Key::Char(platform::ch::kEsc));
   } else {
     while (true) {
       DrawPage();
@@ -410,7 +369,8 @@ bool RecordForm::Run() {
     }
   }
   form_active_ = false;
-  return IsKey(kF10, true) || IsKey(scan::kPgUp, true) || IsKey(scan::kPgDn, true);
+  return entry_key_ == Key::Extended(kF10) || entry_key_ == Key::Extended(scan::kPgUp) ||
+         entry_key_ == Key::Extended(scan::kPgDn);
 }
 
 bool RecordForm::SaveQuestion() {
@@ -457,7 +417,7 @@ void RecordForm::EditScreen() {
   do {
     screen().ClrScr();
     ok = Run();
-    bool pgup = IsKey(scan::kPgUp, true);
+    bool pgup = entry_key_ == Key::Extended(scan::kPgUp);
     bool save = ok || (modified_ && SaveQuestion());
     if (save) {
       table_.PutRecord(table_.current_record());
@@ -500,7 +460,7 @@ void RecordForm::SelectedRecordScreen(bool append) {
     }
   } else {
     bool ok = Run();
-    bool pgup = IsKey(scan::kPgUp, true);
+    bool pgup = entry_key_ == Key::Extended(scan::kPgUp);
     if (ok || (modified_ && SaveQuestion())) {
       table_.PutRecord(table_.current_record());
       table_.GetRecord(pgup ? table::kPrevious : table::kNext);

@@ -52,7 +52,7 @@ class RecordForm : public LineEditor {
 
   // Shows the current record and edits it until the user leaves: true when
   // left with F10, with PgUp on the first field or PgDn on the last; false
-  // for ESC. Afterwards LastKey tells which key left it.
+  // for ESC. Afterwards the screen's last_key() is the key that left it.
   bool Run();
   // True when a field entry of the last Run changed a value.
   bool modified() const { return modified_; }
@@ -69,7 +69,7 @@ class RecordForm : public LineEditor {
   void SelectedRecordScreen(bool append);
 
   // F9 while a form runs: delete or undelete; F10: finish. Both end the
-  // entry as Enter does, leaving LastKey at F9 or F10.
+  // entry as Enter does, leaving the screen's last_key() at F9 or F10.
   void SpecialKey() override;
 
   // Implementation details.
@@ -93,9 +93,9 @@ class RecordForm : public LineEditor {
   void PrepareNewRecord(bool blank);
   void OpenScreen(std::string_view keys_text);
   void CloseScreen();
-  bool IsKey(uint8_t code, bool extended);
+  // On a field without an entry: waits for a key (F9 acting at once).
+  void WaitOnField(int row);
   int FieldCount() const;
-  int BottomField() const;
 
   table::TableFile& table_;
   AppWindows& windows_;
@@ -106,6 +106,9 @@ class RecordForm : public LineEditor {
   int top_ = 1;
   int current_ = 1;
   int rows_ = kFormFieldRows;
+  // The key that ended the last field entry, as the form steers by it
+  // (AsFormKey's Enter for a full field; after a memo entry a key of its own).
+  platform::Key entry_key_;
 };
 
 }  // namespace viewer

@@ -239,13 +239,12 @@ void Screen::SetCursorShape(bool insert) {
 
 // ---- Keyboard ----------------------------------------------------------------
 
-uint8_t Screen::ReadKeyCode() {
+platform::Key Screen::ReadKey() {
   platform::Key key = session_.ReadKey();
-  if (!key.extended() && key.code == platform::ch::kCtrlW)
+  if (key == platform::Key::Char(platform::ch::kCtrlW))
     key = platform::Key::Extended(platform::scan::kCtrlEnd);
-  extended_key_ = key.extended();
-  last_key_ = extended_key_ ? key.scan : key.code;
-  return last_key_;
+  last_key_ = key;
+  return key;
 }
 
 // ---- Error box ---------------------------------------------------------------
@@ -254,8 +253,7 @@ void Screen::ErrorBox(int code, std::string_view text) {
   // An error while the error box itself is up (it reads a key and nothing
   // else) cannot happen; never open the window twice.
   if (error_window_.open) return;
-  const uint8_t saved_key = last_key_;
-  const bool saved_extended = extended_key_;
+  const platform::Key saved_key = last_key_;
   const bool cursor_visible = grid().cursor().visible;
   const uint8_t attr = writer_.attr();
   OpenWindow(error_window_);
@@ -273,17 +271,15 @@ void Screen::ErrorBox(int code, std::string_view text) {
     Write(std::string_view(&c, 1));
   }
   if (WhereY() < last_row) WriteLn();
-  error_key_ = ReadKeyCode();
-  error_key_extended_ = extended_key_;
+  error_key_ = ReadKey();
   CloseWindow(error_window_);
   // The box interrupts whatever the caller was writing: its colours and
   // cursor come back as they were.
   writer_.SetAttr(attr);
   grid().cursor().visible = cursor_visible;
-  // The caller's own keyboard state is left as the error box found it,
-  // except that the box's key is kept in ErrorBoxKey.
+  // The caller's own last key is left as the error box found it; the box's
+  // key is kept in error_box_key.
   last_key_ = saved_key;
-  extended_key_ = saved_extended;
 }
 
 }  // namespace viewer

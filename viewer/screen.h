@@ -5,8 +5,8 @@
 // which every part of the viewer reports a failure.
 //
 // `Screen` owns every piece of program-wide state of this layer: the current
-// window and the root window, the text writer, the keyboard state (`LastKey`,
-// `ExtendedKey`, `InsertMode`, `AbortFlag`), the one line being edited by
+// window and the root window, the text writer, the keyboard state (`last_key`,
+// `InsertMode`, `AbortFlag`), the one line being edited by
 // `LineEditor::EditLine` and the error window. The program makes exactly one
 // and passes it by reference to everything that draws or reads keys.
 //
@@ -201,22 +201,19 @@ class Screen {
 
   // ---- Keyboard ----------------------------------------------------------
 
-  // Waits for a key. An ordinary key gives its character (ExtendedKey
-  // false), an extended key its scan code (ExtendedKey true); LastKey
-  // becomes the code. Ctrl-W is read as Ctrl-End (extended 117). At the end
-  // of input or on a signal the session's hooks run and the program exits.
-  uint8_t ReadKeyCode();
-  // ReadKeyCode with the result ignored.
-  void WaitKey() { ReadKeyCode(); }
+  // Waits for a key and returns it; last_key() becomes it. Ctrl-W is read
+  // as Ctrl-End. At the end of input or on a signal the session's hooks run
+  // and the program exits.
+  platform::Key ReadKey();
+  // ReadKey with the result ignored.
+  void WaitKey() { ReadKey(); }
   // True when a key can be read without waiting.
   bool KeyWaiting() { return session_.KeyWaiting(); }
   // A 600 Hz tone for 200 ms (the terminal bell where there is no speaker).
   void Beep() { session_.Beep(600, 200); }
 
-  uint8_t LastKey() const { return last_key_; }
-  void SetLastKey(uint8_t key) { last_key_ = key; }
-  bool ExtendedKey() const { return extended_key_; }
-  void SetExtendedKey(bool extended) { extended_key_ = extended; }
+  // The key ReadKey returned last (the error box's own key excepted).
+  platform::Key last_key() const { return last_key_; }
   // Insert (true) or overwrite; shared by EditLine and the memo editor.
   bool InsertMode() const { return insert_mode_; }
   void SetInsertMode(bool insert) { insert_mode_ = insert; }
@@ -234,14 +231,13 @@ class Screen {
   // it has one, and `text`, each on its own line (a text that would run
   // into the box's last row is cut there, so the code never scrolls out of
   // sight); waits for a key, closes
-  // the window and returns. Never ends the program. LastKey and ExtendedKey
-  // are left as they were, so a caller steering by the key that ended an
+  // the window and returns. Never ends the program. last_key() is left
+  // as it was, so a caller steering by the key that ended an
   // entry is not thrown off by the key that closed the box; so are the text
   // attribute, the cursor position and its visibility.
   void ErrorBox(int code, std::string_view text);
-  // The key that closed the last error box (a code as LastKey holds it).
-  uint8_t ErrorBoxKey() const { return error_key_; }
-  bool ErrorBoxKeyExtended() const { return error_key_extended_; }
+  // The key that closed the last error box.
+  platform::Key error_box_key() const { return error_key_; }
 
   // Implementation details.
  private:
@@ -254,13 +250,11 @@ class Screen {
   Window root_;
   Window error_window_;
   Window* current_ = nullptr;
-  uint8_t last_key_ = 0;
-  bool extended_key_ = false;
+  platform::Key last_key_;
   bool insert_mode_ = false;
   bool abort_flag_ = false;
   std::string edit_line_;
-  uint8_t error_key_ = 0;
-  bool error_key_extended_ = false;
+  platform::Key error_key_;
 };
 
 }  // namespace viewer

@@ -132,20 +132,17 @@ TEST(ScreenTest, InsertAndDeleteLineInTheWindow) {
   EXPECT_EQ(s.Row(3, 1, 5), "     ");
 }
 
-TEST(ScreenTest, ReadKeyCodeSetsLastKeyAndExtendedKey) {
+TEST(ScreenTest, ReadKeySetsLastKey) {
+  using platform::Key;
   ScriptedScreen s("a<Up><C-W><Esc>");
   Screen& screen = s.screen();
-  EXPECT_EQ(screen.ReadKeyCode(), 'a');
-  EXPECT_FALSE(screen.ExtendedKey());
-  EXPECT_EQ(screen.ReadKeyCode(), platform::scan::kUp);
-  EXPECT_TRUE(screen.ExtendedKey());
-  EXPECT_EQ(screen.LastKey(), platform::scan::kUp);
+  EXPECT_EQ(screen.ReadKey(), Key::Char('a'));
+  EXPECT_EQ(screen.ReadKey(), Key::Extended(platform::scan::kUp));
+  EXPECT_EQ(screen.last_key(), Key::Extended(platform::scan::kUp));
   // Ctrl-W stands for Ctrl-End.
-  EXPECT_EQ(screen.ReadKeyCode(), platform::scan::kCtrlEnd);
-  EXPECT_TRUE(screen.ExtendedKey());
+  EXPECT_EQ(screen.ReadKey(), Key::Extended(platform::scan::kCtrlEnd));
   screen.WaitKey();
-  EXPECT_EQ(screen.LastKey(), platform::ch::kEsc);
-  EXPECT_FALSE(screen.ExtendedKey());
+  EXPECT_EQ(screen.last_key(), Key::Char(platform::ch::kEsc));
 }
 
 TEST(ScreenTest, CursorShapes) {
@@ -162,16 +159,16 @@ TEST(ScreenTest, CursorShapes) {
 }
 
 TEST(ErrorBoxTest, ShowsCodeMessageAndTextThenRestores) {
-  ScriptedScreen s("x");
+  ScriptedScreen s("<Up>x");
   Screen& screen = s.screen();
   screen.PutText(1, 12, std::string(80, '#'));
-  screen.SetLastKey(72);
-  screen.SetExtendedKey(true);
+  screen.WaitKey();  // the caller's last key: Up
+  const size_t shots = s.terminal().snapshots().size();
   screen.HighlightColours();
   screen.GotoXY(30, 12);
   const platform::Grid before = s.grid();
   screen.ErrorBox(602, "NAME");
-  const platform::Grid& shown = s.Shot(0);
+  const platform::Grid& shown = s.Shot(shots);
   // Width 66, title length 9: the title starts at character (66 - 9) div 2 + 1 = 29.
   EXPECT_EQ(ScriptedScreen::Row(shown, 10, 8, 73),
             "╒" + Repeat("═", 27) + "[ ERROR ]" + Repeat("═", 28) + "╕");
@@ -184,10 +181,9 @@ TEST(ErrorBoxTest, ShowsCodeMessageAndTextThenRestores) {
   EXPECT_EQ(shown.At(7, 11).attr, MakeAttr(14, 0));  // frame
   EXPECT_EQ(s.grid(), before);                       // cells and cursor
   EXPECT_EQ(screen.TextAttr(), MakeAttr(0, 7));
-  EXPECT_EQ(screen.ErrorBoxKey(), 'x');
+  EXPECT_EQ(screen.error_box_key(), platform::Key::Char('x'));
   // The caller's key is still the one it had.
-  EXPECT_EQ(screen.LastKey(), 72);
-  EXPECT_TRUE(screen.ExtendedKey());
+  EXPECT_EQ(screen.last_key(), platform::Key::Extended(platform::scan::kUp));
 }
 
 TEST(ErrorBoxTest, CodeWithoutMessageShowsCodeAndTextOnly) {
@@ -201,7 +197,7 @@ TEST(ErrorBoxTest, CodeWithoutMessageShowsCodeAndTextOnly) {
   EXPECT_EQ(ScriptedScreen::Row(shown, 13, 9, 27), "Use [ESC] to Exit  ");
   EXPECT_EQ(ScriptedScreen::Row(shown, 14, 9, 12), "    ");
   EXPECT_EQ(s.bells(), 1);
-  EXPECT_EQ(s.screen().ErrorBoxKey(), platform::ch::kEsc);
+  EXPECT_EQ(s.screen().error_box_key(), platform::Key::Char(platform::ch::kEsc));
 }
 
 TEST(ErrorBoxTest, TextTooLongForTheBoxIsCutAndTheCodeStays) {
