@@ -144,118 +144,119 @@ bool KeyDecoder::KeyReady() const {
 }
 
 void KeyDecoder::Decode(bool flushing) {
-  auto byte = [this](size_t i) { return static_cast<uint8_t>(held_[i]); };
   size_t i = 0;  // bytes of held_ consumed
-  const size_t n = held_.size();
-  while (i < n) {
-    const uint8_t b = byte(i);
+  while (i < held_.size()) {
+    const std::string_view rest = std::string_view(held_).substr(i);
+    const uint8_t b = static_cast<uint8_t>(rest[0]);
     const bool after_cr = after_cr_;
     after_cr_ = false;
-
+    std::optional<size_t> used;
     if (b == kEscByte) {
-      if (i + 1 == n) {
-        if (!flushing) break;  // wait: more may follow
-        EmitKey(Key::Char(ch::kEsc));
-        i += 1;
-        continue;
-      }
-      const uint8_t introducer = byte(i + 1);
-      if (introducer == ch::kTab) {
-        // The Linux console's Shift-Tab: ESC and Tab.
-        EmitKey(Key::Extended(scan::kShiftTab));
-        i += 2;
-        continue;
-      }
-      if (introducer != '[' && introducer != 'O') {
-        // ESC and a byte that opens no sequence: Esc, then that byte itself.
-        EmitKey(Key::Char(ch::kEsc));
-        i += 1;
-        continue;
-      }
-      size_t j = i + 2;  // the byte after the introducer
-      if (j == n) {
-        if (!flushing) break;
-        // Esc typed and then "[" or "O" before the timeout.
-        EmitKey(Key::Char(ch::kEsc));
-        EmitKey(Key::Char(introducer));
-        i = n;
-        continue;
-      }
-      if (introducer == '[' && byte(j) == '[') {
-        // The Linux console's F1-F5: ESC [ [ and one letter.
-        ++j;
-        if (j == n) {
-          if (!flushing) break;
-          i = n;  // an unfinished sequence: dropped
-          continue;
-        }
-      } else {
-        while (j < n && IsParameterByte(byte(j))) ++j;
-        if (j == n) {
-          if (!flushing) break;
-          i = n;
-          continue;
-        }
-        if (!IsFinalByte(byte(j))) {
-          // Not a sequence after all: drop what was read of it and decode
-          // the byte that broke it on its own.
-          i = j;
-          continue;
-        }
-      }
-      // At this point held_[i..j] is one complete sequence.
-      if (std::optional<Key> key = LookUpSequence(std::string_view(held_).substr(i, j - i + 1)))
-        EmitKey(*key);
-      i = j + 1;
-      continue;
+      used = DecodeEscape(rest, flushing);
+    } else if (b >= 0x80) {
+      used = DecodeUtf8(rest, flushing);
+    } else {
+      DecodeByte(b, after_cr);
+      used = 1;
     }
-
-    if (b >= 0x80) {
-      const int length = Utf8Length(b);
-      if (length == 0) {
-        Emit({DecodedInput::Kind::kUntypable, Key{}});
-        i += 1;
-        continue;
-      }
-      size_t j = i + 1;
-      while (j < n && j < i + length && IsContinuation(byte(j))) ++j;
-      if (j < i + length) {
-        if (j == n && !flushing) break;  // the rest has not arrived yet
-        // Cut short by another byte (or by the timeout): malformed.
-        Emit({DecodedInput::Kind::kUntypable, Key{}});
-        i = j;
-        continue;
-      }
-      char32_t code = b & (0x7F >> length);
-      for (size_t k = i + 1; k < j; ++k) code = (code << 6) | (byte(k) & 0x3F);
-      static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-      const bool valid =
-          code >= kLeast[length] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-      std::optional<uint8_t> cp437 = valid ? UnicodeToCp437(code) : std::nullopt;
-      // A glyph of a control code (the smiley is 1, the house 127) would act
-      // as that control key; it cannot be typed as a character.
-      if (cp437 && *cp437 >= 0x80)
-        EmitKey(Key::Char(*cp437));
-      else
-        Emit({DecodedInput::Kind::kUntypable, Key{}});
-      i = j;
-      continue;
-    }
-
-    // A single byte.
-    i += 1;
-    if (b == kCrByte) {
-      EmitKey(Key::Char(ch::kEnter));
-      after_cr_ = true;
-    } else if (b == kLfByte) {
-      if (!after_cr) EmitKey(Key::Char(ch::kEnter));  // CR LF is one Enter
-    } else if (b == kDelByte || b == ch::kBackspace) {
-      EmitKey(Key::Char(ch::kBackspace));
-    } else if (b != 0) {  // NUL (Ctrl-Space) is no PC key
-      EmitKey(Key::Char(b));
-    }
+    if (!used) break;  // wait: more may follow
+    i += *used;
   }
   held_.erase(0, i);
+}
+
+std::optional<size_t> KeyDecoder::DecodeEscape(std::string_view rest, bool flushing) {
+  auto byte = [rest](size_t k) { return static_cast<uint8_t>(rest[k]); };
+  const size_t n = rest.size();
+  if (n == 1) {
+    if (!flushing) return std::nullopt;
+    EmitKey(Key::Char(ch::kEsc));
+    return 1;
+  }
+  const uint8_t introducer = byte(1);
+  if (introducer == ch::kTab) {
+    // The Linux console's Shift-Tab: ESC and Tab.
+    EmitKey(Key::Extended(scan::kShiftTab));
+    return 2;
+  }
+  if (introducer != '[' && introducer != 'O') {
+    // ESC and a byte that opens no sequence: Esc, then that byte itself.
+    EmitKey(Key::Char(ch::kEsc));
+    return 1;
+  }
+  size_t j = 2;  // the byte after the introducer
+  if (j == n) {
+    if (!flushing) return std::nullopt;
+    // Esc typed and then "[" or "O" before the timeout.
+    EmitKey(Key::Char(ch::kEsc));
+    EmitKey(Key::Char(introducer));
+    return n;
+  }
+  if (introducer == '[' && byte(j) == '[') {
+    // The Linux console's F1-F5: ESC [ [ and one letter.
+    ++j;
+    if (j == n) {
+      if (!flushing) return std::nullopt;
+      return n;  // an unfinished sequence: dropped
+    }
+  } else {
+    while (j < n && IsParameterByte(byte(j))) ++j;
+    if (j == n) {
+      if (!flushing) return std::nullopt;
+      return n;
+    }
+    // Not a sequence after all: drop what was read of it and decode the
+    // byte that broke it on its own.
+    if (!IsFinalByte(byte(j))) return j;
+  }
+  // At this point rest[0..j] is one complete sequence.
+  if (std::optional<Key> key = LookUpSequence(rest.substr(0, j + 1))) EmitKey(*key);
+  return j + 1;
+}
+
+std::optional<size_t> KeyDecoder::DecodeUtf8(std::string_view rest, bool flushing) {
+  auto byte = [rest](size_t k) { return static_cast<uint8_t>(rest[k]); };
+  const size_t n = rest.size();
+  const uint8_t lead = byte(0);
+  const size_t length = static_cast<size_t>(Utf8Length(lead));
+  if (length == 0) {
+    Emit({DecodedInput::Kind::kUntypable, Key{}});
+    return 1;
+  }
+  size_t j = 1;
+  while (j < n && j < length && IsContinuation(byte(j))) ++j;
+  if (j < length) {
+    if (j == n && !flushing) return std::nullopt;  // the rest has not arrived yet
+    // Cut short by another byte (or by the timeout): malformed.
+    Emit({DecodedInput::Kind::kUntypable, Key{}});
+    return j;
+  }
+  char32_t code = lead & (0x7F >> length);
+  for (size_t k = 1; k < j; ++k) code = (code << 6) | (byte(k) & 0x3F);
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool valid =
+      code >= kLeast[length] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+  std::optional<uint8_t> cp437 = valid ? UnicodeToCp437(code) : std::nullopt;
+  // A glyph of a control code (the smiley is 1, the house 127) would act as
+  // that control key; it cannot be typed as a character.
+  if (cp437 && *cp437 >= 0x80)
+    EmitKey(Key::Char(*cp437));
+  else
+    Emit({DecodedInput::Kind::kUntypable, Key{}});
+  return j;
+}
+
+void KeyDecoder::DecodeByte(uint8_t b, bool after_cr) {
+  if (b == kCrByte) {
+    EmitKey(Key::Char(ch::kEnter));
+    after_cr_ = true;
+  } else if (b == kLfByte) {
+    if (!after_cr) EmitKey(Key::Char(ch::kEnter));  // CR LF is one Enter
+  } else if (b == kDelByte || b == ch::kBackspace) {
+    EmitKey(Key::Char(ch::kBackspace));
+  } else if (b != 0) {  // NUL (Ctrl-Space) is no key
+    EmitKey(Key::Char(b));
+  }
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// The decoder that turns the bytes a terminal sends into PC keys.
+// The decoder that turns the bytes a terminal sends into keys (platform/keys.h).
 //
 // Pure and table-driven: no I/O, no clock. The terminal back end feeds it
 // whatever read() returned (a key sequence may arrive split over several
@@ -24,6 +24,8 @@
 #ifndef PLATFORM_KEY_DECODER_H_
 #define PLATFORM_KEY_DECODER_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -72,6 +74,14 @@ class KeyDecoder {
  private:
   // Decodes from the front of held_ as far as possible.
   void Decode(bool flushing);
+  // Each decodes the key that starts `rest` (an ESC, a byte of 80h or more,
+  // any other byte), emits what it typed and returns the bytes it used;
+  // nothing when the key is unfinished and more bytes may still come
+  // (never when `flushing`).
+  std::optional<size_t> DecodeEscape(std::string_view rest, bool flushing);
+  std::optional<size_t> DecodeUtf8(std::string_view rest, bool flushing);
+  // `after_cr`: the byte before was CR (an LF after it is the same Enter).
+  void DecodeByte(uint8_t b, bool after_cr);
   void Emit(DecodedInput input) { ready_.push_back(input); }
   void EmitKey(Key key) { Emit({DecodedInput::Kind::kKey, key}); }
 
