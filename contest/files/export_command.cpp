@@ -16,6 +16,29 @@ namespace {
 // the check of an operator who gave no year.
 constexpr std::string_view kUnknownCheck = " 68";
 
+// Sections of the game that no longer exist: the Canal Zone, and
+// Washington and Ontario, since split in two or more. They are exported
+// under their old names, which today's log checkers refuse.
+constexpr int32_t kGoneSections[] = {33, 50, 69};  // CZ, WA, ONT
+
+// The note on standard error for contacts in gone sections, or "".
+std::string goneSectionsNote(const std::vector<LoggedContact>& contacts) {
+  int affected = 0;
+  std::string names;
+  for (int32_t gone : kGoneSections) {
+    int count = 0;
+    for (const LoggedContact& c : contacts) count += c.section == gone;
+    if (count == 0) continue;
+    affected += count;
+    if (!names.empty()) names += ", ";
+    names += std::string(sectionAbbreviation(gone)) + " " + std::to_string(count);
+  }
+  if (affected == 0) return "";
+  return "bravik: " + std::to_string(affected) + (affected == 1 ? " contact is" : " contacts are") +
+         " in sections that no longer exist (" + names +
+         "): exported under the old names, which today's log checkers drop\n";
+}
+
 }  // namespace
 
 int exportLog(platform::FileSystem& files, const ExportRequest& request, std::string* out,
@@ -79,6 +102,7 @@ int exportLog(platform::FileSystem& files, const ExportRequest& request, std::st
   header.claimedScore = static_cast<int64_t>(save.nextQso - 1) * 2 * sections;
 
   *out = request.format->write(header, contacts);
+  *err += goneSectionsNote(contacts);
   return 0;
 }
 

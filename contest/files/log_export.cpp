@@ -198,6 +198,8 @@ std::string encodeSideLog(const SideLog& log) {
 
 bool decodeSideLog(std::string_view file, SideLog* out, std::string* error) {
   std::vector<std::string_view> lines = splitFileLines(file);
+  // Empty lines after the last contact, as an editor leaves them, hold nothing.
+  while (lines.size() > 2 && lines.back().empty()) lines.pop_back();
   std::vector<LineItem> items;
   std::string detail;
   if (lines.size() < 2 || !splitLineItems(lines[0], &items, &detail) || items.size() != 2 ||
@@ -319,9 +321,11 @@ std::string writeCabrillo(const ExportHeader& header, const std::vector<LoggedCo
     out += value;
     out += kLineEnd;
   };
+  // Logs carry calls in upper case, whatever case they were typed in.
+  const std::string myCall = platform::AsciiUpper(header.myCall);
   line("START-OF-LOG: ", "3.0");
   line("CONTEST: ", kContestId);
-  line("CALLSIGN: ", header.myCall);
+  line("CALLSIGN: ", myCall);
   line("LOCATION: ", kExportLocation);
   line("CATEGORY-OPERATOR: ", "SINGLE-OP");
   line("CATEGORY-POWER: ", kPowerCategory);
@@ -337,10 +341,11 @@ std::string writeCabrillo(const ExportHeader& header, const std::vector<LoggedCo
     std::snprintf(buffer, sizeof buffer,
                   "QSO: %5d CW %s %02d%02d %-10s %4d %-1s %2s %-3s %-10s %4d %-1s %2s %s",
                   static_cast<int>(cwFrequency(c.band)), contestDate(header.year, c.day).c_str(),
-                  static_cast<int>(c.hour), static_cast<int>(c.minute), header.myCall.c_str(),
+                  static_cast<int>(c.hour), static_cast<int>(c.minute), myCall.c_str(),
                   static_cast<int>(c.sentSerial), std::string(kMyPrecedence).c_str(),
-                  myCheck.c_str(), std::string(kExportLocation).c_str(), c.call.c_str(),
-                  static_cast<int>(c.hisSerial), c.precedence.c_str(), checkDigits(c.check).c_str(),
+                  myCheck.c_str(), std::string(kExportLocation).c_str(),
+                  platform::AsciiUpper(c.call).c_str(), static_cast<int>(c.hisSerial),
+                  c.precedence.c_str(), checkDigits(c.check).c_str(),
                   std::string(cabrilloSection(c.section)).c_str());
     std::string qso = buffer;
     while (!qso.empty() && qso.back() == ' ') qso.pop_back();
@@ -351,8 +356,9 @@ std::string writeCabrillo(const ExportHeader& header, const std::vector<LoggedCo
 }
 
 std::string writeAdif(const ExportHeader& header, const std::vector<LoggedContact>& contacts) {
+  const std::string myCall = platform::AsciiUpper(header.myCall);
   std::string out =
-      "Sweepstakes log of " + header.myCall + ", exported by " + std::string(kProgramName) + "\r\n";
+      "Sweepstakes log of " + myCall + ", exported by " + std::string(kProgramName) + "\r\n";
   adifField(&out, "ADIF_VER", "3.1.4");
   adifField(&out, "PROGRAMID", kProgramName);
   adifField(&out, "PROGRAMVERSION", kProgramVersion);
@@ -364,13 +370,13 @@ std::string writeAdif(const ExportHeader& header, const std::vector<LoggedContac
     char time[8];
     std::snprintf(time, sizeof time, "%02d%02d", static_cast<int>(c.hour),
                   static_cast<int>(c.minute));
-    adifField(&out, "CALL", c.call);
+    adifField(&out, "CALL", platform::AsciiUpper(c.call));
     adifField(&out, "QSO_DATE", adifDate(contestDate(header.year, c.day)));
     adifField(&out, "TIME_ON", time);
     adifField(&out, "BAND", band ? band->adif : "");
     adifField(&out, "MODE", "CW");
     adifField(&out, "FREQ", freq);
-    adifField(&out, "STATION_CALLSIGN", header.myCall);
+    adifField(&out, "STATION_CALLSIGN", myCall);
     adifField(&out, "CONTEST_ID", kContestId);
     adifField(&out, "STX", std::to_string(c.sentSerial));
     adifField(&out, "SRX", std::to_string(c.hisSerial));

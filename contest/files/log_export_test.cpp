@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "contest/files/export_command.h"
+
 namespace bravik {
 namespace {
 
@@ -127,6 +129,56 @@ TEST(LogExportTest, CabrilloModernSectionsAndChecks) {
             "QSO: 28040 CW 1968-11-19 2107 K3XY          1 A 01 MDC KH6AB         7 B 05 PAC");
 }
 
+TEST(LogExportTest, CallsAreWrittenInUpperCase) {
+  ExportHeader h = header();
+  h.myCall = "k3xy/3";
+  std::vector<LoggedContact> log = {qso(19, 21, 7, 300, 1, 45, "A", "w1abq", " 52", 0)};
+  std::vector<std::string> cabrillo = linesOf(writeCabrillo(h, log));
+  EXPECT_EQ(cabrillo[2], "CALLSIGN: K3XY/3");
+  EXPECT_EQ(cabrillo[8],
+            "QSO: 14040 CW 1968-11-19 2107 K3XY/3        1 A 68 MDC W1ABQ        45 A 52 CT");
+  std::string adif = writeAdif(h, log);
+  EXPECT_NE(adif.find("<CALL:5>W1ABQ "), std::string::npos);
+  EXPECT_NE(adif.find("<STATION_CALLSIGN:6>K3XY/3 "), std::string::npos);
+  EXPECT_EQ(adif.find("k3xy"), std::string::npos);
+}
+
+TEST(LogExportTest, ContactsInSectionsThatNoLongerExistAreCountedOnStandardError) {
+  struct Case {
+    std::vector<int32_t> sections;
+    const char* note;
+  } const kCases[] = {
+      {{0, 14}, ""},
+      {{33},
+       "bravik: 1 contact is in sections that no longer exist (CZ 1): exported under the old "
+       "names, which today's log checkers drop\n"},
+      {{50, 0, 69, 50},
+       "bravik: 3 contacts are in sections that no longer exist (WA 2, ONT 1): "
+       "exported under the old names, which today's log checkers drop\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.note);
+    std::vector<LoggedContact> log;
+    for (int32_t section : c.sections) {
+      int32_t n = static_cast<int32_t>(log.size()) + 1;
+      log.push_back(qso(19, 21, n, 300, n, n, "A", "W1ABQ", " 52", section));
+    }
+    platform::MemoryFileSystem files;
+    std::string save = encodeSaveFile(saveOf(log));
+    std::string side = encodeSideLog(SideLog{"K3XY", " 68", log});
+    files.Bytes("G.DAT").assign(save.begin(), save.end());
+    files.Bytes("G.LOG").assign(side.begin(), side.end());
+    for (const ExportFormatSpec& format : kExportFormats) {
+      ExportRequest request;
+      request.format = &format;
+      request.save_name = "G.DAT";
+      std::string out, err;
+      ASSERT_EQ(exportLog(files, request, &out, &err), 0);
+      EXPECT_EQ(err, c.note);
+    }
+  }
+}
+
 TEST(LogExportTest, DatesCarryPastTheEndOfNovember) {
   EXPECT_EQ(contestDate(1968, 19), "1968-11-19");
   EXPECT_EQ(contestDate(1968, 30), "1968-11-30");
@@ -174,6 +226,9 @@ TEST(LogExportTest, SideLogRoundTripsAndRefusesDamage) {
   std::string error;
   ASSERT_TRUE(decodeSideLog(file, &back, &error)) << error;
   EXPECT_EQ(back, log);
+  // Empty lines after the last contact, as an editor leaves them.
+  ASSERT_TRUE(decodeSideLog(file + "\r\n\r\n", &back, &error)) << error;
+  EXPECT_EQ(back, log);
   SideLog empty{"K3XY/3", " 68", {}};
   ASSERT_TRUE(decodeSideLog(encodeSideLog(empty), &back, &error)) << error;
   EXPECT_EQ(back, empty);
@@ -187,6 +242,7 @@ TEST(LogExportTest, SideLogRoundTripsAndRefusesDamage) {
       file + "19,24,7,300,4,45,\"A\",\"W1ABQ\",\" 52\",7\r\n",
       file + "19,21,7,300,4,0,\"A\",\"W1ABQ\",\" 52\",7\r\n",
       file + "19,21,7,300,4,45,\"A\",\"\",\" 52\",7\r\n",
+      file + "\r\n19,21,7,300,4,45,\"A\",\"W1ABQ\",\" 52\",7\r\n",
   };
   for (const std::string& b : bad) {
     SideLog kept = log;

@@ -122,6 +122,9 @@ bool checkSaveData(const SaveData& d, std::string* error) {
 
 bool decodeSaveFile(std::string_view file, SaveData* out, std::string* error) {
   std::vector<std::string_view> lines = splitFileLines(file);
+  // An editor may leave empty lines after the last one: they hold nothing.
+  while (lines.size() > static_cast<size_t>(kSaveLineCount) && lines.back().empty())
+    lines.pop_back();
   if (lines.size() != static_cast<size_t>(kSaveLineCount)) {
     *error = "the file has " + std::to_string(lines.size()) + " lines, not " +
              std::to_string(kSaveLineCount);

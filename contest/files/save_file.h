@@ -9,7 +9,9 @@
 // a half-read game or an out-of-range value into the program. A failure is
 // reported as false with a one-line reason.
 //
-// The file, lines ended by CR LF (LF alone is accepted on reading); items
+// The file, lines ended by CR LF (on reading, LF alone is accepted, and so
+// are empty lines after the last line and a final end-of-file byte 1Ah, as
+// editors leave them; nothing else may follow); items
 // within a line separated by commas, numbers in plain decimal, strings in
 // double quotes:
 //

@@ -113,9 +113,12 @@ TEST(SaveFileTest, RoundTripsAndAcceptsPlainLineFeeds) {
     ASSERT_TRUE(decodeSaveFile(lf, &from_lf, &error)) << error;
     EXPECT_EQ(from_lf, original);
 
-    SaveData with_eof;
-    ASSERT_TRUE(decodeSaveFile(file + "\x1a", &with_eof, &error)) << error;
-    EXPECT_EQ(with_eof, original);
+    // What editors leave at the end: empty lines, an end-of-file byte.
+    for (std::string tail : {"\x1a", "\r\n", "\r\n\r\n\r\n", "\n\n", "\r\n\x1a", "\n\r\n"}) {
+      SaveData with_tail;
+      ASSERT_TRUE(decodeSaveFile(file + tail, &with_tail, &error)) << error;
+      EXPECT_EQ(with_tail, original);
+    }
   }
 }
 
@@ -148,6 +151,9 @@ TEST(SaveFileTest, RefusesEveryBrokenFileAndKeepsTheGame) {
                                             return p;
                                           }())},
       {"an extra line", good + "0\r\n"},
+      {"a line of blanks after the last", good + "\r\n  \r\n"},
+      {"a line after the end-of-file byte", good + "\x1a\r\n"},
+      {"an empty line and more", good + "\r\n0\r\n"},
       {"a fraction", withLine(good, 1, "2.5,5")},
       {"a word", withLine(good, 1, "two,5")},
       {"too many items", withLine(good, 1, "2,5,0")},

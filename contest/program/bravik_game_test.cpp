@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -348,7 +349,17 @@ TEST(BravikGame, ExportsWriteTheWholeLog) {
 
   GameRun cabrillo = Export(dir.path(), "--cabrillo DADU.DAT");
   ASSERT_EQ(cabrillo.status, 0) << cabrillo.err;
-  EXPECT_EQ(cabrillo.err, "");
+  // Only the note on contacts in sections that no longer exist, counted
+  // from the QSO lines.
+  int gone = 0;
+  for (const std::string& line : Lines(cabrillo.out))
+    gone += line.rfind("QSO:", 0) == 0 &&
+            (line.ends_with(" CZ") || line.ends_with(" WA") || line.ends_with(" ONT"));
+  ASSERT_GT(gone, 0);
+  EXPECT_EQ(cabrillo.err.rfind("bravik: " + std::to_string(gone) + " contacts are in sections", 0),
+            0u)
+      << cabrillo.err;
+  EXPECT_EQ(std::count(cabrillo.err.begin(), cabrillo.err.end(), '\n'), 1);
   EXPECT_EQ(cabrillo.out.find('\x1b'), std::string::npos) << "no screen";
   std::vector<std::string> lines = Lines(cabrillo.out);
   ASSERT_EQ(lines.size(), 9u + qsos);
