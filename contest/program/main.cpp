@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "contest/model/contest_state.h"
 #include "contest/model/random.h"
 #include "contest/program/program_options.h"
+#include "contest/results/game_end.h"
+#include "contest/results/results_command.h"
 #include "contest/screens/screen.h"
 #include "platform/basic_console.h"
 #include "platform/clock.h"
@@ -28,6 +31,20 @@ std::string ProgramDirectory() {
   ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return "";
   return platform::DirectoryOf(std::string(path, static_cast<size_t>(length)));
+}
+
+// A history that cannot be written is told on standard error once the
+// terminal is handed back, where the message can be read.
+std::string& historyFailure() {
+  static std::string message;
+  return message;
+}
+
+void recordGame(const bravik::Contest& contest, const bravik::GameSettings& settings) {
+  platform::Status recorded = bravik::recordGameEnd(contest, settings);
+  if (recorded.ok()) return;
+  historyFailure() = "bravik: the game is not in the history: " + recorded.message() + "\n";
+  std::atexit([] { std::fputs(historyFailure().c_str(), stderr); });
 }
 
 }  // namespace
@@ -70,10 +87,30 @@ int main(int argc, char** argv) {
     return status;
   }
 
+  // The results of past games, likewise without the screen.
+  if (options.mode == bravik::kHistoryMode || options.mode == bravik::kSummaryMode ||
+      options.mode == bravik::kReportMode) {
+    std::string out, err;
+    int status = options.mode == bravik::kHistoryMode
+                     ? bravik::listHistory(platform::PosixFiles(), &out, &err)
+                 : options.mode == bravik::kSummaryMode
+                     ? bravik::summarizeGame(platform::PosixFiles(), options.saveName, &out, &err)
+                     : bravik::reportGame(platform::PosixFiles(), options.saveName, &out, &err);
+    bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+    written = std::fflush(stdout) == 0 && written && !std::ferror(stdout);
+    std::fputs(err.c_str(), stderr);
+    if (!written) {
+      std::fprintf(stderr, "bravik: cannot write to standard output\n");
+      return 1;
+    }
+    return status;
+  }
+
   platform::Clock& clock = platform::SystemClock();
   // The game is seeded once: from --seed, or from the time of day.
-  bravik::SeededRandom random(
-      options.seed.value_or(static_cast<uint64_t>(clock.SecondsSinceMidnight())));
+  bravik::GameSettings settings;
+  settings.seed = options.seed.value_or(static_cast<uint64_t>(clock.SecondsSinceMidnight()));
+  bravik::SeededRandom random(settings.seed);
 
   std::string error;
   std::unique_ptr<platform::Session> session = platform::Session::Create(options.session, &error);
@@ -86,8 +123,9 @@ int main(int argc, char** argv) {
 
   // The end of input ends the game as QRT does.
   session->OnInputEnd(
-      [&contest] {
+      [&contest, &settings] {
         bravik::endOfInput(contest);
+        recordGame(contest, settings);
         contest.console.Locate(platform::kTextRows, 1);
       },
       0);
@@ -99,5 +137,6 @@ int main(int argc, char** argv) {
     paths.push_back(platform::JoinPath(directory, std::string(bravik::kConfigurationName)));
 
   int status = bravik::runContest(contest, paths);
+  if (status == 0) recordGame(contest, settings);
   console.End(status);
 }

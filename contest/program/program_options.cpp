@@ -56,6 +56,24 @@ const Row kExportDetailRows[] = {
      }},
 };
 
+// The results of past games; each option chooses its mode.
+const Row kResultsRows[] = {
+    {{"--history", "", "list the best ten and the last ten games of the history",
+      ModeBit(kHistoryMode), kHistoryMode}},
+    {{"--summary", "FILE", "print a summary of the saved game FILE", ModeBit(kSummaryMode),
+      kSummaryMode},
+     [](std::string_view value, ProgramOptions* options) {
+       options->saveName = value;
+       return Status::Ok();
+     }},
+    {{"--report", "FILE", "write an HTML report of the saved game FILE to standard output",
+      ModeBit(kReportMode), kReportMode},
+     [](std::string_view value, ProgramOptions* options) {
+       options->saveName = value;
+       return Status::Ok();
+     }},
+};
+
 const Row kInformationRows[] = {
     {{"--help", "", "show this text and end", platform::kEveryMode, platform::kNoMode, 'h'},
      [](std::string_view, ProgramOptions* options) {
@@ -72,7 +90,7 @@ const Row kInformationRows[] = {
 
 // The whole table: the game's options, the session's, one row per export
 // format (it chooses the export mode; its value is the save file), the
-// export's details, then --help and --version.
+// export's details, the results of past games, then --help and --version.
 std::vector<Row> optionRows() {
   std::vector<Row> rows(std::begin(kGameRows), std::end(kGameRows));
   for (const Row& row :
@@ -81,6 +99,7 @@ std::vector<Row> optionRows() {
   for (const ExportFormatSpec& format : kExportFormats)
     rows.push_back({{format.option, "FILE", format.help, kExportModes, kExportMode}});
   rows.insert(rows.end(), std::begin(kExportDetailRows), std::end(kExportDetailRows));
+  rows.insert(rows.end(), std::begin(kResultsRows), std::end(kResultsRows));
   rows.insert(rows.end(), std::begin(kInformationRows), std::end(kInformationRows));
   return rows;
 }
@@ -117,6 +136,7 @@ std::string usageText() {
          "       bravik " +
          exports +
          " [--year N] [--call CALL] [--check NN]\n"
+         "       bravik --history | --summary FILE | --report FILE\n"
          "A November Sweepstakes contest simulator for an 80 x 25 terminal.\n\n"
          "Options:\n" +
          platform::OptionHelp(platform::SpecsOf<ProgramOptions>(rows)) +

@@ -2,9 +2,10 @@
 // one table: the game's options, the session options of a scripted run
 // (--keys, --dump, --dump-attrs) and one row per export format.
 //
-// The program runs in one of three modes: the game on the terminal (the
-// default), the game on a key script (--keys), or an export (one of the
-// export options). An option that has no effect in the mode chosen is a
+// The program runs in one of six modes: the game on the terminal (the
+// default), the game on a key script (--keys), an export (one of the
+// export options), or one of the results of past games (--history,
+// --summary, --report). An option that has no effect in the mode chosen is a
 // usage error, as is any operand: bravik takes none.
 #ifndef CONTEST_PROGRAM_PROGRAM_OPTIONS_H_
 #define CONTEST_PROGRAM_PROGRAM_OPTIONS_H_
@@ -20,7 +21,7 @@
 
 namespace bravik {
 
-enum ProgramMode { kPlayMode, kScriptedMode, kExportMode };
+enum ProgramMode { kPlayMode, kScriptedMode, kExportMode, kHistoryMode, kSummaryMode, kReportMode };
 
 struct ProgramOptions {
   ProgramMode mode = kPlayMode;
@@ -32,7 +33,7 @@ struct ProgramOptions {
   // year of the exported dates) and, for a save without its .LOG, --call
   // CALL and --check NN (text form " 68").
   const ExportFormatSpec* exportFormat = nullptr;
-  std::string saveName;
+  std::string saveName;  // also of --summary FILE and --report FILE
   std::optional<int> year;
   std::string call;
   std::string check;
