@@ -123,6 +123,7 @@ void pairSavedFields(Save& d, Game& contest, Copy copy) {
   auto& s = contest.state;
   copy(d.dupCount, s.dupCount);
   copy(d.lidCount, s.lidCount);
+  // The file keeps 0 and 1 for a section, the game a bool.
   for (int k = 0; k < kSectionCount; ++k) copy(d.sectionWorked[k], contest.sectionWorked[k]);
   for (int i = 0; i < kStationCount; ++i) copy(d.stationCode[i], contest.stations.stationCode[i]);
   copy(d.gmtDay, s.gmtDay);

@@ -154,7 +154,9 @@ constexpr int kRegionOfSection[kSectionCount] = {
     10, 10, 10,                         // 72-74 AB, BC, NWT
 };
 
-void MessageLine(Contest& contest, const std::string& text) {
+// One line of what is heard on the band, at the message column in the
+// colours already set; the text is shown as text.
+void PrintBandLine(Contest& contest, const std::string& text) {
   moveToMessageColumn(contest);
   contest.console.PrintText(text);
   contest.console.NewLine();
@@ -176,8 +178,8 @@ void PhonePatch(Contest& contest) {
   } else {
     city = r.Uniform() > 0.3 ? "WASHINGTON DC" : "MIAMI";
   }
-  MessageLine(contest, "THIS IS " + station + " LOOKING FOR A PHONE PATCH");
-  MessageLine(contest, "INTO " + city);
+  PrintBandLine(contest, "THIS IS " + station + " LOOKING FOR A PHONE PATCH");
+  PrintBandLine(contest, "INTO " + city);
 }
 
 void Broadcast(Contest& contest) {
@@ -186,14 +188,14 @@ void Broadcast(Contest& contest) {
   RandomSource& r = contest.random;
   int k = RandomInt(r, 4);
   std::string lead = r.Uniform() > 0.5 ? "THIS IS " : "YOU ARE LISTENING TO ";
-  MessageLine(contest, lead + std::string(kStations[k]));
+  PrintBandLine(contest, lead + std::string(kStations[k]));
   if (r.Uniform() < 0.2) {
-    MessageLine(contest, "THIS IS RADIO NEWSREEL");
+    PrintBandLine(contest, "THIS IS RADIO NEWSREEL");
   } else if (r.Uniform() > 0.5) {
-    MessageLine(contest, "A NEWS BROADCAST FOLLOWS");
+    PrintBandLine(contest, "A NEWS BROADCAST FOLLOWS");
   } else if (r.Uniform() <= 0.5) {
-    MessageLine(contest, "YOU HAVE BEEN LISTENING");
-    MessageLine(contest, "TO A COMMENTARY ON THE NEWS");
+    PrintBandLine(contest, "YOU HAVE BEEN LISTENING");
+    PrintBandLine(contest, "TO A COMMENTARY ON THE NEWS");
   }
 }
 
@@ -303,7 +305,7 @@ std::string makeRandomCall(Contest& contest) {
   // worked: the WORKED list, CHECK and a later dupe must name the station
   // that was logged, not an invented one.
   StationList& stations = contest.stations;
-  if (contest.state.currentStation != kLastStation && stations.stationCode[kLastStation] <= 74)
+  if (contest.state.currentStation != kLastStation && !stations.isWorked(kLastStation))
     stations.stationCall[kLastStation] = call;
   return call;
 }
@@ -311,27 +313,27 @@ std::string makeRandomCall(Contest& contest) {
 void printCqLines(Contest& contest) {
   const std::string& call = contest.stations.stationCall[contest.state.currentStation];
   int n = RandomInt(contest.random, 3);
-  for (int i = 0; i <= n; ++i) MessageLine(contest, "CQ CQ CQ DE " + call);
-  MessageLine(contest, "");
+  for (int i = 0; i <= n; ++i) PrintBandLine(contest, "CQ CQ CQ DE " + call);
+  PrintBandLine(contest, "");
 }
 
 Flow cqCommand(Contest& contest) {
   ContestState& s = contest.state;
-  s.callingCq = 1;
+  s.callingCq = true;
   // The previous station's copied exchange must not carry over to the next.
   resetExchange(s);
-  s.contactState = 0;
+  s.contactState = ContactState::kNone;
   if (!searchStation(contest, 24)) return Flow::kMainLoop;
   setColours(contest, contest.colours.messageColours);
   RandomSource& r = contest.random;
   if (r.Uniform() < 0.1) {
-    MessageLine(contest, "FREQUENCY IS IN USE OM");
+    PrintBandLine(contest, "FREQUENCY IS IN USE OM");
     return Flow::kMainLoop;
   }
   bool qrm = r.Uniform() < 0.1;
   if (!qrm) qrm = s.currentBand == 400 && s.gmtHour >= 20 && r.Uniform() > 0.5;
   if (qrm) {
-    MessageLine(contest, std::string(kNoiseText) + " QRM " + std::string(kNoiseText));
+    PrintBandLine(contest, std::string(kNoiseText) + " QRM " + std::string(kNoiseText));
     return Flow::kMainLoop;
   }
   stationAnswers(contest, 1);
@@ -351,32 +353,34 @@ Flow tuneCommand(Contest& contest) {
     return Flow::kMainLoop;
   }
   resetExchange(s);
-  s.contactState = 0;
+  s.contactState = ContactState::kNone;
   if (!searchStation(contest, 26)) return Flow::kMainLoop;
   // A search whose last station was heard but not taken reports it without
   // building its exchange; the station shown must not send (to another
   // caller or to the operator) the exchange of the one before. Building
   // draws no random number.
   buildHisExchange(contest);
-  s.received[2] = 1;
-  s.contactState = 2 + RandomInt(r, 3);
+  s.markReceived(Received::kCall);
+  constexpr ContactState kHeardDoing[] = {ContactState::kCallingCq, ContactState::kWorkingOther,
+                                          ContactState::kAskingQrz};
+  s.contactState = kHeardDoing[RandomInt(r, 3)];
   const std::string& call = contest.stations.stationCall[s.currentStation];
   switch (s.contactState) {
-    case 2:
+    case ContactState::kCallingCq:
       printCqLines(contest);
       break;
-    case 3: {
+    case ContactState::kWorkingOther: {
       std::string other = makeRandomCall(contest);
-      MessageLine(contest, other + " DE " + call);
+      PrintBandLine(contest, other + " DE " + call);
       if (r.Uniform() > 0.5) break;
-      s.hisSerialKnown = 1;
+      s.hisSerialKnown = true;
       newHisSerial(contest);
       buildHisExchange(contest);
       sendHisExchange(contest, other);
       break;
     }
     default:
-      MessageLine(contest, "QRZ DE " + call);
+      PrintBandLine(contest, "QRZ DE " + call);
       break;
   }
   return Flow::kMainLoop;

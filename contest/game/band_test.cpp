@@ -166,7 +166,7 @@ TEST(BandCommand, SameBandKeepsTheExchangeAnotherResetsIt) {
   ContestState& s = t.state();
   s.currentBand = 300;
   s.bandName = "20";
-  s.contactState = 1;
+  s.contactState = ContactState::kInContact;
   s.received.fill(1);
   s.reportSent = 1;
   bandCommand(t.contest());
@@ -175,9 +175,9 @@ TEST(BandCommand, SameBandKeepsTheExchangeAnotherResetsIt) {
   bandCommand(t.contest());
   EXPECT_EQ(s.currentBand, 400);
   EXPECT_EQ(s.bandName, "40");
-  EXPECT_EQ(s.received, (std::array<int, 8>{}));
+  EXPECT_EQ(s.received, (std::array<bool, 8>{}));
   EXPECT_EQ(s.reportSent, 0);
-  EXPECT_EQ(s.contactState, 1);  // a band change leaves the contact state
+  EXPECT_EQ(s.contactState, ContactState::kInContact);  // a band change leaves the contact state
 }
 
 TEST_F(BandTest, PickStationStaysInTheList) {
@@ -221,15 +221,15 @@ TEST_F(BandTest, CqStartsFromAClearExchange) {
     ContestState& s = t_.state();
     s.received.fill(1);
     s.reportSent = 1;
-    s.contactState = 1;
+    s.contactState = ContactState::kInContact;
     cqCommand(t_.contest());
     EXPECT_EQ(s.callingCq, 1);
     EXPECT_EQ(s.reportSent, 0);
-    if (s.contactState == 0) {
+    if (s.contactState == ContactState::kNone) {
       // No station answered: nothing of the previous one is left copied.
       for (int flag : s.received) EXPECT_EQ(flag, 0);
     } else {
-      EXPECT_EQ(s.contactState, 1);
+      EXPECT_EQ(s.contactState, ContactState::kInContact);
       EXPECT_EQ(s.received[2], 1);
     }
   }
@@ -237,15 +237,17 @@ TEST_F(BandTest, CqStartsFromAClearExchange) {
 
 TEST_F(BandTest, TuneFindsStationsInStatesTwoToFour) {
   Tune(300, 14);
-  std::set<int> states;
+  std::set<ContactState> states;
   for (int i = 0; i < 300; ++i) {
     tuneCommand(t_.contest());
     states.insert(t_.state().contactState);
-    if (t_.state().contactState != 0) {
+    if (t_.state().contactState != ContactState::kNone) {
       EXPECT_EQ(t_.state().received[2], 1);
     }
   }
-  EXPECT_EQ(states, (std::set<int>{0, 2, 3, 4}));
+  EXPECT_EQ(states,
+            (std::set<ContactState>{ContactState::kNone, ContactState::kCallingCq,
+                                    ContactState::kWorkingOther, ContactState::kAskingQrz}));
 }
 
 TEST(TuneCommand, AStationHeardOnTheLastTryCarriesItsOwnExchange) {
@@ -266,7 +268,7 @@ TEST(TuneCommand, AStationHeardOnTheLastTryCarriesItsOwnExchange) {
   s.gmtHour = 14;
   s.hisFields = {" 7", "A", "W1OLD", "CK", " 52", "CT"};  // the station before
   tuneCommand(t.contest());
-  ASSERT_EQ(s.contactState, 4);
+  ASSERT_EQ(s.contactState, ContactState::kAskingQrz);
   EXPECT_EQ(s.currentStation, 0);
   // What it sends next (to another caller, or to the operator) is its own.
   EXPECT_EQ(s.hisFields[2], t.contest().stations.stationCall[0]);
@@ -376,7 +378,7 @@ TEST(BandInterference, TextsOfCqAndTune) {
       }
     }
     if (!c.cq) {
-      EXPECT_EQ(t.state().contactState, 0);
+      EXPECT_EQ(t.state().contactState, ContactState::kNone);
     }
   }
 }

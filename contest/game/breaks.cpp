@@ -141,7 +141,7 @@ Flow antennaFailure(Contest& contest) {
 Flow takeOffAir(Contest& contest, int hours, int minutes) {
   addOffTime(contest.state, hours, minutes);
   resetExchange(contest.state);
-  contest.state.contactState = 0;
+  contest.state.contactState = ContactState::kNone;
   return Flow::kMainLoop;
 }
 

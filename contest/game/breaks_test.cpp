@@ -29,7 +29,7 @@ struct BreakRun {
     EXPECT_TRUE(t.LoadShipped());
     t.state().currentBand = 300;
     t.state().bandName = "20";
-    t.state().contactState = 1;
+    t.state().contactState = ContactState::kInContact;
     t.state().reportSent = 1;
     t.state().received.fill(1);
     redrawScreen(t.contest());
@@ -45,7 +45,7 @@ TEST(BreakTest, FifteenMinutesIsTheLeast) {
   EXPECT_EQ(run.flow, Flow::kMainLoop);
   EXPECT_EQ(run.t.state().lidCount, 1);
   EXPECT_EQ(ClockOf(run.t.state()), (Clock{19, 21, 15, 0, 0}));
-  EXPECT_EQ(run.t.state().contactState, 0);
+  EXPECT_EQ(run.t.state().contactState, ContactState::kNone);
   EXPECT_EQ(run.t.state().reportSent, 0);
   EXPECT_EQ(run.t.state().received[3], 0);
   // Both lines of the refusal stay in the message window.
@@ -59,7 +59,7 @@ TEST(BreakTest, NothingBreakCostsNothing) {
   EXPECT_EQ(run.flow, Flow::kMainLoop);
   EXPECT_EQ(ClockOf(run.t.state()), (Clock{19, 21, 0, 0, 0}));
   EXPECT_EQ(run.t.state().lidCount, 0);
-  EXPECT_EQ(run.t.state().contactState, 1);
+  EXPECT_EQ(run.t.state().contactState, ContactState::kInContact);
 }
 
 TEST(BreakTest, LongBreaksAreQuestioned) {

@@ -223,7 +223,7 @@ Flow workedCommand(Contest& contest) {
   console.Cls();
   int count = 0;
   for (int i = 0; i <= kLastStation; ++i) {
-    if (contest.stations.stationCode[i] <= 74) continue;
+    if (!contest.stations.isWorked(i)) continue;
     console.PrintText(contest.stations.stationCall[i]);
     console.PrintNumber(contest.stations.stationCode[i]);
     console.NextZone();
@@ -240,7 +240,7 @@ Flow debugCommand(Contest& contest) {
   for (int i = 0; i <= kLastStation; ++i) {
     console.PrintText(contest.stations.stationCall[i]);
     console.PrintNumber(contest.stations.stationCode[i]);
-    if (contest.stations.stationCode[i] > 74) {
+    if (contest.stations.isWorked(i)) {
       console.Print("*");
       ++count;
     }

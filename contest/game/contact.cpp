@@ -51,8 +51,8 @@ std::string otherCaller(const Contest& contest) {
 }  // namespace
 
 void resetExchange(ContestState& state) {
-  state.reportSent = 0;
-  state.received.fill(0);
+  state.reportSent = false;
+  state.received.fill(false);
 }
 
 void newHisSerial(Contest& contest) {
@@ -68,30 +68,33 @@ void buildHisExchange(Contest& contest) {
     size_t at = kKeyboardLetters.find(c.back());
     if (at != std::string_view::npos) p = static_cast<int>(at) + 1;
   }
-  s.hisFields[1] = p <= 11 ? "A" : "B";
+  s.hisField(ExchangePart::kPrecedence) = p <= 11 ? "A" : "B";
   int v = 0;
   for (size_t i = c.size() >= 3 ? c.size() - 3 : 0; i < c.size(); ++i)
     v += static_cast<unsigned char>(c[i]);
   // INT rounds down, also below zero (a call ending in "!!!" has the check -8).
-  s.hisFields[4] = platform::BasicConsole::NumberText(static_cast<long>(std::floor(v / 2.0 - 57)));
-  s.hisFields[0] = platform::BasicConsole::NumberText(s.hisSerial);
-  s.hisFields[2] = c;
-  s.hisFields[3] = "CK";
-  s.hisFields[5] = std::string(kSectionNames[contest.stations.stationCode[s.currentStation] % 100]);
+  s.hisField(ExchangePart::kCheck) =
+      platform::BasicConsole::NumberText(static_cast<long>(std::floor(v / 2.0 - 57)));
+  s.hisField(ExchangePart::kSerial) = platform::BasicConsole::NumberText(s.hisSerial);
+  s.hisField(ExchangePart::kCall) = c;
+  s.hisField(ExchangePart::kCk) = "CK";
+  s.hisField(ExchangePart::kSection) =
+      std::string(kSectionNames[contest.stations.stationCode[s.currentStation] % 100]);
 }
 
 void sendHisExchange(Contest& contest, const std::string& addressee) {
   ContestState& s = contest.state;
-  s.hisFields[0] = platform::BasicConsole::NumberText(s.hisSerial);
-  s.received[7] = 1;
+  s.hisField(ExchangePart::kSerial) = platform::BasicConsole::NumberText(s.hisSerial);
+  s.markReceived(Received::kHisExchange);
   moveToMessageColumn(contest);
   contest.console.PrintText(addressee);
   contest.console.Print(" UR");
-  for (int k = 0; k <= 5; ++k) {
-    if (s.received[k] == 1 || contest.random.Uniform() >= 0.1) {
-      s.received[k] = 1;
+  for (int k = 0; k < kExchangeParts; ++k) {
+    const ExchangePart part = static_cast<ExchangePart>(k);
+    if (s.hasReceived(copiedFlag(part)) || contest.random.Uniform() >= 0.1) {
+      s.markReceived(copiedFlag(part));
       contest.console.Print(" ");
-      contest.console.PrintText(s.hisFields[k]);
+      contest.console.PrintText(s.hisField(part));
     } else {
       contest.console.Print(kNoiseText);
     }
@@ -101,15 +104,15 @@ void sendHisExchange(Contest& contest, const std::string& addressee) {
 
 void stationAnswers(Contest& contest, int fromStep) {
   ContestState& s = contest.state;
-  if (fromStep <= 1 && s.hisSerialKnown == 0) newHisSerial(contest);
-  if (s.hisSerialKnown == 1 && s.contactState == 1) ++s.hisSerial;
+  if (fromStep <= 1 && !s.hisSerialKnown) newHisSerial(contest);
+  if (s.hisSerialKnown && s.contactState == ContactState::kInContact) ++s.hisSerial;
   buildHisExchange(contest);
-  s.contactState = 1;
+  s.contactState = ContactState::kInContact;
   messageLine(contest, s.myCall + " DE " + contest.stations.stationCall[s.currentStation]);
-  s.received[2] = 1;
-  bool worked = contest.stations.stationCode[s.currentStation] > 74;
-  if (worked && s.callingCq == 1 && contest.random.Uniform() < 0.2) return;
-  if (!(worked && s.callingCq == 1)) {
+  s.markReceived(Received::kCall);
+  bool worked = contest.stations.isWorked(s.currentStation);
+  if (worked && s.callingCq && contest.random.Uniform() < 0.2) return;
+  if (!(worked && s.callingCq)) {
     if (worked && contest.random.Uniform() > 0.5) {
       messageLine(contest, "WE'VE WORKED OM !");
       return;
@@ -122,52 +125,52 @@ void stationAnswers(Contest& contest, int fromStep) {
 Flow callCommand(Contest& contest) {
   ContestState& s = contest.state;
   RandomSource& random = contest.random;
-  s.callingCq = 0;
+  s.callingCq = false;
   const std::string& his_call = contest.stations.stationCall[s.currentStation];
   switch (s.contactState) {
-    case 0:
+    case ContactState::kNone:
       alertLine(contest, "CALL WHOM ?\a");
       alertLine(contest, "TRY TUNING OR PUT OUT A CQ");
       break;
-    case 1:
-      if (s.received[7] == 0 && random.Uniform() > 0.5) {
+    case ContactState::kInContact:
+      if (!s.hasReceived(Received::kHisExchange) && random.Uniform() > 0.5) {
         sendHisExchange(contest, s.myCall);
       } else {
         alertLine(contest, "TRY SEND OR REPEAT, DON'T WASTE TIME\a");
       }
       break;
-    case 2:  // it was calling CQ
+    case ContactState::kCallingCq:
       if (random.Uniform() > 0.5) {
         messageLine(contest, "QRZ DE " + his_call);
       } else if (random.Uniform() < 0.1) {
-        s.contactState = 3;
+        s.contactState = ContactState::kWorkingOther;
         printCqLines(contest);
       } else {
-        s.contactState = 1;
+        s.contactState = ContactState::kInContact;
         stationAnswers(contest, 1);
       }
       break;
-    case 3:  // it was in contact with someone else
+    case ContactState::kWorkingOther:
       if (random.Uniform() > 0.5) {
         printCqLines(contest);
       } else if (random.Uniform() > 0.5) {
-        s.contactState = 2;
+        s.contactState = ContactState::kCallingCq;
         messageLine(contest, "QRZ DE " + his_call);
       } else {
-        s.contactState = 1;
+        s.contactState = ContactState::kInContact;
         stationAnswers(contest, 1);
       }
       break;
-    case 4:  // it was asking QRZ
+    case ContactState::kAskingQrz:
       if (random.Uniform() > 0.5) {
         std::string other = makeRandomCall(contest);
         sendHisExchange(contest, other);
         ++s.hisSerial;
-        s.hisSerialKnown = 1;
-      } else if (s.hisSerialKnown == 1 && random.Uniform() > 0.5) {
+        s.hisSerialKnown = true;
+      } else if (s.hisSerialKnown && random.Uniform() > 0.5) {
         stationAnswers(contest, 2);
       } else if (random.Uniform() > 0.5) {
-        s.contactState = 2;
+        s.contactState = ContactState::kCallingCq;
         messageLine(contest, "QRZ DE " + his_call);
       } else if (random.Uniform() < 0.5) {
         messageLine(contest, "PLEASE, I'M IN QSO");
@@ -182,25 +185,26 @@ Flow callCommand(Contest& contest) {
 Flow sendCommand(Contest& contest) {
   ContestState& s = contest.state;
   setColours(contest, contest.colours.alertColours);
-  if (s.received[2] == 0 || s.contactState == 0) {
+  if (!s.hasReceived(Received::kCall) || s.contactState == ContactState::kNone) {
     printLine(contest, "\aTO WHOM");
     return Flow::kMainLoop;
   }
-  if (s.contactState != 1) {
+  if (s.contactState != ContactState::kInContact) {
     printLine(contest, "TUT TUT-CALL HIM FIRST\a");
     return Flow::kMainLoop;
   }
   setColours(contest, contest.colours.messageColours);
-  printLine(contest, s.hisFields[2] + " UR" + platform::BasicConsole::PrintForm(s.nextQso) +
-                         "A DE " + s.myCall + " CK " + s.myCheck + " MD K");
+  printLine(contest, s.hisField(ExchangePart::kCall) + " UR" +
+                         platform::BasicConsole::PrintForm(s.nextQso) + "A DE " + s.myCall +
+                         " CK " + s.myCheck + " MD K");
   if (contest.random.Uniform() < 0.1) {
     printLine(contest,
               s.myCall + " PLEASE REPEAT DE " + contest.stations.stationCall[s.currentStation]);
     return Flow::kMainLoop;
   }
-  s.reportSent = 1;
-  s.received[6] = 1;
-  if (s.received[7] == 1) {
+  s.reportSent = true;
+  s.markReceived(Received::kMyExchange);
+  if (s.hasReceived(Received::kHisExchange)) {
     printLine(contest, "QSL");
     return Flow::kMainLoop;
   }
@@ -213,10 +217,10 @@ Flow sendCommand(Contest& contest) {
 
 Flow qslCommand(Contest& contest) {
   ContestState& s = contest.state;
-  if (s.received[7] == 1) {
+  if (s.hasReceived(Received::kHisExchange)) {
     messageLine(contest, "73, SEE YOU LATER");
   } else if (contest.random.Uniform() > 0.1) {
-    s.received[7] = 1;
+    s.markReceived(Received::kHisExchange);
     messageLine(contest, "ROGER");
   } else if (contest.random.Uniform() >= 0.1) {
     messageLine(contest, "DO YOU QSL ?");
@@ -226,7 +230,7 @@ Flow qslCommand(Contest& contest) {
 
 Flow repeatCommand(Contest& contest) {
   ContestState& s = contest.state;
-  if (s.contactState != 1) {
+  if (s.contactState != ContactState::kInContact) {
     alertLine(contest, "CALL HIM FIRST\a");
   } else if (contest.random.Uniform() > 0.1) {
     setColours(contest, contest.colours.messageColours);
@@ -240,23 +244,21 @@ Flow repeatCommand(Contest& contest) {
 Flow logCommand(Contest& contest) {
   ContestState& s = contest.state;
   int& code = contest.stations.stationCode[s.currentStation];
-  if (code > 74) {
+  if (StationList::isWorkedCode(code)) {
     alertLine(contest, "\aIN THE LOG ALREADY");
     countDuplicate(s);
     return Flow::kMainLoop;
   }
-  if (s.reportSent == 0) {
+  if (!s.reportSent) {
     alertLine(contest, "\aSEND HIM HIS REPORT FIRST");
     countLid(s);
     return Flow::kCommandPrompt;
   }
-  for (int flag : s.received) {
-    if (flag == 0) {
-      ruleViolation(contest, 1);
-      return Flow::kMainLoop;
-    }
+  if (!s.exchangeComplete()) {
+    ruleViolation(contest, 1);
+    return Flow::kMainLoop;
   }
-  s.hisSerialKnown = 0;
+  s.hisSerialKnown = false;
   int section = code;
   int serial_sent = s.nextQso;
   ++s.nextQso;
@@ -265,7 +267,7 @@ Flow logCommand(Contest& contest) {
   markSectionWorked(contest, section);
   code += s.currentBand;
   resetExchange(s);
-  s.contactState = 0;
+  s.contactState = ContactState::kNone;
   drawStatusBox(contest);
   drawMessageWindow(contest);
   return afterContact(contest);
@@ -274,14 +276,14 @@ Flow logCommand(Contest& contest) {
 Flow checkCommand(Contest& contest) {
   ContestState& s = contest.state;
   int code = contest.stations.stationCode[s.currentStation];
-  if (s.received[2] == 0 && s.received[5] == 0) {
+  if (!s.hasReceived(Received::kCall) && !s.hasReceived(Received::kSection)) {
     alertLine(contest, "CHECK WHAT");
   } else if (code >= 100) {
     const BandRow* band = bandOfCode(code / 100 * 100);
     std::string_view name = band != nullptr ? band->name : std::string_view();
     alertLine(contest,
               contest.stations.stationCall[s.currentStation] + " WORKED ON " + std::string(name));
-  } else if (s.received[5] != 1) {
+  } else if (!s.hasReceived(Received::kSection)) {
     alertLine(contest, "NOT WORKED YET");
   } else {
     alertLine(contest, std::string("SECTION ") +
@@ -293,7 +295,7 @@ Flow checkCommand(Contest& contest) {
 Flow duplicateCommand(Contest& contest) {
   if (contest.random.Uniform() < 0.1) return Flow::kMainLoop;
   if (contest.random.Uniform() > 0.5) messageLine(contest, "SORRY");
-  contest.state.contactState = 0;
+  contest.state.contactState = ContactState::kNone;
   return afterContact(contest);
 }
 
@@ -306,9 +308,9 @@ void makeLogEntry(Contest& contest, int section, int serialSent) {
   c.band = s.currentBand;
   c.sentSerial = serialSent;
   c.hisSerial = s.hisSerial;
-  c.precedence = s.hisFields[1];
+  c.precedence = s.hisField(ExchangePart::kPrecedence);
   c.call = contest.stations.stationCall[s.currentStation];
-  c.check = s.hisFields[4];
+  c.check = s.hisField(ExchangePart::kCheck);
   c.section = section;
   LogLines& log = contest.log;
   log.lastEntry = formatLogEntry(c, kSectionNames[section]);
@@ -330,7 +332,7 @@ void ruleViolation(Contest& contest, int kind) {
 }
 
 Flow afterContact(Contest& contest) {
-  bool again = contest.state.callingCq == 1 && contest.random.Uniform() > 0.5;
+  bool again = contest.state.callingCq && contest.random.Uniform() > 0.5;
   if (!again) again = contest.random.Uniform() < 0.1;
   if (again) return cqCommand(contest);
   return Flow::kMainLoop;

@@ -13,7 +13,7 @@ namespace bravik {
 // The text shown for a garbled word.
 constexpr std::string_view kNoiseText = " !#*";
 
-// reportSent = 0 and all eight received flags 0.
+// reportSent and all eight received flags false.
 void resetExchange(ContestState& state);
 // hisSerial = INT(1.2 x nextQso x random) + 1.
 void newHisSerial(Contest& contest);

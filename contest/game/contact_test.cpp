@@ -29,7 +29,7 @@ class ContactTest : public ::testing::Test {
     t_.contest().stations.stationCall[index] = call;
     t_.contest().stations.stationCode[index] = section;
     t_.state().currentStation = index;
-    t_.state().contactState = 1;
+    t_.state().contactState = ContactState::kInContact;
     t_.state().received[2] = 1;  // his call, as when he answered
     t_.state().hisSerial = 45;
     buildHisExchange(t_.contest());
@@ -74,7 +74,7 @@ TEST_F(ContactTest, ValidLogWritesTheEntryAndMarksEverything) {
   EXPECT_EQ(logCommand(t_.contest()), Flow::kMainLoop);  // the fallback 0.99 goes on
   ContestState& s = t_.state();
   EXPECT_EQ(s.nextQso, 2);
-  EXPECT_EQ(s.contactState, 0);
+  EXPECT_EQ(s.contactState, ContactState::kNone);
   EXPECT_EQ(s.reportSent, 0);
   EXPECT_EQ(s.hisSerialKnown, 0);
   EXPECT_EQ(t_.contest().stations.stationCode[100], 300);
@@ -167,7 +167,7 @@ TEST_F(ContactTest, SendRefusedWithoutAContact) {
   EXPECT_EQ(sendCommand(t_.contest()), Flow::kMainLoop);
   EXPECT_EQ(Message(0), "TO WHOM");
   t_.state().received[2] = 1;
-  t_.state().contactState = 2;
+  t_.state().contactState = ContactState::kCallingCq;
   drawMessageWindow(t_.contest());
   EXPECT_EQ(sendCommand(t_.contest()), Flow::kMainLoop);
   EXPECT_EQ(Message(0), "TUT TUT-CALL HIM FIRST");
@@ -259,7 +259,7 @@ TEST_F(DuplicateTest, DuplicateEndsTheContactWithoutCheckingTheLog) {
   Complete();
   EXPECT_EQ(duplicateCommand(t_.contest()), Flow::kMainLoop);
   EXPECT_EQ(Message(0), "SORRY");
-  EXPECT_EQ(t_.state().contactState, 0);
+  EXPECT_EQ(t_.state().contactState, ContactState::kNone);
   EXPECT_EQ(t_.state().reportSent, 1);  // the flags stay
   EXPECT_EQ(t_.state().dupCount, 0);
 }
@@ -274,11 +274,11 @@ class CarriedSerialTest : public ContactTest {
 TEST_F(CarriedSerialTest, OverheardSerialCarriesOverPlusOne) {
   InContact(200, "W1ABC", 0);
   ContestState& s = t_.state();
-  s.contactState = 3;  // heard working someone else, serial 40 overheard
+  s.contactState = ContactState::kWorkingOther;  // heard working someone else, serial 40 overheard
   s.hisSerialKnown = 1;
   s.hisSerial = 40;
   EXPECT_EQ(callCommand(t_.contest()), Flow::kMainLoop);
-  EXPECT_EQ(s.contactState, 1);
+  EXPECT_EQ(s.contactState, ContactState::kInContact);
   EXPECT_EQ(s.hisSerial, 41);
   EXPECT_EQ(Message(0), "K3XY DE W1ABC");
   EXPECT_EQ(Message(1), "K3XY UR  41 B W1ABC CK  42 CT");

@@ -78,12 +78,13 @@ TEST_F(SaveRestoreTest, RestoreBringsBackTheGameAndItsWholeLog) {
   t_.state().gmtDay = 20;
   t_.contest().sectionWorked[70] = 1;
   makeLogEntry(t_.contest(), 70, 4);
-  t_.state().contactState = 3;
+  t_.state().contactState = ContactState::kWorkingOther;
 
   ASSERT_TRUE(readGame(t_.contest(), "G1.SAV"));
   EXPECT_EQ(saveDataOf(t_.contest()), saved);
   EXPECT_EQ(t_.contest().log.contacts, log);
-  EXPECT_EQ(t_.state().contactState, 3);  // the contact in progress is not saved
+  EXPECT_EQ(t_.state().contactState,
+            ContactState::kWorkingOther);  // the contact in progress is not saved
   EXPECT_EQ(t_.state().myCall, "K3XY");
 
   redrawScreen(t_.contest());

@@ -34,30 +34,75 @@ constexpr int kCommandRow = 23;       // the command line; the status line is be
 constexpr int kStatusBoxRow = 19;     // top row of the STATUS box
 constexpr int kStatusBoxColumn = 47;  // left column of the STATUS box
 
+// What the station in contact (currentStation) is doing.
+enum class ContactState {
+  kNone,          // no station in contact
+  kInContact,     // it answered the operator: the exchange goes on
+  kCallingCq,     // heard calling CQ
+  kWorkingOther,  // heard in contact with someone else
+  kAskingQrz,     // heard asking QRZ
+};
+
+// The parts of his exchange in the order he sends them: the indices of
+// ContestState::hisFields.
+enum class ExchangePart { kSerial, kPrecedence, kCall, kCk, kCheck, kSection };
+constexpr int kExchangeParts = 6;
+
+// The flags of ContestState::received: one per part of his exchange, copied
+// by the operator, then two for the contact as a whole.
+enum class Received {
+  kSerial,
+  kPrecedence,
+  kCall,
+  kCk,
+  kCheck,
+  kSection,
+  kMyExchange,   // he copied the operator's exchange (SEND got through)
+  kHisExchange,  // he has sent his exchange (or answered QSL with ROGER)
+};
+constexpr int kReceivedFlags = 8;
+
+// The flag that says part `part` of his exchange was copied.
+constexpr Received copiedFlag(ExchangePart part) { return static_cast<Received>(part); }
+
 struct ContestState {
-  std::string myCall;                    // the operator's call as sent in the exchange
-  std::string myCheck;                   // text form of (year first licensed - 1900): " 68"
-  int nextQso = 1;                       // serial of the next contact; logged = nextQso - 1
-  int gmtDay = 19;                       // day of November of the contest clock
-  int gmtHour = 21;                      // 0-23
-  int gmtMinute = 0;                     // 0-59
-  int elapsedHours = 0;                  // operating time
-  int elapsedMinutes = 0;                // 0-59
-  double secondsCarry = 0;               // seconds of operating time not yet a minute
-  int currentBand = 0;                   // band code 100-500, 0 before the first BAND
-  std::string bandName;                  // "10", "15", "20", "40", "80"; empty before
-  int contactState = 0;                  // 0-4, the state of the contact
-  int currentStation = 0;                // index into the station list
-  int callingCq = 0;                     // 1 while calling CQ rather than answering
-  int hisSerial = 1;                     // the serial the current station sends
-  int hisSerialKnown = 0;                // 1 when hisSerial belongs to the current station
-  int reportSent = 0;                    // 1 once the operator's exchange got through
-  std::array<int, 8> received{};         // which parts of his exchange were copied
-  std::array<std::string, 6> hisFields;  // serial, precedence, call, "CK", check, section
-  int dupCount = 0;                      // "C-DUPS"
-  int lidCount = 0;                      // "C-LID"
-  int tenMetreZone = 0;                  // 0-5, where the 10 metre band is open to
-  int softKeyPage = 0;                   // 0 or 1
+  std::string myCall;       // the operator's call as sent in the exchange
+  std::string myCheck;      // text form of (year first licensed - 1900): " 68"
+  int nextQso = 1;          // serial of the next contact; logged = nextQso - 1
+  int gmtDay = 19;          // day of November of the contest clock
+  int gmtHour = 21;         // 0-23
+  int gmtMinute = 0;        // 0-59
+  int elapsedHours = 0;     // operating time
+  int elapsedMinutes = 0;   // 0-59
+  double secondsCarry = 0;  // seconds of operating time not yet a minute
+  int currentBand = 0;      // band code 100-500, 0 before the first BAND
+  std::string bandName;     // "10", "15", "20", "40", "80"; empty before
+  ContactState contactState = ContactState::kNone;
+  int currentStation = 0;                             // index into the station list
+  bool callingCq = false;                             // while calling CQ rather than answering
+  int hisSerial = 1;                                  // the serial the current station sends
+  bool hisSerialKnown = false;                        // hisSerial belongs to the current station
+  bool reportSent = false;                            // the operator's exchange got through
+  std::array<bool, kReceivedFlags> received{};        // by Received
+  std::array<std::string, kExchangeParts> hisFields;  // by ExchangePart: serial, precedence,
+                                                      // call, "CK", check, section
+  int dupCount = 0;                                   // "C-DUPS"
+  int lidCount = 0;                                   // "C-LID"
+  int tenMetreZone = 0;                               // 0-5, where the 10 metre band is open to
+  int softKeyPage = 0;                                // 0 or 1
+
+  bool hasReceived(Received flag) const { return received[static_cast<size_t>(flag)]; }
+  void markReceived(Received flag) { received[static_cast<size_t>(flag)] = true; }
+  // Every flag set: the contact may be logged.
+  bool exchangeComplete() const {
+    for (bool flag : received)
+      if (!flag) return false;
+    return true;
+  }
+  std::string& hisField(ExchangePart part) { return hisFields[static_cast<size_t>(part)]; }
+  const std::string& hisField(ExchangePart part) const {
+    return hisFields[static_cast<size_t>(part)];
+  }
 };
 
 // A foreground (0-31, 16 and up blinking) and a background (0-15) number.
@@ -85,6 +130,10 @@ struct StationList {
   std::array<std::string, kStationCount> stationCall;
   std::array<int, kStationCount> stationCode{};
   std::string lastInventedCall;  // the last call made up by makeRandomCall
+
+  // True once station `i` is in the log: its code carries a band code.
+  bool isWorked(int i) const { return isWorkedCode(stationCode[i]); }
+  static constexpr bool isWorkedCode(int code) { return code >= kSectionCount; }
 };
 
 // The LOG ENTRIES window: 13 lines of 44 characters, oldest first; unused
@@ -114,7 +163,7 @@ struct Contest {
 
   ContestState state;
   StationList stations;
-  std::array<int, kSectionCount> sectionWorked{};  // 1 once a section is worked
+  std::array<bool, kSectionCount> sectionWorked{};  // true once a section is worked
   Colours colours;
   LogLines log;
   std::string saveFileName = "DADU.DAT";  // shared by SAVE and RESTORE

@@ -8,16 +8,16 @@ int sectionGroup(int section) {
   return group;
 }
 
-void initSectionTable(Contest& contest) { contest.sectionWorked.fill(0); }
+void initSectionTable(Contest& contest) { contest.sectionWorked.fill(false); }
 
 bool isSectionWorked(const Contest& contest, int s) {
-  return s >= 0 && s < kSectionCount && contest.sectionWorked[s] == 1;
+  return s >= 0 && s < kSectionCount && contest.sectionWorked[s];
 }
 
 int countWorkedSections(const Contest& contest) {
   int count = 0;
-  for (int flag : contest.sectionWorked)
-    if (flag == 1) ++count;
+  for (bool worked : contest.sectionWorked)
+    if (worked) ++count;
   return count;
 }
 

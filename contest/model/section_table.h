@@ -3,8 +3,8 @@
 // screens/section_window.h's.
 //
 // A section index (0-74) is the code used by the station list, the save
-// file and the log. The flags live in Contest::sectionWorked; they go from 0
-// to 1 only when a contact is logged, and a restore replaces them.
+// file and the log. The flags live in Contest::sectionWorked; they go from false
+// to true only when a contact is logged, and a restore replaces them.
 #ifndef CONTEST_MODEL_SECTION_TABLE_H_
 #define CONTEST_MODEL_SECTION_TABLE_H_
 

@@ -40,7 +40,7 @@ void drawSectionsNeeded(Contest& contest) {
       for (int g = 0; g < static_cast<int>(kCallAreaGroups.size()); ++g)
         if (kCallAreaGroups[g] == k) cell = contest.colours.groupColours[g];
       setColours(contest, cell);
-      if (contest.sectionWorked[k] == 1) {
+      if (contest.sectionWorked[k]) {
         console.Print(std::string(kCellWidth, ' '));
       } else {
         std::string text(kSectionNames[k]);
@@ -63,9 +63,9 @@ void eraseSectionCell(Contest& contest, int s) {
 
 void markSectionWorked(Contest& contest, int s) {
   if (s < 0 || s >= kSectionCount) return;
-  int old = contest.sectionWorked[s];
-  contest.sectionWorked[s] = 1;
-  if (old == 0) eraseSectionCell(contest, s);
+  const bool was_worked = contest.sectionWorked[s];
+  contest.sectionWorked[s] = true;
+  if (!was_worked) eraseSectionCell(contest, s);
 }
 
 }  // namespace bravik
