@@ -11,18 +11,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::string error;
   bravik::SaveData save;
-  if (bravik::decodeSaveFile(bytes, &save, &error)) {
+  if (bravik::decodeSaveFile(bytes, &save).ok()) {
     bravik::SaveData again;
-    if (!bravik::decodeSaveFile(bravik::encodeSaveFile(save), &again, &error) || !(again == save))
+    if (!bravik::decodeSaveFile(bravik::encodeSaveFile(save), &again).ok() || !(again == save))
       std::abort();
     (void)bravik::contactsFromWindow(save);
   }
   bravik::SideLog log;
-  if (bravik::decodeSideLog(bytes, &log, &error)) {
+  if (bravik::decodeSideLog(bytes, &log).ok()) {
     bravik::SideLog again;
-    if (!bravik::decodeSideLog(bravik::encodeSideLog(log), &again, &error) || !(again == log))
+    if (!bravik::decodeSideLog(bravik::encodeSideLog(log), &again).ok() || !(again == log))
       std::abort();
     bravik::ExportHeader header;
     (void)bravik::writeCabrillo(header, log.contacts);

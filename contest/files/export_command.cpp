@@ -43,16 +43,15 @@ std::string goneSectionsNote(const std::vector<LoggedContact>& contacts) {
 
 int exportLog(platform::FileSystem& files, const ExportRequest& request, std::string* out,
               std::string* err) {
-  std::optional<std::string> bytes = readGameFile(files, request.save_name, kMaxSaveFileBytes);
-  if (!bytes) {
+  platform::StatusOr<std::string> bytes = readGameFile(files, request.save_name, kMaxSaveFileBytes);
+  if (!bytes.ok()) {
     *err += "bravik: cannot read " + request.save_name + "\n";
     return 1;
   }
   SaveData save;
-  std::string error;
-  if (!decodeSaveFile(*bytes, &save, &error)) {
-    *err +=
-        "bravik: " + request.save_name + " is not a save file of this program (" + error + ")\n";
+  if (platform::Status decoded = decodeSaveFile(*bytes, &save); !decoded.ok()) {
+    *err += "bravik: " + request.save_name + " is not a save file of this program (" +
+            decoded.message() + ")\n";
     return 1;
   }
 
@@ -60,13 +59,13 @@ int exportLog(platform::FileSystem& files, const ExportRequest& request, std::st
   if (request.year != 0) header.year = request.year;
   std::vector<LoggedContact> contacts;
   std::string side = sideLogName(request.save_name);
-  std::optional<std::string> side_bytes = readGameFile(files, side, kMaxSideLogBytes);
+  platform::StatusOr<std::string> side_bytes = readGameFile(files, side, kMaxSideLogBytes);
   SideLog log;
   bool fits = false;
   std::string why = side + " not found";
-  if (side_bytes) {
-    if (!decodeSideLog(*side_bytes, &log, &error)) {
-      why = side + ": " + error;
+  if (side_bytes.ok()) {
+    if (platform::Status decoded = decodeSideLog(*side_bytes, &log); !decoded.ok()) {
+      why = side + ": " + decoded.message();
     } else if (!sideLogFitsSave(log, save, &contacts)) {
       why = side + " belongs to another save";
     } else {

@@ -10,7 +10,7 @@ constexpr size_t kMaxDigits = 9;
 
 }  // namespace
 
-bool splitLineItems(std::string_view line, std::vector<LineItem>* items, std::string* error) {
+platform::Status splitLineItems(std::string_view line, std::vector<LineItem>* items) {
   items->clear();
   size_t i = 0;
   while (true) {
@@ -19,16 +19,14 @@ bool splitLineItems(std::string_view line, std::vector<LineItem>* items, std::st
     if (i < line.size() && line[i] == '"') {
       size_t close = line.find('"', i + 1);
       if (close == std::string_view::npos) {
-        *error = "string without closing quote";
-        return false;
+        return platform::Status::Corruption("string without closing quote");
       }
       item.text = std::string(line.substr(i + 1, close - i - 1));
       item.quoted = true;
       i = close + 1;
       while (i < line.size() && line[i] == ' ') ++i;
       if (i < line.size() && line[i] != ',') {
-        *error = "text after a closing quote";
-        return false;
+        return platform::Status::Corruption("text after a closing quote");
       }
     } else {
       size_t comma = line.find(',', i);
@@ -39,7 +37,7 @@ bool splitLineItems(std::string_view line, std::vector<LineItem>* items, std::st
       i = end;
     }
     items->push_back(std::move(item));
-    if (i >= line.size()) return true;
+    if (i >= line.size()) return platform::Status::Ok();
     ++i;  // the comma
   }
 }

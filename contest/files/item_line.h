@@ -2,7 +2,8 @@
 // file): comma-separated numbers in plain decimal and strings in double
 // quotes, read by the rules of the configuration reader.
 //
-// Pure functions over text; a failure is false with a one-line reason.
+// Pure functions over text; a failure is a Corruption status with a
+// one-line reason.
 #ifndef CONTEST_FILES_ITEM_LINE_H_
 #define CONTEST_FILES_ITEM_LINE_H_
 
@@ -11,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/status.h"
 
 namespace bravik {
 
@@ -24,8 +27,7 @@ struct LineItem {
 // runs to its closing quote (blanks after it are skipped, then a comma or
 // the end must follow); an unquoted item runs to the next comma, trailing
 // blanks dropped. An empty line is one empty item.
-[[nodiscard]] bool splitLineItems(std::string_view line, std::vector<LineItem>* items,
-                                  std::string* error);
+platform::Status splitLineItems(std::string_view line, std::vector<LineItem>* items);
 
 // An unquoted whole number in plain decimal ("-" allowed) of at most nine
 // digits; nullopt for anything else.

@@ -196,42 +196,36 @@ std::string encodeSideLog(const SideLog& log) {
   return out;
 }
 
-bool decodeSideLog(std::string_view file, SideLog* out, std::string* error) {
+platform::Status decodeSideLog(std::string_view file, SideLog* out) {
   std::vector<std::string_view> lines = splitFileLines(file);
   // Empty lines after the last contact, as an editor leaves them, hold nothing.
   while (lines.size() > 2 && lines.back().empty()) lines.pop_back();
   std::vector<LineItem> items;
-  std::string detail;
-  if (lines.size() < 2 || !splitLineItems(lines[0], &items, &detail) || items.size() != 2 ||
+  if (lines.size() < 2 || !splitLineItems(lines[0], &items).ok() || items.size() != 2 ||
       items[0].text != kSideLogMagic || parseWholeNumber(items[1]) != kSideLogVersion) {
-    *error = "not a log file of this program";
-    return false;
+    return platform::Status::Corruption("not a log file of this program");
   }
   SideLog log;
-  if (!splitLineItems(lines[1], &items, &detail) || items.size() != 2 ||
+  if (!splitLineItems(lines[1], &items).ok() || items.size() != 2 ||
       !isPrintableItemText(items[0].text) || !isPrintableItemText(items[1].text)) {
-    *error = "line 2: operator's call and check expected";
-    return false;
+    return platform::Status::Corruption("line 2: operator's call and check expected");
   }
   log.myCall = items[0].text;
   log.myCheck = items[1].text;
   for (size_t n = 2; n < lines.size(); ++n) {
     std::string where = "line " + std::to_string(n + 1) + ": ";
-    if (!splitLineItems(lines[n], &items, &detail)) {
-      *error = where + detail;
-      return false;
-    }
+    if (platform::Status split = splitLineItems(lines[n], &items); !split.ok())
+      return platform::Status::Corruption(where + split.message());
     if (items.size() != kContactItems) {
-      *error = where + "expected " + std::to_string(kContactItems) + " items";
-      return false;
+      return platform::Status::Corruption(where + "expected " + std::to_string(kContactItems) +
+                                          " items");
     }
     LoggedContact c;
     int32_t* numbers[] = {&c.day, &c.hour, &c.minute, &c.band, &c.sentSerial, &c.hisSerial};
     for (size_t k = 0; k < std::size(numbers); ++k) {
       std::optional<int32_t> v = parseWholeNumber(items[k]);
       if (!v) {
-        *error = where + "not a whole number";
-        return false;
+        return platform::Status::Corruption(where + "not a whole number");
       }
       *numbers[k] = *v;
     }
@@ -241,13 +235,12 @@ bool decodeSideLog(std::string_view file, SideLog* out, std::string* error) {
     std::optional<int32_t> section = parseWholeNumber(items[9]);
     c.section = section ? *section : -1;
     if (!contactInRange(c)) {
-      *error = where + "contact out of range";
-      return false;
+      return platform::Status::Corruption(where + "contact out of range");
     }
     log.contacts.push_back(std::move(c));
   }
   *out = std::move(log);
-  return true;
+  return platform::Status::Ok();
 }
 
 bool sideLogFitsSave(const SideLog& log, const SaveData& save,

@@ -27,6 +27,7 @@
 
 #include "contest/files/save_file.h"
 #include "contest/model/log_entry.h"
+#include "platform/status.h"
 
 namespace bravik {
 
@@ -54,9 +55,9 @@ std::string sideLogName(std::string_view save_name);
 // The bytes of the side file. REQUIRES: no text holds a double quote.
 std::string encodeSideLog(const SideLog& log);
 
-// Reads a whole side file; false with *error on any fault (then *out is
+// Reads a whole side file; Corruption naming the fault on any (then *out is
 // unchanged).
-[[nodiscard]] bool decodeSideLog(std::string_view file, SideLog* out, std::string* error);
+platform::Status decodeSideLog(std::string_view file, SideLog* out);
 
 // The contacts of `log` up to the save's last one (serial nextQso - 1) when
 // they fit the save: the serials sent run up to that one, and the last

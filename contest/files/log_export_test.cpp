@@ -223,14 +223,13 @@ TEST(LogExportTest, SideLogRoundTripsAndRefusesDamage) {
             "\"BRAVIK LOG\",1\r\n\"K3XY/3\",\" 68\"\r\n");
   EXPECT_NE(file.find("\r\n19,21,7,300,1,45,\"A\",\"W1ABQ\",\" 52\",0\r\n"), std::string::npos);
   SideLog back;
-  std::string error;
-  ASSERT_TRUE(decodeSideLog(file, &back, &error)) << error;
+  ASSERT_EQ(decodeSideLog(file, &back).ToString(), "ok");
   EXPECT_EQ(back, log);
   // Empty lines after the last contact, as an editor leaves them.
   ASSERT_TRUE(decodeSideLog(file + "\r\n\r\n", &back, &error)) << error;
   EXPECT_EQ(back, log);
   SideLog empty{"K3XY/3", " 68", {}};
-  ASSERT_TRUE(decodeSideLog(encodeSideLog(empty), &back, &error)) << error;
+  ASSERT_EQ(decodeSideLog(encodeSideLog(empty), &back).ToString(), "ok");
   EXPECT_EQ(back, empty);
 
   const std::string bad[] = {
@@ -246,7 +245,7 @@ TEST(LogExportTest, SideLogRoundTripsAndRefusesDamage) {
   };
   for (const std::string& b : bad) {
     SideLog kept = log;
-    EXPECT_FALSE(decodeSideLog(b, &kept, &error)) << b.substr(b.size() > 60 ? b.size() - 60 : 0);
+    EXPECT_FALSE(decodeSideLog(b, &kept).ok()) << b.substr(b.size() > 60 ? b.size() - 60 : 0);
     EXPECT_EQ(kept, log);
   }
 }

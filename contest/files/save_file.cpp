@@ -66,7 +66,10 @@ std::string encodeSaveFile(const SaveData& data) {
   return out;
 }
 
-bool checkSaveData(const SaveData& d, std::string* error) {
+namespace {
+
+// checkSaveData with the fault as text.
+bool checkRanges(const SaveData& d, std::string* error) {
   struct Range {
     std::string_view name;
     int32_t value, low, high;
@@ -120,7 +123,8 @@ bool checkSaveData(const SaveData& d, std::string* error) {
   return true;
 }
 
-bool decodeSaveFile(std::string_view file, SaveData* out, std::string* error) {
+// decodeSaveFile with the fault as text.
+bool decodeLines(std::string_view file, SaveData* out, std::string* error) {
   std::vector<std::string_view> lines = splitFileLines(file);
   // An editor may leave empty lines after the last one: they hold nothing.
   while (lines.size() > static_cast<size_t>(kSaveLineCount) && lines.back().empty())
@@ -135,8 +139,8 @@ bool decodeSaveFile(std::string_view file, SaveData* out, std::string* error) {
   std::string detail;
   // Reads line `n` (1-based) as exactly `count` items.
   auto read_line = [&](int n, size_t count) {
-    if (!splitLineItems(lines[n - 1], &items, &detail)) {
-      *error = lineError(n, detail);
+    if (platform::Status split = splitLineItems(lines[n - 1], &items); !split.ok()) {
+      *error = lineError(n, split.message());
       return false;
     }
     if (items.size() != count) {
@@ -177,12 +181,26 @@ bool decodeSaveFile(std::string_view file, SaveData* out, std::string* error) {
   d.lastEntry = items[0].text;
   for (int k = 0; k < kSaveLogLines; ++k) d.logLines[kSaveLogLines - 1 - k] = items[1 + k].text;
 
-  if (!checkSaveData(d, &detail)) {
+  if (!checkRanges(d, &detail)) {
     *error = detail;
     return false;
   }
   *out = std::move(d);
   return true;
+}
+
+}  // namespace
+
+platform::Status checkSaveData(const SaveData& data) {
+  std::string error;
+  if (!checkRanges(data, &error)) return platform::Status::Corruption(error);
+  return platform::Status::Ok();
+}
+
+platform::Status decodeSaveFile(std::string_view file, SaveData* out) {
+  std::string error;
+  if (!decodeLines(file, out, &error)) return platform::Status::Corruption(error);
+  return platform::Status::Ok();
 }
 
 }  // namespace bravik

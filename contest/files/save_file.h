@@ -7,7 +7,7 @@
 // reads into a copy and touches *out only when every line has been read and
 // every value is in range, so a truncated or hand-edited file can never put
 // a half-read game or an out-of-range value into the program. A failure is
-// reported as false with a one-line reason.
+// a Corruption status with a one-line reason.
 //
 // The file, lines ended by CR LF (on reading, LF alone is accepted, and so
 // are empty lines after the last line and a final end-of-file byte 1Ah, as
@@ -34,6 +34,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/status.h"
 
 namespace bravik {
 
@@ -73,15 +75,15 @@ struct SaveData {
 // REQUIRES: every text holds no double quote.
 std::string encodeSaveFile(const SaveData& data);
 
-// Reads a whole save file. On success fills *out and returns true. On any
-// failure returns false with *error naming the first fault (line number and
-// what was wrong) and leaves *out exactly as it was.
-[[nodiscard]] bool decodeSaveFile(std::string_view file, SaveData* out, std::string* error);
+// Reads a whole save file. On success fills *out. On any failure returns
+// Corruption naming the first fault (line number and what was wrong) and
+// leaves *out exactly as it was.
+platform::Status decodeSaveFile(std::string_view file, SaveData* out);
 
 // Checks the values of a SaveData against the ranges a game can hold (the
-// same checks decodeSaveFile makes). Returns true when all hold; otherwise
-// false with *error naming the field.
-[[nodiscard]] bool checkSaveData(const SaveData& data, std::string* error);
+// same checks decodeSaveFile makes). Corruption naming the field when one is
+// out of range.
+platform::Status checkSaveData(const SaveData& data);
 
 }  // namespace bravik
 

@@ -102,21 +102,20 @@ TEST(SaveFileTest, RoundTripsAndAcceptsPlainLineFeeds) {
   for (const SaveData& original : {freshGame(), playedGame()}) {
     std::string file = encodeSaveFile(original);
     SaveData back;
-    std::string error;
-    ASSERT_TRUE(decodeSaveFile(file, &back, &error)) << error;
+    ASSERT_EQ(decodeSaveFile(file, &back).ToString(), "ok");
     EXPECT_EQ(back, original);
 
     std::string lf;
     for (char c : file)
       if (c != '\r') lf += c;
     SaveData from_lf;
-    ASSERT_TRUE(decodeSaveFile(lf, &from_lf, &error)) << error;
+    ASSERT_EQ(decodeSaveFile(lf, &from_lf).ToString(), "ok");
     EXPECT_EQ(from_lf, original);
 
     // What editors leave at the end: empty lines, an end-of-file byte.
     for (std::string tail : {"\x1a", "\r\n", "\r\n\r\n\r\n", "\n\n", "\r\n\x1a", "\n\r\n"}) {
       SaveData with_tail;
-      ASSERT_TRUE(decodeSaveFile(file + tail, &with_tail, &error)) << error;
+      ASSERT_EQ(decodeSaveFile(file + tail, &with_tail).ToString(), "ok");
       EXPECT_EQ(with_tail, original);
     }
   }
@@ -191,9 +190,9 @@ TEST(SaveFileTest, RefusesEveryBrokenFileAndKeepsTheGame) {
   for (const Case& c : cases) {
     SaveData game = freshGame();
     const SaveData before = game;
-    std::string error;
-    EXPECT_FALSE(decodeSaveFile(c.file, &game, &error)) << c.what;
-    EXPECT_FALSE(error.empty()) << c.what;
+    platform::Status status = decodeSaveFile(c.file, &game);
+    EXPECT_FALSE(status.ok()) << c.what;
+    EXPECT_FALSE(status.message().empty()) << c.what;
     EXPECT_EQ(game, before) << c.what;
   }
 }
@@ -201,9 +200,9 @@ TEST(SaveFileTest, RefusesEveryBrokenFileAndKeepsTheGame) {
 TEST(SaveFileTest, ErrorsNameTheLine) {
   std::string file = withLine(encodeSaveFile(freshGame()), 100, "7x");
   SaveData d;
-  std::string error;
-  ASSERT_FALSE(decodeSaveFile(file, &d, &error));
-  EXPECT_EQ(error, "line 100: not a whole number: \"7x\"");
+  platform::Status status = decodeSaveFile(file, &d);
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.message(), "line 100: not a whole number: \"7x\"");
 }
 
 }  // namespace

@@ -93,22 +93,28 @@ bool isPartOfGame(const std::vector<LoggedContact>& older, const std::vector<Log
 
 }  // namespace
 
-std::optional<std::string> readGameFile(platform::FileSystem& files, const std::string& path,
-                                        uint64_t limit) {
+platform::StatusOr<std::string> readGameFile(platform::FileSystem& files, const std::string& path,
+                                             uint64_t limit) {
   std::unique_ptr<platform::File> file;
   if (files.Open(path, platform::OpenMode::kRead, &file) != platform::kIoOk || !file)
-    return std::nullopt;
+    return platform::Status::NotFound(path + " cannot be opened");
   uint64_t size = 0;
   std::string bytes;
-  bool ok = file->Size(&size) == platform::kIoOk && size <= limit;
-  if (ok) {
+  platform::Status status;
+  if (file->Size(&size) != platform::kIoOk) {
+    status = platform::Status::IoError(path + ": size unknown");
+  } else if (size > limit) {
+    status = platform::Status::InvalidArgument(path + " is too large");
+  } else {
     bytes.resize(static_cast<size_t>(size));
     size_t done = 0;
-    ok = file->ReadAt(0, bytes.data(), bytes.size(), &done) == platform::kIoOk &&
-         done == bytes.size();
+    if (file->ReadAt(0, bytes.data(), bytes.size(), &done) != platform::kIoOk ||
+        done != bytes.size())
+      status = platform::Status::IoError(path + " cannot be read");
   }
-  ok = file->Close() == platform::kIoOk && ok;
-  if (!ok) return std::nullopt;
+  if (file->Close() != platform::kIoOk && status.ok())
+    status = platform::Status::IoError(path + " cannot be closed");
+  if (!status.ok()) return status;
   return bytes;
 }
 
@@ -148,16 +154,15 @@ SaveData saveDataOf(const Contest& contest) {
 std::vector<LoggedContact> wholeLogOf(platform::FileSystem& files, const std::string& save_name,
                                       const SaveData& save, std::string* note) {
   std::string side = sideLogName(save_name);
-  std::optional<std::string> bytes = readGameFile(files, side, kMaxSideLogBytes);
+  platform::StatusOr<std::string> bytes = readGameFile(files, side, kMaxSideLogBytes);
   std::vector<LoggedContact> contacts;
-  if (bytes) {
+  if (bytes.ok()) {
     SideLog log;
-    std::string error;
-    if (decodeSideLog(*bytes, &log, &error)) {
+    if (platform::Status decoded = decodeSideLog(*bytes, &log); decoded.ok()) {
       if (sideLogFitsSave(log, save, &contacts)) return contacts;
       *note = side + " belongs to another save";
     } else {
-      *note = side + ": " + error;
+      *note = side + ": " + decoded.message();
     }
   } else {
     *note = side + " not found";
@@ -176,12 +181,11 @@ bool keepsAnotherSavesLog(platform::FileSystem& files, const std::optional<std::
                           const std::string& name, const std::vector<LoggedContact>& game) {
   if (!bytes) return false;
   SideLog log;
-  std::string error;
-  if (!decodeSideLog(*bytes, &log, &error)) return false;  // a damaged one serves no save
+  if (!decodeSideLog(*bytes, &log).ok()) return false;  // a damaged one serves no save
   if (isPartOfGame(log.contacts, game)) return false;
-  std::optional<std::string> save_bytes = readGameFile(files, name, kMaxSaveFileBytes);
+  platform::StatusOr<std::string> save_bytes = readGameFile(files, name, kMaxSaveFileBytes);
   SaveData save;
-  if (!save_bytes || !decodeSaveFile(*save_bytes, &save, &error)) return true;
+  if (!save_bytes.ok() || !decodeSaveFile(*save_bytes, &save).ok()) return true;
   // The save at `name` and its side file end with the same contact.
   std::vector<LoggedContact> fitted;
   return !sideLogFitsSave(log, save, &fitted) || fitted.size() != log.contacts.size();
@@ -189,37 +193,43 @@ bool keepsAnotherSavesLog(platform::FileSystem& files, const std::optional<std::
 
 }  // namespace
 
-bool writeGame(Contest& contest, const std::string& name) {
-  if (isConfigurationFileName(name)) return false;
+platform::Status writeGame(Contest& contest, const std::string& name) {
+  using platform::Status;
+  if (isConfigurationFileName(name)) return Status::InvalidArgument("the station list's name");
   platform::FileSystem& files = contest.files;
   // A save under the name of a side file (DADU.LOG) would cost another save
   // its whole log.
-  if (holdsSideLog(files, name)) return false;
+  if (holdsSideLog(files, name)) return Status::InvalidArgument(name + " is a side file");
   SaveData data = saveDataOf(contest);
-  std::string error;
-  if (!checkSaveData(data, &error)) return false;
+  if (Status checked = checkSaveData(data); !checked.ok())
+    return Status::InvalidArgument(checked.message());
   SideLog log{itemSafe(contest.state.myCall), itemSafe(contest.state.myCheck),
               contest.log.contacts};
   std::string side = sideLogName(name);
-  if (isForeignFile(files, side)) return false;
+  if (isForeignFile(files, side)) return Status::InvalidArgument(side + " is another file");
   // The side file as it is: checked for another save's log, and put back
   // should the save itself not be replaced.
   const bool had_side = files.Exists(side);
-  std::optional<std::string> old_side =
-      had_side ? readGameFile(files, side, kMaxSideLogBytes) : std::nullopt;
-  if (keepsAnotherSavesLog(files, old_side, name, contest.log.contacts)) return false;
-  if (!writeTemporary(files, side, encodeSideLog(log))) return false;
+  std::optional<std::string> old_side;
+  if (had_side) {
+    platform::StatusOr<std::string> bytes = readGameFile(files, side, kMaxSideLogBytes);
+    if (bytes.ok()) old_side = std::move(*bytes);
+  }
+  if (keepsAnotherSavesLog(files, old_side, name, contest.log.contacts))
+    return Status::InvalidArgument(side + " keeps another save's log");
+  const Status write_failed = Status::IoError("cannot write " + name);
+  if (!writeTemporary(files, side, encodeSideLog(log))) return write_failed;
   if (!writeTemporary(files, name, encodeSaveFile(data))) {
     (void)files.Remove(side + std::string(kTemporarySuffix));
-    return false;
+    return write_failed;
   }
   // The side file first: one newer than its save still fits it (the save's
   // count of contacts is taken from it), an older one would not.
   if (!replaceByTemporary(files, side)) {
     (void)files.Remove(name + std::string(kTemporarySuffix));
-    return false;
+    return write_failed;
   }
-  if (replaceByTemporary(files, name)) return true;
+  if (replaceByTemporary(files, name)) return Status::Ok();
   // The old save stays (a name that is a directory, say): so does its side
   // file, which the new one would cost the contacts beyond its window, and
   // a side file new with this save does not stay behind without it.
@@ -228,19 +238,19 @@ bool writeGame(Contest& contest, const std::string& name) {
   } else if (!had_side) {
     (void)files.Remove(side);
   }
-  return false;
+  return write_failed;
 }
 
-bool readGame(Contest& contest, const std::string& name) {
-  std::optional<std::string> bytes = readGameFile(contest.files, name, kMaxSaveFileBytes);
-  if (!bytes) return false;
+platform::Status readGame(Contest& contest, const std::string& name) {
+  platform::StatusOr<std::string> bytes = readGameFile(contest.files, name, kMaxSaveFileBytes);
+  if (!bytes.ok()) return bytes.status();
   SaveData data;
-  std::string error;
-  if (!decodeSaveFile(*bytes, &data, &error)) return false;
+  if (platform::Status decoded = decodeSaveFile(*bytes, &data); !decoded.ok()) return decoded;
   // A save only fits the station list it was made with: every station keeps
   // its section.
   for (int i = 0; i < kStationCount; ++i) {
-    if (data.stationCode[i] % 100 != contest.stations.stationCode[i] % 100) return false;
+    if (data.stationCode[i] % 100 != contest.stations.stationCode[i] % 100)
+      return platform::Status::InvalidArgument(name + " was made with another station list");
   }
   std::string note;
   std::vector<LoggedContact> contacts = wholeLogOf(contest.files, name, data, &note);
@@ -248,7 +258,7 @@ bool readGame(Contest& contest, const std::string& name) {
   // Everything is read and checked: take it over.
   pairSavedFields(data, contest, [](const auto& saved, auto& game) { game = saved; });
   contest.log.contacts = std::move(contacts);
-  return true;
+  return platform::Status::Ok();
 }
 
 }  // namespace bravik

@@ -20,6 +20,7 @@
 #include "contest/files/save_file.h"
 #include "contest/model/contest_state.h"
 #include "contest/model/log_entry.h"
+#include "platform/status.h"
 
 namespace bravik {
 
@@ -29,10 +30,11 @@ namespace bravik {
 constexpr uint64_t kMaxSaveFileBytes = 1 << 20;
 constexpr uint64_t kMaxSideLogBytes = 4 << 20;
 
-// The whole of a file of at most `limit` bytes; nothing when it cannot be
-// opened or read, or is larger. The file is closed in every case.
-std::optional<std::string> readGameFile(platform::FileSystem& files, const std::string& path,
-                                        uint64_t limit);
+// The whole of a file of at most `limit` bytes. NotFound when it cannot be
+// opened, IoError when it cannot be read or closed, InvalidArgument when it
+// is larger. The file is closed in every case.
+platform::StatusOr<std::string> readGameFile(platform::FileSystem& files, const std::string& path,
+                                             uint64_t limit);
 
 // True when `name` would overwrite the station list: its last component is
 // "DADU.SS" in any case.
@@ -41,14 +43,17 @@ bool isConfigurationFileName(std::string_view name);
 // The saved part of the game.
 SaveData saveDataOf(const Contest& contest);
 
-// Writes the game to `name` and its side file; false on any failure (the
-// configuration file's name, a value a restore would refuse, a failed
-// write, close or rename), with the old files kept.
-[[nodiscard]] bool writeGame(Contest& contest, const std::string& name);
+// Writes the game to `name` and its side file, with the old files kept on
+// any failure: InvalidArgument for a name that is refused (the
+// configuration file's, a side file's, one whose side file name is taken by
+// another file or another save's log) and for a value a restore would
+// refuse, IoError for a failed write, close or rename.
+platform::Status writeGame(Contest& contest, const std::string& name);
 
-// Reads the game from `name` and takes it over; false on any failure, with
-// the game unchanged. A save made with another station list is refused.
-[[nodiscard]] bool readGame(Contest& contest, const std::string& name);
+// Reads the game from `name` and takes it over; on any failure the game is
+// unchanged: readGameFile's failure, Corruption for a file that is not a
+// save, InvalidArgument for a save made with another station list.
+platform::Status readGame(Contest& contest, const std::string& name);
 
 // The whole log of the save `save` read from `save_name`: its side file when
 // that is readable and fits, otherwise what the window lines hold, with

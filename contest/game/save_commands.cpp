@@ -68,7 +68,7 @@ void failure(Contest& contest, std::string_view text) {
 Flow saveGame(Contest& contest) {
   askFileName(contest, kSaveHeading);
   notice(contest, kSavingNotice);
-  if (!writeGame(contest, contest.saveFileName)) {
+  if (!writeGame(contest, contest.saveFileName).ok()) {
     failure(contest, kSaveError);
     return Flow::kMainLoop;
   }
@@ -79,7 +79,7 @@ Flow saveGame(Contest& contest) {
 Flow restoreGame(Contest& contest) {
   askFileName(contest, kRestoreHeading);
   notice(contest, kRestoringNotice);
-  if (!readGame(contest, contest.saveFileName)) {
+  if (!readGame(contest, contest.saveFileName).ok()) {
     failure(contest, kRestoreError);
     return Flow::kMainLoop;
   }

@@ -51,7 +51,7 @@ class SaveRestoreTest : public ::testing::Test {
 };
 
 TEST_F(SaveRestoreTest, SaveAtTheStartWritesTheFormat) {
-  ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT"));
+  ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT").ok());
   std::string file = Text(t_.files().Bytes("DADU.DAT"));
   std::string expected = "0,0\r\n";
   for (int k = 0; k < 75; ++k) expected += "0\r\n";
@@ -67,7 +67,7 @@ TEST_F(SaveRestoreTest, SaveAtTheStartWritesTheFormat) {
 
 TEST_F(SaveRestoreTest, RestoreBringsBackTheGameAndItsWholeLog) {
   PlayThree();
-  ASSERT_TRUE(writeGame(t_.contest(), "G1.SAV"));
+  ASSERT_TRUE(writeGame(t_.contest(), "G1.SAV").ok());
   const SaveData saved = saveDataOf(t_.contest());
   const std::vector<LoggedContact> log = t_.contest().log.contacts;
 
@@ -80,7 +80,7 @@ TEST_F(SaveRestoreTest, RestoreBringsBackTheGameAndItsWholeLog) {
   makeLogEntry(t_.contest(), 70, 4);
   t_.state().contactState = ContactState::kWorkingOther;
 
-  ASSERT_TRUE(readGame(t_.contest(), "G1.SAV"));
+  ASSERT_TRUE(readGame(t_.contest(), "G1.SAV").ok());
   EXPECT_EQ(saveDataOf(t_.contest()), saved);
   EXPECT_EQ(t_.contest().log.contacts, log);
   EXPECT_EQ(t_.state().contactState,
@@ -95,7 +95,7 @@ TEST_F(SaveRestoreTest, RestoreBringsBackTheGameAndItsWholeLog) {
 
 TEST_F(SaveRestoreTest, BrokenSavesAreRefusedAndTheGameStays) {
   PlayThree();
-  ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT"));
+  ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT").ok());
   std::string good = Text(t_.files().Bytes("DADU.DAT"));
   t_.state().lidCount = 7;
   makeLogEntry(t_.contest(), 5, 4);
@@ -111,14 +111,14 @@ TEST_F(SaveRestoreTest, BrokenSavesAreRefusedAndTheGameStays) {
                                edited, "", "hello\r\n"};
   for (const std::string& bad : cases) {
     put(bad);
-    EXPECT_FALSE(readGame(t_.contest(), "BAD.DAT"));
+    EXPECT_FALSE(readGame(t_.contest(), "BAD.DAT").ok());
     EXPECT_EQ(saveDataOf(t_.contest()), before);
     EXPECT_EQ(t_.contest().log.contacts, contacts);
   }
-  EXPECT_FALSE(readGame(t_.contest(), "MISSING.DAT"));
+  EXPECT_FALSE(readGame(t_.contest(), "MISSING.DAT").ok());
   // A huge file is not even read.
   put(good + std::string(kMaxSaveFileBytes, ' '));
-  EXPECT_FALSE(readGame(t_.contest(), "BAD.DAT"));
+  EXPECT_FALSE(readGame(t_.contest(), "BAD.DAT").ok());
   EXPECT_EQ(saveDataOf(t_.contest()), before);
 
   // A save made with another station list does not fit this one.
@@ -129,18 +129,18 @@ TEST_F(SaveRestoreTest, BrokenSavesAreRefusedAndTheGameStays) {
   std::string swapped = std::to_string((code + 1) % 75);
   other.replace(line77, other.find("\r\n", line77) - line77, swapped);
   put(other);
-  EXPECT_FALSE(readGame(t_.contest(), "BAD.DAT"));
+  EXPECT_FALSE(readGame(t_.contest(), "BAD.DAT").ok());
   EXPECT_EQ(saveDataOf(t_.contest()), before);
 }
 
 TEST_F(SaveRestoreTest, FailedSaveKeepsTheOldFiles) {
-  ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT"));
+  ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT").ok());
   const std::vector<uint8_t> old_save = t_.files().Bytes("DADU.DAT");
   const std::vector<uint8_t> old_log = t_.files().Bytes("DADU.LOG");
   PlayThree();
 
   t_.files().FailWritesAfter(5000);  // the disk fills up in the middle
-  EXPECT_FALSE(writeGame(t_.contest(), "DADU.DAT"));
+  EXPECT_FALSE(writeGame(t_.contest(), "DADU.DAT").ok());
   EXPECT_EQ(t_.files().Bytes("DADU.DAT"), old_save);
   EXPECT_EQ(t_.files().Bytes("DADU.LOG"), old_log);
   EXPECT_FALSE(t_.files().Has("DADU.DAT.$$$"));
@@ -149,7 +149,7 @@ TEST_F(SaveRestoreTest, FailedSaveKeepsTheOldFiles) {
   platform::MemoryFileSystem& files = t_.files();
   files.FailWritesAfter(SIZE_MAX);
   files.FailRenames(true);
-  EXPECT_FALSE(writeGame(t_.contest(), "DADU.DAT"));
+  EXPECT_FALSE(writeGame(t_.contest(), "DADU.DAT").ok());
   EXPECT_EQ(files.Bytes("DADU.DAT"), old_save);
   EXPECT_FALSE(files.Has("DADU.DAT.$$$"));
   files.FailRenames(false);
@@ -158,27 +158,26 @@ TEST_F(SaveRestoreTest, FailedSaveKeepsTheOldFiles) {
   // replaced (a name that is a directory, say), the side file goes back to
   // what it was, or away when there was none.
   files.FailRenamesFrom("DADU.DAT.$$$");
-  EXPECT_FALSE(writeGame(t_.contest(), "DADU.DAT"));
+  EXPECT_FALSE(writeGame(t_.contest(), "DADU.DAT").ok());
   EXPECT_EQ(files.Bytes("DADU.DAT"), old_save);
   EXPECT_EQ(files.Bytes("DADU.LOG"), old_log);
   files.FailRenamesFrom("NEW.DAT.$$$");
-  EXPECT_FALSE(writeGame(t_.contest(), "NEW.DAT"));
+  EXPECT_FALSE(writeGame(t_.contest(), "NEW.DAT").ok());
   EXPECT_FALSE(files.Has("NEW.DAT"));
   EXPECT_FALSE(files.Has("NEW.LOG"));
   EXPECT_FALSE(files.Has("NEW.LOG.$$$"));
   files.FailRenamesFrom("");
 
-  EXPECT_TRUE(writeGame(t_.contest(), "DADU.DAT"));
+  EXPECT_TRUE(writeGame(t_.contest(), "DADU.DAT").ok());
   EXPECT_NE(files.Bytes("DADU.DAT"), old_save);
 }
 
 TEST_F(SaveRestoreTest, AQuoteInTheTypedCallCannotBreakTheSideFile) {
   t_.state().myCall = "W3\"X,Y";
   PlayThree();
-  ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT"));
+  ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT").ok());
   SideLog log;
-  std::string error;
-  ASSERT_TRUE(decodeSideLog(Text(t_.files().Bytes("DADU.LOG")), &log, &error)) << error;
+  ASSERT_EQ(decodeSideLog(Text(t_.files().Bytes("DADU.LOG")), &log).ToString(), "ok");
   EXPECT_EQ(log.myCall, "W3'X,Y");
   EXPECT_EQ(log.contacts, t_.contest().log.contacts);
 }
@@ -186,63 +185,63 @@ TEST_F(SaveRestoreTest, AQuoteInTheTypedCallCannotBreakTheSideFile) {
 TEST_F(SaveRestoreTest, AFileInThePlaceOfTheSideFileIsNeverOverwritten) {
   // A game saved under the name GAME.LOG, then another saved as GAME, whose
   // side file would be GAME.LOG: refused, the first game kept.
-  ASSERT_TRUE(writeGame(t_.contest(), "GAME.LOG"));
+  ASSERT_TRUE(writeGame(t_.contest(), "GAME.LOG").ok());
   const std::vector<uint8_t> first = t_.files().Bytes("GAME.LOG");
   PlayThree();
-  EXPECT_FALSE(writeGame(t_.contest(), "GAME"));
+  EXPECT_FALSE(writeGame(t_.contest(), "GAME").ok());
   EXPECT_EQ(t_.files().Bytes("GAME.LOG"), first);
   EXPECT_FALSE(t_.files().Has("GAME"));
   // A side file of this program is replaced as usual.
-  ASSERT_TRUE(writeGame(t_.contest(), "OTHER"));
-  EXPECT_TRUE(writeGame(t_.contest(), "OTHER"));
+  ASSERT_TRUE(writeGame(t_.contest(), "OTHER").ok());
+  EXPECT_TRUE(writeGame(t_.contest(), "OTHER").ok());
 }
 
 TEST_F(SaveRestoreTest, ASaveNeverTakesTheNameOfASideFile) {
   // SAVE to DADU.LOG, the side file of DADU.DAT: refused, so DADU.DAT keeps
   // its whole log.
   PlayThree();
-  ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT"));
+  ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT").ok());
   const std::vector<uint8_t> side = t_.files().Bytes("DADU.LOG");
-  EXPECT_FALSE(writeGame(t_.contest(), "DADU.LOG"));
+  EXPECT_FALSE(writeGame(t_.contest(), "DADU.LOG").ok());
   EXPECT_EQ(t_.files().Bytes("DADU.LOG"), side);
   EXPECT_FALSE(t_.files().Has("DADU.LOG.LOG"));
-  ASSERT_TRUE(readGame(t_.contest(), "DADU.DAT"));
+  ASSERT_TRUE(readGame(t_.contest(), "DADU.DAT").ok());
   EXPECT_EQ(t_.contest().log.contacts.size(), 3u);
 }
 
 TEST_F(SaveRestoreTest, SavesSharingASideFileKeepEachOthersLog) {
   // SS.1 and SS.2 share SS.LOG. A save of the fresh game to come back to.
-  ASSERT_TRUE(writeGame(t_.contest(), "START"));
+  ASSERT_TRUE(writeGame(t_.contest(), "START").ok());
   PlayThree();
-  ASSERT_TRUE(writeGame(t_.contest(), "SS.1"));
+  ASSERT_TRUE(writeGame(t_.contest(), "SS.1").ok());
   const std::vector<uint8_t> first_game = t_.files().Bytes("SS.LOG");
 
   // Another game saved as SS.2: refused, SS.1 keeps its log.
-  ASSERT_TRUE(readGame(t_.contest(), "START"));
+  ASSERT_TRUE(readGame(t_.contest(), "START").ok());
   t_.state().hisFields[1] = "B";
   t_.state().hisFields[4] = " 61";
   LogByHand(40, 2, 30);
-  EXPECT_FALSE(writeGame(t_.contest(), "SS.2"));
+  EXPECT_FALSE(writeGame(t_.contest(), "SS.2").ok());
   EXPECT_FALSE(t_.files().Has("SS.2"));
   EXPECT_EQ(t_.files().Bytes("SS.LOG"), first_game);
 
   // The same game saved as B.1 and, one contact later, as B.2: B.LOG grows
   // and still serves B.1.
-  ASSERT_TRUE(writeGame(t_.contest(), "B.1"));
+  ASSERT_TRUE(writeGame(t_.contest(), "B.1").ok());
   LogByHand(41, 3, 31);
-  ASSERT_TRUE(writeGame(t_.contest(), "B.2"));
-  ASSERT_TRUE(readGame(t_.contest(), "B.1"));
+  ASSERT_TRUE(writeGame(t_.contest(), "B.2").ok());
+  ASSERT_TRUE(readGame(t_.contest(), "B.1").ok());
   EXPECT_EQ(t_.contest().log.contacts.size(), 1u);
 
   // Saving over SS.1 itself replaces it and its log.
-  EXPECT_TRUE(writeGame(t_.contest(), "SS.1"));
+  EXPECT_TRUE(writeGame(t_.contest(), "SS.1").ok());
   EXPECT_NE(t_.files().Bytes("SS.LOG"), first_game);
 }
 
 TEST_F(SaveRestoreTest, TheStationListCannotBeOverwritten) {
   for (const char* name : {"DADU.SS", "dadu.ss", "Dadu.Ss", "sub/DADU.SS"}) {
     EXPECT_TRUE(isConfigurationFileName(name)) << name;
-    EXPECT_FALSE(writeGame(t_.contest(), name)) << name;
+    EXPECT_FALSE(writeGame(t_.contest(), name).ok()) << name;
     EXPECT_FALSE(t_.files().Has(name)) << name;
   }
   EXPECT_FALSE(isConfigurationFileName("DADU.SSS"));
@@ -250,10 +249,10 @@ TEST_F(SaveRestoreTest, TheStationListCannotBeOverwritten) {
 
 TEST_F(SaveRestoreTest, SaveWithoutItsLogKeepsTheWindowEntries) {
   PlayThree();
-  ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT"));
+  ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT").ok());
   const auto contacts = t_.contest().log.contacts;
   ASSERT_TRUE(t_.files().Remove("DADU.LOG") == platform::kIoOk);
-  ASSERT_TRUE(readGame(t_.contest(), "DADU.DAT"));
+  ASSERT_TRUE(readGame(t_.contest(), "DADU.DAT").ok());
   EXPECT_EQ(t_.contest().log.contacts, contacts);  // all three are in the window
 }
 
@@ -262,19 +261,19 @@ TEST_F(SaveRestoreTest, AGameRestoredWithoutItsLogKeepsEveryLaterContact) {
   // three its window shows, then logs 15 more.
   t_.state().nextQso = 38;
   PlayThree();
-  ASSERT_TRUE(writeGame(t_.contest(), "OLD.DAT"));
+  ASSERT_TRUE(writeGame(t_.contest(), "OLD.DAT").ok());
   ASSERT_EQ(t_.files().Remove("OLD.LOG"), platform::kIoOk);
-  ASSERT_TRUE(readGame(t_.contest(), "OLD.DAT"));
+  ASSERT_TRUE(readGame(t_.contest(), "OLD.DAT").ok());
   ASSERT_EQ(t_.contest().log.contacts.size(), 3u);
   Contest& c = t_.contest();
   for (int k = 0; k < 15; ++k) LogByHand(100 + k, 60 + k, 20 + k);
   const std::vector<LoggedContact> known = c.log.contacts;
   ASSERT_EQ(known.size(), 18u);
-  ASSERT_TRUE(writeGame(c, "NEW.DAT"));
+  ASSERT_TRUE(writeGame(c, "NEW.DAT").ok());
   // Its side file holds all 18, more than the window's 13: a restore and
   // the export take them all.
   c.log.contacts.clear();
-  ASSERT_TRUE(readGame(c, "NEW.DAT"));
+  ASSERT_TRUE(readGame(c, "NEW.DAT").ok());
   EXPECT_EQ(c.log.contacts, known);
   ExportRequest request;
   request.save_name = "NEW.DAT";
