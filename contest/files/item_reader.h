@@ -1,9 +1,8 @@
-// Items of the contest's text files ("DADU.SS" and the save file), in the
-// manner of BASIC's INPUT #: items are separated by commas or line ends
-// (LF, CR LF or CR); leading blanks are skipped; a string may be enclosed
-// in double quotes, which keeps its blanks and commas; an unquoted item ends
-// at the next comma or line end, its trailing blanks dropped. Blank lines
-// are skipped. A 1Ah byte ends the file (DOS end-of-file mark).
+// Items of "DADU.SS", the station list: items are separated by commas or
+// line ends (LF, CR LF or CR); leading blanks are skipped; a string may be
+// enclosed in double quotes, which keeps its blanks and commas; an unquoted
+// item ends at the next comma or line end, its trailing blanks dropped.
+// Blank lines are skipped. A 1Ah byte (an end-of-file mark) ends the file.
 #ifndef CONTEST_FILES_ITEM_READER_H_
 #define CONTEST_FILES_ITEM_READER_H_
 

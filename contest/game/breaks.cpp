@@ -28,7 +28,7 @@ struct Interruption {
   std::string_view first;   // in alertColours
   std::string_view second;  // further lines in messageColours ("" for none)
   std::string_view third;
-  int base;  // time off = 3 + INT(base x random) minutes
+  int base;  // time off = 3 + floor(base x random) minutes
 };
 constexpr Interruption kBathroom = {"TIMEOUT IN THE BATHROOM", "", "", 20};
 constexpr Interruption kInterruptions[9] = {

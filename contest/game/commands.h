@@ -55,8 +55,8 @@ constexpr int kSoftKeyCount = 10;
 constexpr int kSoftKeyLabelWidth = 6;
 extern const std::array<std::array<std::string_view, kSoftKeyCount>, 2> kSoftKeys;
 
-// The index into kCommands of the first keyword whose first LEN(text)
-// characters are `text`; HELP's when none fits. Case matters.
+// The index into kCommands of the first keyword that begins with `text` (an
+// entry longer than the keyword fits none); HELP's when none fits. Case matters.
 int matchCommand(std::string_view text);
 
 // The command prompt: reads lines until one is accepted ("WHAT" and a bell

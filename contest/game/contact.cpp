@@ -72,7 +72,7 @@ void buildHisExchange(Contest& contest) {
   int v = 0;
   for (size_t i = c.size() >= 3 ? c.size() - 3 : 0; i < c.size(); ++i)
     v += static_cast<unsigned char>(c[i]);
-  // INT rounds down, also below zero (a call ending in "!!!" has the check -8).
+  // The check is rounded down, also below zero (a call ending in "!!!" has the check -8).
   s.hisField(ExchangePart::kCheck) =
       platform::BasicConsole::NumberText(static_cast<long>(std::floor(v / 2.0 - 57)));
   s.hisField(ExchangePart::kSerial) = platform::BasicConsole::NumberText(s.hisSerial);

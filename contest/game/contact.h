@@ -15,7 +15,7 @@ constexpr std::string_view kNoiseText = " !#*";
 
 // reportSent and all eight received flags false.
 void resetExchange(ContestState& state);
-// hisSerial = INT(1.2 x nextQso x random) + 1.
+// hisSerial = floor(1.2 x nextQso x random) + 1.
 void newHisSerial(Contest& contest);
 // Fills hisFields for currentStation (and field 0 from hisSerial).
 void buildHisExchange(Contest& contest);

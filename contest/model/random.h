@@ -17,7 +17,7 @@ class RandomSource {
   virtual double Uniform() = 0;
 };
 
-// INT(k * random): a whole number 0 to k - 1.
+// floor(k x random): a whole number 0 to k - 1.
 int RandomInt(RandomSource& random, int k);
 
 // A small, fast generator (xoshiro256**), the same sequence for a seed on
