@@ -122,9 +122,64 @@ void stationAnswers(Contest& contest, int fromStep) {
   sendHisExchange(contest, s.myCall);
 }
 
-Flow callCommand(Contest& contest) {
+namespace {
+
+// CALL while the station calls CQ: it may not hear, work someone else
+// first, or answer.
+void callCqCaller(Contest& contest, const std::string& his_call) {
   ContestState& s = contest.state;
   RandomSource& random = contest.random;
+  if (random.Uniform() > 0.5) {
+    messageLine(contest, "QRZ DE " + his_call);
+  } else if (random.Uniform() < 0.1) {
+    s.contactState = ContactState::kWorkingOther;
+    printCqLines(contest);
+  } else {
+    s.contactState = ContactState::kInContact;
+    stationAnswers(contest, 1);
+  }
+}
+
+// CALL while the station works someone else.
+void callBusyStation(Contest& contest, const std::string& his_call) {
+  ContestState& s = contest.state;
+  RandomSource& random = contest.random;
+  if (random.Uniform() > 0.5) {
+    printCqLines(contest);
+  } else if (random.Uniform() > 0.5) {
+    s.contactState = ContactState::kCallingCq;
+    messageLine(contest, "QRZ DE " + his_call);
+  } else {
+    s.contactState = ContactState::kInContact;
+    stationAnswers(contest, 1);
+  }
+}
+
+// CALL while the station asks QRZ: another caller may get through first.
+void callQrzStation(Contest& contest, const std::string& his_call) {
+  ContestState& s = contest.state;
+  RandomSource& random = contest.random;
+  if (random.Uniform() > 0.5) {
+    std::string other = makeRandomCall(contest);
+    sendHisExchange(contest, other);
+    ++s.hisSerial;
+    s.hisSerialKnown = true;
+  } else if (s.hisSerialKnown && random.Uniform() > 0.5) {
+    stationAnswers(contest, 2);
+  } else if (random.Uniform() > 0.5) {
+    s.contactState = ContactState::kCallingCq;
+    messageLine(contest, "QRZ DE " + his_call);
+  } else if (random.Uniform() < 0.5) {
+    messageLine(contest, "PLEASE, I'M IN QSO");
+  } else {
+    messageLine(contest, otherCaller(contest) + " DE " + his_call + " SORRY QRM, REPEAT");
+  }
+}
+
+}  // namespace
+
+Flow callCommand(Contest& contest) {
+  ContestState& s = contest.state;
   s.callingCq = false;
   const std::string& his_call = contest.stations.stationCall[s.currentStation];
   switch (s.contactState) {
@@ -133,50 +188,20 @@ Flow callCommand(Contest& contest) {
       alertLine(contest, "TRY TUNING OR PUT OUT A CQ");
       break;
     case ContactState::kInContact:
-      if (!s.hasReceived(Received::kHisExchange) && random.Uniform() > 0.5) {
+      if (!s.hasReceived(Received::kHisExchange) && contest.random.Uniform() > 0.5) {
         sendHisExchange(contest, s.myCall);
       } else {
         alertLine(contest, "TRY SEND OR REPEAT, DON'T WASTE TIME\a");
       }
       break;
     case ContactState::kCallingCq:
-      if (random.Uniform() > 0.5) {
-        messageLine(contest, "QRZ DE " + his_call);
-      } else if (random.Uniform() < 0.1) {
-        s.contactState = ContactState::kWorkingOther;
-        printCqLines(contest);
-      } else {
-        s.contactState = ContactState::kInContact;
-        stationAnswers(contest, 1);
-      }
+      callCqCaller(contest, his_call);
       break;
     case ContactState::kWorkingOther:
-      if (random.Uniform() > 0.5) {
-        printCqLines(contest);
-      } else if (random.Uniform() > 0.5) {
-        s.contactState = ContactState::kCallingCq;
-        messageLine(contest, "QRZ DE " + his_call);
-      } else {
-        s.contactState = ContactState::kInContact;
-        stationAnswers(contest, 1);
-      }
+      callBusyStation(contest, his_call);
       break;
     case ContactState::kAskingQrz:
-      if (random.Uniform() > 0.5) {
-        std::string other = makeRandomCall(contest);
-        sendHisExchange(contest, other);
-        ++s.hisSerial;
-        s.hisSerialKnown = true;
-      } else if (s.hisSerialKnown && random.Uniform() > 0.5) {
-        stationAnswers(contest, 2);
-      } else if (random.Uniform() > 0.5) {
-        s.contactState = ContactState::kCallingCq;
-        messageLine(contest, "QRZ DE " + his_call);
-      } else if (random.Uniform() < 0.5) {
-        messageLine(contest, "PLEASE, I'M IN QSO");
-      } else {
-        messageLine(contest, otherCaller(contest) + " DE " + his_call + " SORRY QRM, REPEAT");
-      }
+      callQrzStation(contest, his_call);
       break;
   }
   return Flow::kMainLoop;
