@@ -226,7 +226,7 @@ TEST(LogExportTest, SideLogRoundTripsAndRefusesDamage) {
   ASSERT_EQ(decodeSideLog(file, &back).ToString(), "ok");
   EXPECT_EQ(back, log);
   // Empty lines after the last contact, as an editor leaves them.
-  ASSERT_TRUE(decodeSideLog(file + "\r\n\r\n", &back, &error)) << error;
+  ASSERT_EQ(decodeSideLog(file + "\r\n\r\n", &back).ToString(), "ok");
   EXPECT_EQ(back, log);
   SideLog empty{"K3XY/3", " 68", {}};
   ASSERT_EQ(decodeSideLog(encodeSideLog(empty), &back).ToString(), "ok");

@@ -76,13 +76,12 @@ GameSummary summarize(const SaveData& save, const std::vector<LoggedContact>& co
 
 platform::StatusOr<GameSummary> summarizeSave(platform::FileSystem& files,
                                               const std::string& save_name) {
-  std::optional<std::string> bytes = readGameFile(files, save_name, kMaxSaveFileBytes);
-  if (!bytes) return platform::Status::IoError("cannot read " + save_name);
+  platform::StatusOr<std::string> bytes = readGameFile(files, save_name, kMaxSaveFileBytes);
+  if (!bytes.ok()) return platform::Status::IoError("cannot read " + save_name);
   SaveData save;
-  std::string error;
-  if (!decodeSaveFile(*bytes, &save, &error))
+  if (platform::Status decoded = decodeSaveFile(*bytes, &save); !decoded.ok())
     return platform::Status::Corruption(save_name + " is not a save file of this program (" +
-                                        error + ")");
+                                        decoded.message() + ")");
   std::string note;
   std::vector<LoggedContact> contacts = wholeLogOf(files, save_name, save, &note);
   GameSummary summary = summarize(save, contacts);
@@ -92,9 +91,10 @@ platform::StatusOr<GameSummary> summarizeSave(platform::FileSystem& files,
                    std::to_string(summary.contactsKnown) + " of " + std::to_string(summary.qsos) +
                    " contacts that are known" + (note.empty() ? "" : " (" + note + ")");
   }
-  std::optional<std::string> side = readGameFile(files, sideLogName(save_name), kMaxSideLogBytes);
+  platform::StatusOr<std::string> side =
+      readGameFile(files, sideLogName(save_name), kMaxSideLogBytes);
   SideLog log;
-  if (side && decodeSideLog(*side, &log, &error)) summary.call = log.myCall;
+  if (side.ok() && decodeSideLog(*side, &log).ok()) summary.call = log.myCall;
   return summary;
 }
 
