@@ -1,5 +1,8 @@
 #include "platform/headless_terminal.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/cp437.h"
 
 namespace platform {
@@ -50,10 +53,30 @@ HeadlessTerminal::HeadlessTerminal(std::vector<ScriptEvent> script, std::FILE* o
 void HeadlessTerminal::Present(const Grid& grid) { shown_ = grid; }
 
 void HeadlessTerminal::Dump(const Grid& grid) {
-  if (out_ == nullptr) return;
+  if (out_ == nullptr || output_state_ != OutputState::kWritten) return;
   std::string text = DumpScreen(grid, with_attributes_);
-  std::fwrite(text.data(), 1, text.size(), out_);
-  std::fflush(out_);
+  errno = 0;
+  // A write that fails past the stdio buffer shows only in the flush.
+  bool written = std::fwrite(text.data(), 1, text.size(), out_) == text.size();
+  if (std::fflush(out_) != 0 || !written) FailOutput(errno != 0 ? errno : EIO);
+}
+
+void HeadlessTerminal::FailOutput(int error) {
+  output_state_ = error == EPIPE ? OutputState::kReaderGone : OutputState::kFailed;
+  output_failure_ = std::strerror(error);
+  // Nothing more can be shown: the script ends here.
+  next_ = script_.size();
+  final_dump_written_ = true;
+}
+
+OutputState HeadlessTerminal::CloseOutput(std::string* message) {
+  if (out_ != nullptr && output_state_ == OutputState::kWritten) {
+    errno = 0;
+    if (std::fflush(out_) != 0) FailOutput(errno != 0 ? errno : EIO);
+  }
+  if (output_state_ == OutputState::kFailed)
+    *message = "cannot write the screen dump: " + output_failure_;
+  return output_state_;
 }
 
 KeyOrEnd HeadlessTerminal::ReadKey() {

@@ -6,6 +6,8 @@
 // (showing the screen as it stood when the program asked for that key),
 // when the script runs out while the program waits for a key, and at
 // shutdown; the same screen is not written twice in a row at the end.
+// Every dump is checked: after one that could not be written the script
+// ends there (ReadKey gives the end of input), and CloseOutput tells why.
 #ifndef PLATFORM_HEADLESS_TERMINAL_H_
 #define PLATFORM_HEADLESS_TERMINAL_H_
 
@@ -14,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/checked_output.h"
 #include "platform/key_script.h"
 #include "platform/terminal.h"
 
@@ -46,12 +49,14 @@ class HeadlessTerminal : public Terminal {
   bool Monochrome() const override { return false; }
   void Shutdown(const Grid& grid) override;
   bool Headless() const override { return true; }
+  OutputState CloseOutput(std::string* message) override;
 
   int bells() const { return bells_; }
   int beeps() const { return beeps_; }
 
  private:
   void Dump(const Grid& grid);
+  void FailOutput(int error);
 
   std::vector<ScriptEvent> script_;
   size_t next_ = 0;
@@ -59,6 +64,8 @@ class HeadlessTerminal : public Terminal {
   bool with_attributes_;
   Grid shown_;
   bool final_dump_written_ = false;
+  OutputState output_state_ = OutputState::kWritten;
+  std::string output_failure_;  // the system's reason for a failed dump
   int bells_ = 0;
   int beeps_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/session.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -95,6 +96,18 @@ void Session::Exit(int status) {
   if (!shut_down_) {
     shut_down_ = true;
     terminal_->Shutdown(grid_);
+  }
+  std::string message;
+  switch (terminal_->CloseOutput(&message)) {
+    case OutputState::kWritten:
+      break;
+    case OutputState::kReaderGone:
+      status = kExitReaderGone;
+      break;
+    case OutputState::kFailed:
+      std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
+      status = kExitOutputFailed;
+      break;
   }
   std::fflush(nullptr);
   if (exit_) exit_(status);

@@ -6,7 +6,10 @@
 // before the process ends. When the input ends (standard input closed, the
 // key script exhausted) or SIGINT, SIGTERM or SIGHUP arrives while the
 // program waits for a key, the program's hooks run and the program exits:
-// status 3 for an exhausted key script, otherwise the hook's choice.
+// status 3 for an exhausted key script, otherwise the hook's choice. A
+// screen dump that cannot be written ends the key script there; the exit
+// then says why on standard error and ends with status 1 (a closed pipe:
+// quietly, with kExitReaderGone).
 #ifndef PLATFORM_SESSION_H_
 #define PLATFORM_SESSION_H_
 
@@ -26,6 +29,8 @@ namespace platform {
 
 // Exit status of a headless run whose key script ran out.
 constexpr int kExitScriptExhausted = 3;
+// Exit status of a headless run whose screen dumps could not be written.
+constexpr int kExitOutputFailed = 1;
 
 struct SessionOptions {
   std::string keys_path;         // "--keys FILE" ("-" standard input); empty: the real terminal

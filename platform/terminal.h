@@ -9,7 +9,9 @@
 #define PLATFORM_TERMINAL_H_
 
 #include <optional>
+#include <string>
 
+#include "platform/checked_output.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 
@@ -48,6 +50,12 @@ class Terminal {
   virtual void Shutdown(const Grid& grid) = 0;
   // True for the scripted back end; an exhausted script ends with status 3.
   virtual bool Headless() const = 0;
+  // After Shutdown: what became of the output that is no screen (headless:
+  // the dumps), with the message for standard error of a failure.
+  virtual OutputState CloseOutput(std::string* message) {
+    (void)message;
+    return OutputState::kWritten;
+  }
 };
 
 }  // namespace platform

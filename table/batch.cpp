@@ -13,10 +13,6 @@
 namespace table {
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitReported = 1;
-constexpr int kExitUsage = 2;
-
 // Prints each report on standard error and remembers that there was one.
 class StreamSink : public ErrorSink {
  public:
@@ -115,7 +111,8 @@ void WriteCsv(TableFile& table, std::ostream& out) {
   out << "\r\n";
   int32_t before = table.current_record();
   table.GetRecord(kFirst);
-  while (!table.eof() && table.record_count() > 0) {
+  // A refused write ends the output: nothing more could reach the reader.
+  while (!table.eof() && table.record_count() > 0 && out) {
     // A read that failed (reported) leaves the table where it was. An index
     // entry of a record the table no longer has is passed over; in physical
     // order the same read would fail again, so the output ends there.
@@ -226,17 +223,24 @@ bool RunReindex(BatchRun& run) {
 
 // clang-format off
 constexpr BatchCommand kBatchCommands[] = {
-//   option       operands                  min max  help
-    {"--csv",     "TABLE [INDEX]",            1, 2, "write the table as CSV (in index order with INDEX)", RunCsv},
-    {"--pack",    "TABLE [INDEX]",            1, 2, "remove deleted records, then rebuild the index",     RunPack},
-    {"--info",    "TABLE",                    1, 1, "describe the header, the fields and the state",      RunInfo},
-    {"--reindex", "TABLE INDEX EXPRESSION",   3, 3, "build INDEX on the key EXPRESSION",                  RunReindex},
+//   option       operands                  min max  help                                                  changes files
+    {"--csv",     "TABLE [INDEX]",            1, 2, "write the table as CSV (in index order with INDEX)", false, RunCsv},
+    {"--pack",    "TABLE [INDEX]",            1, 2, "remove deleted records, then rebuild the index",     true,  RunPack},
+    {"--info",    "TABLE",                    1, 1, "describe the header, the fields and the state",      false, RunInfo},
+    {"--reindex", "TABLE INDEX EXPRESSION",   3, 3, "build INDEX on the key EXPRESSION",                  true,  RunReindex},
 };
 // clang-format on
 
 }  // namespace
 
 std::span<const BatchCommand> BatchCommands() { return kBatchCommands; }
+
+platform::OutputExits BatchOutputExits(const std::vector<std::string>& args) {
+  for (const BatchCommand& row : kBatchCommands)
+    if (!args.empty() && args[0] == row.option && row.changes_files)
+      return platform::OutputExits{kExitChangedButReported, kExitChangedButReported};
+  return platform::OutputExits{};
+}
 
 int RunBatch(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
   return RunBatch(args, out, err, platform::PosixFiles(), platform::SystemClock());

@@ -10,9 +10,8 @@
 // Each command is one row of a table (BatchCommands), which the command
 // line and --help read too. `args` are the command's option followed by its
 // operands. Errors go to `err` as "tablepen: error CODE: MESSAGE: DETAIL"
-// (the message where the error table has one); the result is 0 when nothing
-// was reported, 1 after a reported error, 2 for a usage error. The screen is
-// never opened.
+// (the message where the error table has one); the result is one of the
+// exit statuses below. The screen is never opened.
 #ifndef TABLE_BATCH_H_
 #define TABLE_BATCH_H_
 
@@ -23,10 +22,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/checked_output.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 
 namespace table {
+
+// The exit statuses of batch mode.
+constexpr int kExitOk = 0;                  // done, nothing reported
+constexpr int kExitReported = 1;            // an error was reported; no file was changed
+constexpr int kExitUsage = 2;               // wrong arguments; nothing was done
+constexpr int kExitChangedButReported = 4;  // files were changed, and a problem was reported
 
 // What a command's code works on; defined in batch.cpp.
 struct BatchRun;
@@ -37,6 +43,7 @@ struct BatchCommand {
   size_t min_operands;
   size_t max_operands;
   std::string_view help;  // one line for --help
+  bool changes_files;     // replaces the table's files (before it writes its report)
   // The command on the opened table; false ends the run at once with
   // status 1 (a failure already reported), true goes on to close the table.
   bool (*run)(BatchRun& run);
@@ -44,6 +51,12 @@ struct BatchCommand {
 
 // Every batch command, one row each.
 std::span<const BatchCommand> BatchCommands();
+
+// How a failure of standard output counts for the batch command `args`
+// (its option first): a command that changes no file ends with status 1
+// (a closed pipe: platform::kExitReaderGone); one that has changed its
+// files by the time it writes its report line ends with 4 in both cases.
+platform::OutputExits BatchOutputExits(const std::vector<std::string>& args);
 
 // On the machine's files and clock.
 int RunBatch(std::vector<std::string> args, std::ostream& out, std::ostream& err);

@@ -131,8 +131,9 @@ class PipePort : public PrinterPort {
     }
     if (child == 0) {
       // An ignored signal stays ignored across exec: give the command the
-      // usual SIGPIPE, so a pipeline in it ends as it would from a shell.
+      // usual SIGPIPE and SIGXFSZ, so it ends as it would from a shell.
       ::signal(SIGPIPE, SIG_DFL);
+      ::signal(SIGXFSZ, SIG_DFL);
       ::dup2(ends[0], 0);
       const int null = ::open("/dev/null", O_WRONLY);
       if (null >= 0) {

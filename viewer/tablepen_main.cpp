@@ -1,11 +1,11 @@
 // tablepen: a viewer and editor for dBase III tables with memo and index
 // files. See README.md ("TABLEPEN") for the keys and options.
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/checked_output.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/option_parser.h"
@@ -16,25 +16,35 @@
 #include "viewer/print_device.h"
 #include "viewer/tablepen_app.h"
 
+namespace {
+
+// Writes `text` to standard output, checked, and gives the exit status:
+// `status` when all was written (see platform::FinishOutput).
+int WriteStandardOutput(const std::string& text, int status) {
+  std::unique_ptr<platform::CheckedOutput> out = platform::CheckedOutput::StandardOutput();
+  out->Write(text);
+  return platform::FinishOutput(*out, "tablepen", status);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // A closed pipe (also the printer's) and a file-size limit are reported
+  // write failures, never a kill between two files.
+  platform::IgnoreWriteSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   viewer::CommandLine line;
   if (platform::Status status = viewer::ParseCommandLine(args, &line); !status.ok()) {
     std::cerr << platform::UsageErrorLine("tablepen", status);
     return platform::kExitUsage;
   }
-  if (line.help) {
-    std::cout << viewer::UsageText();
-    return 0;
+  if (line.help) return WriteStandardOutput(viewer::UsageText(), 0);
+  if (line.version) return WriteStandardOutput(platform::VersionLine("tablepen"), 0);
+  if (line.batch) {
+    std::unique_ptr<platform::CheckedOutput> out = platform::CheckedOutput::StandardOutput();
+    int status = table::RunBatch(line.args, out->stream(), std::cerr);
+    return platform::FinishOutput(*out, "tablepen", status, table::BatchOutputExits(line.args));
   }
-  if (line.version) {
-    std::cout << platform::VersionLine("tablepen");
-    return 0;
-  }
-  if (line.batch) return table::RunBatch(line.args, std::cout, std::cerr);
-
-  // A printer pipe that dies must not end the program before the table is closed.
-  std::signal(SIGPIPE, SIG_IGN);
 
   // The terminal (at least 80 x 25) is checked before any file is opened.
   std::string error;

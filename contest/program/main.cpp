@@ -17,6 +17,7 @@
 #include "contest/results/results_command.h"
 #include "contest/screens/screen.h"
 #include "platform/basic_console.h"
+#include "platform/checked_output.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/option_parser.h"
@@ -47,23 +48,28 @@ void recordGame(const bravik::Contest& contest, const bravik::GameSettings& sett
   std::atexit([] { std::fputs(historyFailure().c_str(), stderr); });
 }
 
+// Writes `text` to standard output, checked, and gives the exit status:
+// `status` when all was written (see platform::FinishOutput).
+int writeStandardOutput(const std::string& text, int status) {
+  std::unique_ptr<platform::CheckedOutput> out = platform::CheckedOutput::StandardOutput();
+  out->Write(text);
+  return platform::FinishOutput(*out, "bravik", status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed pipe and a file-size limit are reported write failures (SAVE
+  // keeps the old save), never a kill between two files.
+  platform::IgnoreWriteSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   bravik::ProgramOptions options;
   if (platform::Status status = bravik::parseProgramOptions(args, &options); !status.ok()) {
     std::fputs(platform::UsageErrorLine("bravik", status).c_str(), stderr);
     return platform::kExitUsage;
   }
-  if (options.help) {
-    std::fputs(bravik::usageText().c_str(), stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::fputs(platform::VersionLine("bravik").c_str(), stdout);
-    return 0;
-  }
+  if (options.help) return writeStandardOutput(bravik::usageText(), 0);
+  if (options.version) return writeStandardOutput(platform::VersionLine("bravik"), 0);
 
   // The exports convert a save file without opening the screen.
   if (options.mode == bravik::kExportMode) {
@@ -75,16 +81,8 @@ int main(int argc, char** argv) {
     request.check = options.check;
     std::string out, err;
     int status = bravik::exportLog(platform::PosixFiles(), request, &out, &err);
-    // A write that fails past the stdio buffer leaves only the error flag
-    // (the flush after it succeeds), so every step is checked.
-    bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
-    written = std::fflush(stdout) == 0 && written && !std::ferror(stdout);
     std::fputs(err.c_str(), stderr);
-    if (!written) {
-      std::fprintf(stderr, "bravik: cannot write the log to standard output\n");
-      return 1;
-    }
-    return status;
+    return writeStandardOutput(out, status);
   }
 
   // The results of past games, likewise without the screen.
@@ -96,14 +94,8 @@ int main(int argc, char** argv) {
                  : options.mode == bravik::kSummaryMode
                      ? bravik::summarizeGame(platform::PosixFiles(), options.saveName, &out, &err)
                      : bravik::reportGame(platform::PosixFiles(), options.saveName, &out, &err);
-    bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
-    written = std::fflush(stdout) == 0 && written && !std::ferror(stdout);
     std::fputs(err.c_str(), stderr);
-    if (!written) {
-      std::fprintf(stderr, "bravik: cannot write to standard output\n");
-      return 1;
-    }
-    return status;
+    return writeStandardOutput(out, status);
   }
 
   platform::Clock& clock = platform::SystemClock();
