@@ -26,15 +26,26 @@ struct MemoLine {
   bool operator==(const MemoLine&) const = default;
 };
 
+// True when `line`, written with a soft line end, needs a blank before it.
+// Read back, a soft line end after a line ending in neither a blank nor a
+// hyphen stands for a blank; writing that blank out keeps the words apart
+// for readers that drop soft line ends ("river bank", not "riverbank").
+inline bool BlankBeforeSoftEnd(const MemoLine& line) {
+  return line.end_mark == kSoftLineEnd && !line.text.empty() && line.text.back() != ' ' &&
+         line.text.back() != '-';
+}
+
 struct MemoLines {
   std::vector<MemoLine> lines;
   int line_width = 65;
 
-  // The sum over all lines of their length + 2, plus 1: the bytes the text
+  // The sum over all lines of their length + 2 (+ 1 for the blank before a
+  // soft line end, see BlankBeforeSoftEnd), plus 1: the bytes the text
   // takes in the memo file with its line ends and the closing 1Ah.
   int64_t TextSize() const {
     int64_t size = 1;
-    for (const MemoLine& line : lines) size += static_cast<int64_t>(line.text.size()) + 2;
+    for (const MemoLine& line : lines)
+      size += static_cast<int64_t>(line.text.size()) + 2 + (BlankBeforeSoftEnd(line) ? 1 : 0);
     return size;
   }
 };

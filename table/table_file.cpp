@@ -403,6 +403,17 @@ void TableFile::UpdateIndexes(int32_t m, int32_t n) {
   }
 }
 
+int64_t TableFile::DeletedRecordCount() {
+  if (!usable_ || state_ == TableState::kClosed) return 0;
+  int64_t count = 0;
+  std::string bytes;
+  for (int32_t n = 1; n <= record_count_; ++n) {
+    if (!ReadRecordBytes(n, &bytes)) break;
+    if (!bytes.empty() && static_cast<uint8_t>(bytes[0]) == kDeletedFlag) ++count;
+  }
+  return count;
+}
+
 void TableFile::BlankRecord() { record_.assign(header_.record_length, ' '); }
 
 void TableFile::SetDeletedFlag(bool deleted) {
@@ -985,6 +996,7 @@ std::string TableFile::WriteMemo() {
   for (size_t i = 0; i < lines.size() && ok; ++i) {
     buffer.insert(buffer.end(), lines[i].text.begin(), lines[i].text.end());
     if (i + 1 < lines.size()) {
+      if (BlankBeforeSoftEnd(lines[i])) buffer.push_back(' ');
       buffer.push_back(lines[i].end_mark);
       buffer.push_back(0x0A);
     }

@@ -133,6 +133,10 @@ class TableFile : public RecordFields {
   // Closes every index (rebuild them with Reindex). Leaves the state
   // kChanged, current record 0 and a blank buffer. Progress kind kProgressPack.
   void Pack();
+  // The records marked deleted, which Pack would remove, counted in
+  // physical order; the record buffer and the current record stay as they
+  // are. A failed read is reported and ends the count there.
+  int64_t DeletedRecordCount();
   // Called by Pack and Reindex; the viewer draws its progress box here.
   virtual void Progress(int32_t mode, int32_t arg, int32_t value);
 

@@ -505,17 +505,31 @@ TEST_F(MemoTest, WrapsLongLines) {
   // is kept, its word moving to the next line (dropped like a blank, it came
   // back as a blank once written and read); so is a blank there after a line
   // that already ends in a blank or hyphen (its soft line end stands for no
-  // blank).
+  // blank). Written back, a blank dropped at the break is written before the
+  // soft line end, for readers that drop soft line ends.
   struct Case {
     std::string text;
     std::vector<MemoLine> lines;
+    std::string stored = "";  // the text written back (cases starting with "a")
   } const kHyphens[] = {
-      {"aaaa bbbbb-ccc", {{"aaaa ", kSoftLineEnd}, {"bbbbb-ccc", kHardLineEnd}}},
-      {"aaaa-bbbbb-ccc", {{"aaaa-", kSoftLineEnd}, {"bbbbb-ccc", kHardLineEnd}}},
-      {"aaaa bbbbb ccc", {{"aaaa bbbbb", kSoftLineEnd}, {"ccc", kHardLineEnd}}},
-      {"aaaa bbbb  ccc", {{"aaaa bbbb ", kSoftLineEnd}, {" ccc", kHardLineEnd}}},
-      {"aaaa bbbb--ccc", {{"aaaa bbbb-", kSoftLineEnd}, {"-ccc", kHardLineEnd}}},
-      {"aaaa bbbb -ccc", {{"aaaa bbbb ", kSoftLineEnd}, {"-ccc", kHardLineEnd}}},
+      {"aaaa bbbbb-ccc",
+       {{"aaaa ", kSoftLineEnd}, {"bbbbb-ccc", kHardLineEnd}},
+       "aaaa \x8D\nbbbbb-ccc"},
+      {"aaaa-bbbbb-ccc",
+       {{"aaaa-", kSoftLineEnd}, {"bbbbb-ccc", kHardLineEnd}},
+       "aaaa-\x8D\nbbbbb-ccc"},
+      {"aaaa bbbbb ccc",
+       {{"aaaa bbbbb", kSoftLineEnd}, {"ccc", kHardLineEnd}},
+       "aaaa bbbbb \x8D\nccc"},
+      {"aaaa bbbb  ccc",
+       {{"aaaa bbbb ", kSoftLineEnd}, {" ccc", kHardLineEnd}},
+       "aaaa bbbb \x8D\n ccc"},
+      {"aaaa bbbb--ccc",
+       {{"aaaa bbbb-", kSoftLineEnd}, {"-ccc", kHardLineEnd}},
+       "aaaa bbbb-\x8D\n-ccc"},
+      {"aaaa bbbb -ccc",
+       {{"aaaa bbbb ", kSoftLineEnd}, {"-ccc", kHardLineEnd}},
+       "aaaa bbbb \x8D\n-ccc"},
       {"bbbbbbbbbb-ccc", {{"bbbbbbbbbb", kSoftLineEnd}, {"-ccc", kHardLineEnd}}},
   };
   table_.SetMemoWidth(10);
@@ -529,7 +543,7 @@ TEST_F(MemoTest, WrapsLongLines) {
     if (c.text[0] == 'a') {
       // Written back and read again, the text is as it was.
       std::string ref = table_.WriteMemo();
-      EXPECT_EQ(table_.StoredMemoText(ref), c.lines[0].text + "\x8D\n" + c.lines[1].text);
+      EXPECT_EQ(table_.StoredMemoText(ref), c.stored);
       table_.ReadMemo(ref);
       EXPECT_EQ(Lines(), c.lines);
     }

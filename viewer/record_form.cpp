@@ -254,6 +254,7 @@ std::optional<std::string> RecordForm::MemoEntry(int number, int row) {
 
   std::string old_reference = table_.FieldGetN(number);
   table_.ReadMemo(old_reference);
+  const table::MemoLines before = table_.memo_lines();
   bool saved = edit_memo_ ? edit_memo_(table_.memo_lines()) : false;
   if (!saved) {
     // ESC in the editor: the edits are dropped and the form moves on.
@@ -263,6 +264,11 @@ std::optional<std::string> RecordForm::MemoEntry(int number, int row) {
     return std::nullopt;
   }
   entry_key_ = kAfterMemoKept;
+  // A memo left unchanged is not written again: nothing the user did not
+  // ask for reaches the file (an empty memo comes back as one empty line).
+  const auto& after = table_.memo_lines().lines;
+  if (after == before.lines || (before.lines.empty() && after.size() == 1 && after[0].text.empty()))
+    return old_reference;
   std::string reference = table_.WriteMemo();
   if (reference != old_reference) modified_ = true;
   return reference;
@@ -416,9 +422,13 @@ void RecordForm::EditScreen() {
   bool ok = false;
   do {
     screen().ClrScr();
+    // Without a current record (an empty table, an index that could not be
+    // walked) the form shows a record that is not in the file: as in
+    // Append, it is written only when something was typed into it.
+    const bool in_file = table_.current_record() >= 1;
     ok = Run();
     bool pgup = entry_key_ == Key::Extended(scan::kPgUp);
-    bool save = ok || (modified_ && SaveQuestion());
+    bool save = (ok && (in_file || modified_)) || (modified_ && SaveQuestion());
     if (save) {
       table_.PutRecord(table_.current_record());
       table_.GetRecord(pgup ? table::kPrevious : table::kNext);

@@ -8,6 +8,7 @@
 #include "table/index_file.h"
 #include "table/table_index.h"
 #include "viewer/file_picker.h"
+#include "viewer/line_editor.h"
 #include "viewer/memo_screen.h"
 #include "viewer/pick_list.h"
 #include "viewer/select_print.h"
@@ -38,6 +39,7 @@ constexpr int kTablePromptEnd = 53;
 constexpr std::string_view kIndexPrompt = "Choose an index or [ESC]";
 constexpr int kIndexPromptEnd = 51;
 constexpr std::string_view kIndexTitle = "[ INDEX ]";
+constexpr std::string_view kPackAnswerPreset = "N";
 
 // The message a fatal failure leaves on standard error once the terminal
 // has been restored (the session's exit restores it first).
@@ -212,7 +214,28 @@ void TablepenApp::AttachIndex(const std::string& name) {
   table_.AttachIndex(std::move(index));
 }
 
+bool TablepenApp::PackQuestion() {
+  const int64_t count = table_.DeletedRecordCount();
+  std::string question = " Remove " + std::to_string(count) +
+                         (count == 1 ? " deleted record? " : " deleted records? ");
+  screen_.SetTitle(windows_.prompt_box, "");
+  screen_.OpenWindow(windows_.prompt_box);
+  screen_.GotoXY(1, 1);
+  screen_.Write(question);
+  LineEditor answer(screen_);
+  answer.set_stay_in_field(false);
+  bool yes =
+      IsYesAnswer(answer.EditLine(kPackAnswerPreset, static_cast<int>(question.size()) + 1, 1, 1));
+  screen_.SetAbortFlag(false);
+  screen_.CloseWindow(windows_.prompt_box);
+  return yes;
+}
+
 void TablepenApp::Pack() {
+  // One key too many after a Select must not remove records for good: the
+  // user is asked first, with "N" preset (also with 0 deleted records, as
+  // Pack also compacts the memo file and rebuilds the index).
+  if (!PackQuestion()) return;
   // The index is rebuilt from its own key expression under its own name.
   std::string index_path, expression;
   if (table::TableIndex* master = table_.master_index()) {

@@ -1,5 +1,6 @@
 // The tablepen program: the information screen, the choice of table and
-// index, the main menu, Pack with its progress window, and the ways out.
+// index, the main menu, Pack with its question and progress window, and the
+// ways out.
 //
 // One TablepenApp lives for the whole run and owns the program-wide
 // objects: the screen layer, the fixed windows, the one table, the select
@@ -94,6 +95,9 @@ class TablepenApp {
                          std::string_view pattern, bool navigation);
   void MenuLoop();
   void AttachIndex(const std::string& name);
+  // " Remove N deleted records? " in the prompt box, "N" preset; true for
+  // an answer starting with T, Y, t or y.
+  bool PackQuestion();
   void Pack();
   void CloseTable();
   // A fatal failure is noted when the engine meets it and acted on when the

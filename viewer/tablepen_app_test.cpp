@@ -53,7 +53,7 @@ TEST_F(TablepenAppTest, UnchangedTableIsNotWritten) {
 TEST_F(TablepenAppTest, FailedRenameInPackEndsWithARuntimeError) {
   files_.FailRenames(true);
   // Pack: the new table cannot be put in place.
-  EXPECT_EXIT(Run("\n<End><Left><Left>\n<End>\n"), testing::ExitedWithCode(5), "Runtime error 5");
+  EXPECT_EXIT(Run("\n<End><Left><Left>\ny<End>\n"), testing::ExitedWithCode(5), "Runtime error 5");
 }
 
 TEST(ViewerTableTest, ProgressWindow) {

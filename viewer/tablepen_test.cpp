@@ -595,7 +595,7 @@ TEST_F(TablepenTest, PackDropsDeletedRecords) {
   records[1].deleted = true;
   Write("PEOPLE.DBF", fixture::BuildDbf(kPeopleFields, records));
   // Pack, then Edit shows the first record of the packed table.
-  EXPECT_EQ(Run("\n<End><Left><Left>\n<Home>\n<dump><Esc>" + std::string(kExit), {"PEOPLE.DBF"}),
+  EXPECT_EQ(Run("\n<End><Left><Left>\ny<Home>\n<dump><Esc>" + std::string(kExit), {"PEOPLE.DBF"}),
             0);
   EXPECT_EQ(FormStatus(Screen(0)).substr(11, 10), "Update 1/2");
   fixture::Table t = ReadTable("PEOPLE.DBF");
@@ -610,13 +610,102 @@ TEST_F(TablepenTest, PackOfOnlyDeletedRecordsLeavesABlankForm) {
   std::vector<Record> records = kPeople;
   for (Record& r : records) r.deleted = true;
   Write("PEOPLE.DBF", fixture::BuildDbf(kPeopleFields, records));
-  EXPECT_EQ(Run("\n<End><Left><Left>\n<Home>\n<dump><Esc>" + std::string(kExit), {"PEOPLE.DBF"}),
+  EXPECT_EQ(Run("\n<End><Left><Left>\ny<Home>\n<dump><Esc>" + std::string(kExit), {"PEOPLE.DBF"}),
             0);
   EXPECT_EQ(FormStatus(Screen(0)).substr(0, 21), std::string(11, ' ') + "Update 0/0");
   EXPECT_EQ(FormRow(Screen(0), 1).substr(0, 22), "      NAME:           ");
   fixture::Table t = ReadTable("PEOPLE.DBF");
   EXPECT_EQ(t.count, 0u);
   EXPECT_EQ(t.size, 32u + 5 * 32 + 1 + 1);
+}
+
+TEST_F(TablepenTest, PackAsksFirstWithNoPreset) {
+  struct Case {
+    std::vector<bool> deleted;
+    std::string answer;
+    std::string question;  // row 9 from column 21: the prompt box's first line
+    bool packs;
+    uint32_t count_after;  // records in the file afterwards
+  } const kCases[] = {
+      {{true, true, false}, "\n", " Remove 2 deleted records? N", false, 3},
+      {{false, true, false}, "<Esc>", " Remove 1 deleted record? N", false, 3},
+      {{true, true, false}, "n", " Remove 2 deleted records? N", false, 3},
+      // Also with none deleted: Pack compacts the memo file and the index.
+      {{false, false, false}, "y", " Remove 0 deleted records? N", true, 3},
+      {{true, false, true}, "y", " Remove 2 deleted records? N", true, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.question + " answered " + c.answer);
+    std::vector<Record> records = kPeople;
+    for (size_t i = 0; i < records.size(); ++i) records[i].deleted = c.deleted[i];
+    Write("PEOPLE.DBF", fixture::BuildDbf(kPeopleFields, records));
+    std::vector<uint8_t> before = Read("PEOPLE.DBF");
+    // The menu on " Pack", the question, the menu again after the answer.
+    EXPECT_EQ(Run("\n<End><Left><Left><dump>\n<dump>" + c.answer + "<dump>" + std::string(kExit),
+                  {"PEOPLE.DBF"}),
+              0);
+    ASSERT_EQ(dumps_.size(), 4u);
+    EXPECT_EQ(Row(Screen(1), 9, 21, 20 + static_cast<int>(c.question.size())), c.question);
+    EXPECT_EQ(Row(Screen(1), 10, 21, 59), std::string(39, ' '));
+    // The answer closes the box: the menu is shown as before it.
+    EXPECT_EQ(Screen(2), Screen(0));
+    if (c.packs) {
+      EXPECT_EQ(ReadTable("PEOPLE.DBF").count, c.count_after);
+    } else {
+      EXPECT_EQ(Read("PEOPLE.DBF"), before);
+    }
+  }
+}
+
+TEST_F(TablepenTest, F10WithoutACurrentRecordWritesOnlyWhatWasTyped) {
+  Write("E.DBF", fixture::BuildDbf(kPeopleFields, {}));
+  std::vector<uint8_t> empty = Read("E.DBF");
+  // The blank form of an empty table, left with F10 twice: nothing written.
+  EXPECT_EQ(Run("\n\n<dump><F10><dump><F10><Esc>" + std::string(kExit), {"E.DBF"}), 0);
+  EXPECT_EQ(FormStatus(Screen(0)).substr(0, 21), std::string(11, ' ') + "Update 0/0");
+  EXPECT_EQ(Screen(1), Screen(0));
+  EXPECT_EQ(Read("E.DBF"), empty);
+  // Typed into and saved, it is appended as a new record.
+  EXPECT_EQ(Run("\n\nAl<F10><dump><Esc>" + std::string(kExit), {"E.DBF"}), 0);
+  EXPECT_EQ(FormStatus(Screen(0)).substr(11, 10), "Update 1/1");
+  fixture::Table t = ReadTable("E.DBF");
+  ASSERT_EQ(t.count, 1u);
+  EXPECT_EQ(t.records[0].substr(0, 11), " Al        ");
+}
+
+TEST_F(TablepenTest, MemoLeftUnchangedIsNotWrittenAgain) {
+  // A paragraph the editor wraps on reading, and an empty memo field.
+  std::string paragraph;
+  for (int i = 0; i < 30; ++i) paragraph += "words ";
+  std::vector<int> starts;
+  Write("M.DBT", fixture::BuildDbt({paragraph}, &starts));
+  Write("M.DBF", fixture::BuildDbf({{"NOTES", 'M', 10, 0}, {"MORE", 'M', 10, 0}},
+                                   {{false, {std::to_string(starts[0]), ""}}}, true));
+  std::vector<uint8_t> dbt = Read("M.DBT");
+  std::string record = ReadTable("M.DBF").records[0];
+  // Each memo opened with "y" and left with Ctrl-W at once; F10 saves.
+  EXPECT_EQ(Run("\n\ny<C-W>ny<C-W>n<F10><Esc>" + std::string(kExit), {"M.DBF"}), 0);
+  EXPECT_EQ(Read("M.DBT"), dbt);
+  EXPECT_EQ(ReadTable("M.DBF").records[0], record);
+}
+
+TEST_F(TablepenTest, ChangedMemoKeepsTheBlankAtEachWrap) {
+  // "river" ends in column 72, the blank after it is the 73rd character:
+  // read with a width of 72, the line breaks there.
+  const std::string text = std::string(66, 'a') + " river bank";
+  std::vector<int> starts;
+  Write("M.DBT", fixture::BuildDbt({text}, &starts));
+  Write("M.DBF",
+        fixture::BuildDbf({{"NOTES", 'M', 10, 0}}, {{false, {std::to_string(starts[0])}}}, true));
+  // Line 2 ("bank") gets "s"; Ctrl-W keeps the edit.
+  EXPECT_EQ(Run("\n\ny<Down><End>s<C-W>n<F10><Esc>" + std::string(kExit), {"M.DBF"}), 0);
+  int start = std::stoi(ReadTable("M.DBF").records[0].substr(1));
+  std::string stored = fixture::MemoAt(Read("M.DBT"), start);
+  EXPECT_EQ(stored, std::string(66, 'a') + " river \x8D\nbanks");
+  // A reader that drops soft line ends keeps the words apart.
+  std::string dropped = stored;
+  dropped.erase(dropped.find("\x8D\n"), 2);
+  EXPECT_EQ(dropped, text + "s");
 }
 
 TEST_F(TablepenTest, MemoEditKeptWithCtrlWAndDroppedWithEscape) {
@@ -679,7 +768,7 @@ TEST_F(TablepenTest, PackRebuildsTheIndex) {
   MakeIndex("PEOPLE.DBF", "NAME.NDX", "NAME");
   // Pack; then Edit starts at the first record in key order (Smythe, now 2).
   EXPECT_EQ(
-      Run("\n<End><Left><Left>\n<Home>\n<dump><Esc>" + std::string(kExit), {"PEOPLE.DBF", "NAME"}),
+      Run("\n<End><Left><Left>\ny<Home>\n<dump><Esc>" + std::string(kExit), {"PEOPLE.DBF", "NAME"}),
       0);
   EXPECT_EQ(FormStatus(Screen(0)).substr(11, 10), "Update 2/2");
   EXPECT_EQ(ReadTable("PEOPLE.DBF").count, 2u);
