@@ -205,11 +205,6 @@ class TableFile : public RecordFields {
   // Flushes and closes every open index.
   void CloseIndexes();
 
-  // Flags of the record form.
-  bool edit_allowed = true;
-  bool modified = false;
-  bool form_active = false;
-
   // RecordFields.
   int FieldCount() const override { return static_cast<int>(header_.fields.size()); }
   int FieldIndex(std::string_view name) const override;
