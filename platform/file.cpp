@@ -13,9 +13,8 @@
 #include "platform/cp437.h"
 
 namespace platform {
-namespace {
 
-int FromErrno(int error, int fallback) {
+int IoCodeOfErrno(int error, int fallback) {
   switch (error) {
     case ENOENT:
       return kIoFileNotFound;
@@ -41,6 +40,8 @@ int FromErrno(int error, int fallback) {
   }
 }
 
+namespace {
+
 class PosixFile : public File {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
@@ -56,7 +57,7 @@ class PosixFile : public File {
       ssize_t n = pread(fd_, out + *done, count - *done, static_cast<off_t>(offset + *done));
       if (n < 0) {
         if (errno == EINTR) continue;
-        return FromErrno(errno, kIoReadFault);
+        return IoCodeOfErrno(errno, kIoReadFault);
       }
       if (n == 0) break;
       *done += static_cast<size_t>(n);
@@ -74,7 +75,7 @@ class PosixFile : public File {
                       : pwrite(fd_, in + *done, count - *done, static_cast<off_t>(offset + *done));
       if (n < 0) {
         if (errno == EINTR) continue;
-        return FromErrno(errno, kIoWriteFault);
+        return IoCodeOfErrno(errno, kIoWriteFault);
       }
       if (n == 0) return kIoWriteFault;
       *done += static_cast<size_t>(n);
@@ -85,26 +86,26 @@ class PosixFile : public File {
   int Size(uint64_t* size) override {
     if (fd_ < 0) return kIoFileNotOpen;
     struct stat info;
-    if (fstat(fd_, &info) != 0) return FromErrno(errno, kIoReadFault);
+    if (fstat(fd_, &info) != 0) return IoCodeOfErrno(errno, kIoReadFault);
     *size = static_cast<uint64_t>(info.st_size);
     return kIoOk;
   }
 
   int Truncate(uint64_t size) override {
     if (fd_ < 0) return kIoFileNotOpen;
-    if (ftruncate(fd_, static_cast<off_t>(size)) != 0) return FromErrno(errno, kIoWriteFault);
+    if (ftruncate(fd_, static_cast<off_t>(size)) != 0) return IoCodeOfErrno(errno, kIoWriteFault);
     return kIoOk;
   }
 
   int Sync() override {
     if (fd_ < 0) return kIoFileNotOpen;
-    if (fsync(fd_) != 0 && errno != EINVAL) return FromErrno(errno, kIoWriteFault);
+    if (fsync(fd_) != 0 && errno != EINVAL) return IoCodeOfErrno(errno, kIoWriteFault);
     return kIoOk;
   }
 
   int Close() override {
     if (fd_ < 0) return kIoFileNotOpen;
-    int result = close(fd_) == 0 ? kIoOk : FromErrno(errno, kIoWriteFault);
+    int result = close(fd_) == 0 ? kIoOk : IoCodeOfErrno(errno, kIoWriteFault);
     fd_ = -1;
     return result;
   }
@@ -139,7 +140,7 @@ class PosixFileSystem : public FileSystem {
         break;
     }
     int fd = open(path.c_str(), flags, 0666);
-    if (fd < 0) return FromErrno(errno, kIoFileNotFound);
+    if (fd < 0) return IoCodeOfErrno(errno, kIoFileNotFound);
     struct stat info;
     if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
       close(fd);
@@ -152,12 +153,12 @@ class PosixFileSystem : public FileSystem {
   }
 
   int Rename(const std::string& from, const std::string& to) override {
-    if (std::rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno, kIoAccessDenied);
+    if (std::rename(from.c_str(), to.c_str()) != 0) return IoCodeOfErrno(errno, kIoAccessDenied);
     return kIoOk;
   }
 
   int Remove(const std::string& path) override {
-    if (unlink(path.c_str()) != 0) return FromErrno(errno, kIoAccessDenied);
+    if (unlink(path.c_str()) != 0) return IoCodeOfErrno(errno, kIoAccessDenied);
     return kIoOk;
   }
 
@@ -168,14 +169,14 @@ class PosixFileSystem : public FileSystem {
 
   int CopyPermissions(const std::string& from, const std::string& to) override {
     struct stat info;
-    if (stat(from.c_str(), &info) != 0) return FromErrno(errno, kIoFileNotFound);
+    if (stat(from.c_str(), &info) != 0) return IoCodeOfErrno(errno, kIoFileNotFound);
     // Owner and group first (changing them may clear the set-id bits). Only
     // the superuser may give a file away; others may still set a group they
     // belong to, else the file keeps the caller's.
     if (chown(to.c_str(), info.st_uid, info.st_gid) != 0 &&
         chown(to.c_str(), static_cast<uid_t>(-1), info.st_gid) != 0) {
     }
-    if (chmod(to.c_str(), info.st_mode & 07777) != 0) return FromErrno(errno, kIoAccessDenied);
+    if (chmod(to.c_str(), info.st_mode & 07777) != 0) return IoCodeOfErrno(errno, kIoAccessDenied);
     return kIoOk;
   }
 
@@ -204,7 +205,7 @@ class PosixFileSystem : public FileSystem {
   int ListDirectory(const std::string& path, std::vector<DirEntry>* entries) override {
     entries->clear();
     DIR* dir = opendir(path.empty() ? "." : path.c_str());
-    if (dir == nullptr) return FromErrno(errno, kIoPathNotFound);
+    if (dir == nullptr) return IoCodeOfErrno(errno, kIoPathNotFound);
     while (dirent* entry = readdir(dir)) {
       DirEntry item;
       item.name = entry->d_name;

@@ -31,6 +31,11 @@ constexpr int kIoReadFault = 100;   // disk read error
 constexpr int kIoWriteFault = 101;  // disk write error (also: disk full)
 constexpr int kIoFileNotOpen = 103;
 
+// The I/O result code of a failed system call's errno; `fallback` for an
+// errno without a code of its own (kIoReadFault or kIoWriteFault, as the
+// call was a read or a write).
+int IoCodeOfErrno(int error, int fallback);
+
 enum class OpenMode {
   kRead,             // existing file, read only
   kReadWrite,        // existing file, read and write

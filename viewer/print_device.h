@@ -14,8 +14,8 @@
 // A `PrinterPort` is where the bytes go: in the program a destination named
 // by `--printer DEST` or TABLEPEN_PRINTER, a file to append to or
 // "|command" to pipe to (the command the user named, run by the shell; this
-// is the whole point of that form). It is opened at the first print, so a
-// missing printer shows nothing until the user prints.
+// is the whole point of that form), a platform::OutputPort. It is opened at
+// the first print, so a missing printer shows nothing until the user prints.
 #ifndef VIEWER_PRINT_DEVICE_H_
 #define VIEWER_PRINT_DEVICE_H_
 
@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/output_port.h"
 #include "viewer/screen.h"
 
 namespace viewer {
@@ -42,25 +43,15 @@ constexpr std::string_view kPrinterLineEnd = "\r\n";
 constexpr std::string_view kDefaultPrinterFile = "LPT1.PRN";
 constexpr std::string_view kPrinterEnvironment = "TABLEPEN_PRINTER";
 
-class PrinterPort {
- public:
-  virtual ~PrinterPort() = default;
-  // Sends `bytes` (opening the destination first when it is not open);
-  // *sent gets the number of bytes the destination took. Returns 0 when all
-  // were taken, otherwise an I/O result code (platform/file.h).
-  virtual int Write(std::string_view bytes, size_t* sent) = 0;
-  // Ends the current job: closes the destination (a pipe's command then sees
-  // the end of its input and prints; Close waits for it); the next Write
-  // opens it again. Returns 0, or an I/O result code when the job did not
-  // get through (a command that ended with a non-zero status).
-  virtual int Close() = 0;
-};
+// Where printed bytes go: a platform output port (a file appended to, or a
+// command's standard input).
+using PrinterPort = platform::OutputPort;
 
 // A port for `destination`: "|command" pipes to `sh -c command`, anything
-// else is a file path that is appended to (created when missing). Nothing is
-// opened until the first Write. SIGPIPE is ignored once a pipe is opened, so
-// a command that dies makes the write fail instead of ending the program.
-std::unique_ptr<PrinterPort> OpenPrinterPort(const std::string& destination);
+// else is a file path that is appended to (see platform/output_port.h).
+inline std::unique_ptr<PrinterPort> OpenPrinterPort(const std::string& destination) {
+  return platform::OpenOutputPort(destination);
+}
 
 // The destination to print to: `option` (from --printer) when not empty,
 // else `environment` (TABLEPEN_PRINTER; may be null) when not empty, else
