@@ -27,24 +27,18 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<Session> Session::Create(const SessionOptions& options, std::string* error) {
+StatusOr<std::unique_ptr<Session>> Session::Create(const SessionOptions& options) {
   if (!options.headless()) {
-    std::unique_ptr<Terminal> tty = OpenTtyTerminal(error);
-    if (!tty) return nullptr;
-    return std::make_unique<Session>(std::move(tty));
+    StatusOr<std::unique_ptr<Terminal>> tty = OpenTtyTerminal();
+    if (!tty.ok()) return tty.status();
+    return std::make_unique<Session>(std::move(tty).value());
   }
   std::optional<std::string> script = ReadWholeFile(options.keys_path);
-  if (!script) {
-    *error = "cannot read the key script " + options.keys_path;
-    return nullptr;
-  }
+  if (!script) return Status::NotFound("cannot read the key script " + options.keys_path);
   std::FILE* out = stdout;
   if (!options.dump_path.empty() && options.dump_path != "-") {
     out = std::fopen(options.dump_path.c_str(), "wb");
-    if (out == nullptr) {
-      *error = "cannot write the dump file " + options.dump_path;
-      return nullptr;
-    }
+    if (out == nullptr) return Status::IoError("cannot write the dump file " + options.dump_path);
   }
   // The dump file stays open until the process ends; exit() flushes it.
   return std::make_unique<Session>(

@@ -23,6 +23,7 @@
 #include "platform/keys.h"
 #include "platform/option_parser.h"
 #include "platform/screen.h"
+#include "platform/status.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -70,8 +71,8 @@ class Session {
  public:
   // Opens the back end the options ask for. On failure (no terminal, a
   // terminal smaller than 80 x 25, an unreadable key script or dump file)
-  // returns nullptr and sets *error to a message for standard error.
-  static std::unique_ptr<Session> Create(const SessionOptions& options, std::string* error);
+  // the status's message is a line for standard error.
+  static StatusOr<std::unique_ptr<Session>> Create(const SessionOptions& options);
 
   // A session on a given back end (tests). `exit` replaces std::exit.
   explicit Session(std::unique_ptr<Terminal> terminal, std::function<void(int)> exit = nullptr);

@@ -92,12 +92,12 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::string error;
-  std::unique_ptr<platform::Session> session = platform::Session::Create({}, &error);
-  if (!session) {
-    std::fprintf(stderr, "tty_demo: %s\n", error.c_str());
+  platform::StatusOr<std::unique_ptr<platform::Session>> opened = platform::Session::Create({});
+  if (!opened.ok()) {
+    std::fprintf(stderr, "tty_demo: %s\n", opened.status().message().c_str());
     return 1;
   }
+  std::unique_ptr<platform::Session> session = std::move(opened).value();
   Grid& grid = session->grid();
   DrawScreen(grid, session->Monochrome());
   std::string history;

@@ -404,52 +404,45 @@ void AtExit() {
 
 }  // namespace
 
-std::unique_ptr<Terminal> OpenTtyTerminal(std::string* error) {
+StatusOr<std::unique_ptr<Terminal>> OpenTtyTerminal() {
   if (!isatty(kInputFd) || !isatty(kOutputFd)) {
-    *error = "standard input and output must be a terminal (for a scripted run use --keys FILE)";
-    return nullptr;
+    return Status::InvalidArgument(
+        "standard input and output must be a terminal (for a scripted run use --keys FILE)");
   }
   if (g_active != nullptr) {
-    *error = "the terminal is already open";
-    return nullptr;
+    return Status::Busy("the terminal is already open");
   }
   const char* term = std::getenv("TERM");
   int status = 0;
   if (term == nullptr || term[0] == '\0' || setupterm(nullptr, kOutputFd, &status) != 0) {
-    *error =
-        std::string("the terminal type TERM=") + (term ? term : "") + " is not known to terminfo";
-    return nullptr;
+    return Status::NotSupported(std::string("the terminal type TERM=") + (term ? term : "") +
+                                " is not known to terminfo");
   }
   TermCaps caps = LoadTermCaps(term, std::getenv("NO_COLOR"));
   if (caps.cup.empty() || caps.clear.empty()) {
-    *error = std::string("the terminal type TERM=") + term +
-             " cannot place the cursor or clear the screen";
-    return nullptr;
+    return Status::NotSupported(std::string("the terminal type TERM=") + term +
+                                " cannot place the cursor or clear the screen");
   }
   int columns, rows;
   if (!QuerySize(&columns, &rows)) {
-    *error = "the size of the terminal cannot be found";
-    return nullptr;
+    return Status::IoError("the size of the terminal cannot be found");
   }
   if (columns < kColumns || rows < kRows) {
-    *error = TooSmallMessage(columns, rows);
-    return nullptr;
+    return Status::InvalidArgument(TooSmallMessage(columns, rows));
   }
   struct termios found;
   if (tcgetattr(kInputFd, &found) != 0) {
-    *error = std::string("cannot read the terminal modes: ") + std::strerror(errno);
-    return nullptr;
+    return Status::IoError(std::string("cannot read the terminal modes: ") + std::strerror(errno));
   }
   int wake[2];
   if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
-    *error = std::string("cannot make a pipe: ") + std::strerror(errno);
-    return nullptr;
+    return Status::IoError(std::string("cannot make a pipe: ") + std::strerror(errno));
   }
   g_wake_fd = wake[1];
   std::fflush(stdout);
   auto terminal = std::make_unique<TtyTerminal>(std::move(caps), columns, rows, found, wake[0]);
   terminal->Start();
-  return terminal;
+  return std::unique_ptr<Terminal>(std::move(terminal));
 }
 
 }  // namespace platform

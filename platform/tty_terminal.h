@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/status.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -29,7 +30,7 @@ namespace platform {
 // or cannot place the cursor, the terminal is smaller than 80 x 25 ("this
 // program needs a terminal of at least 80 x 25; this one is 70 x 20"), or
 // another one is open.
-std::unique_ptr<Terminal> OpenTtyTerminal(std::string* error);
+StatusOr<std::unique_ptr<Terminal>> OpenTtyTerminal();
 
 }  // namespace platform
 

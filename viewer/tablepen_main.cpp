@@ -47,12 +47,13 @@ int main(int argc, char** argv) {
   }
 
   // The terminal (at least 80 x 25) is checked before any file is opened.
-  std::string error;
-  std::unique_ptr<platform::Session> session = platform::Session::Create(line.session, &error);
-  if (!session) {
-    std::cerr << "tablepen: " << error << "\n";
+  platform::StatusOr<std::unique_ptr<platform::Session>> opened =
+      platform::Session::Create(line.session);
+  if (!opened.ok()) {
+    std::cerr << "tablepen: " << opened.status().message() << "\n";
     return 1;
   }
+  std::unique_ptr<platform::Session> session = std::move(opened).value();
   std::string printer = viewer::ChoosePrinterDestination(
       line.printer, std::getenv(viewer::kPrinterEnvironment.data()));
   viewer::TablepenApp app(*session, platform::PosixFiles(), platform::SystemClock(),

@@ -104,12 +104,13 @@ int main(int argc, char** argv) {
   settings.seed = options.seed.value_or(static_cast<uint64_t>(clock.SecondsSinceMidnight()));
   bravik::SeededRandom random(settings.seed);
 
-  std::string error;
-  std::unique_ptr<platform::Session> session = platform::Session::Create(options.session, &error);
-  if (!session) {
-    std::fprintf(stderr, "bravik: %s\n", error.c_str());
+  platform::StatusOr<std::unique_ptr<platform::Session>> opened =
+      platform::Session::Create(options.session);
+  if (!opened.ok()) {
+    std::fprintf(stderr, "bravik: %s\n", opened.status().message().c_str());
     return 1;
   }
+  std::unique_ptr<platform::Session> session = std::move(opened).value();
   platform::BasicConsole console(*session);
   bravik::Contest contest(console, random, clock, platform::PosixFiles());
 
