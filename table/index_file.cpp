@@ -90,10 +90,10 @@ bool IndexFile::OpenExisting() {
   if (size < 0) return false;
   size_t done = 0;
   bool read = file_.ReadUnits(0, header_page_.data(), ndx::kPageSize, &done);
-  std::string problem = "header page short";
+  platform::Status decoded = platform::Status::Corruption("header page short");
   if (read && done == ndx::kPageSize)
-    problem = ndx::DecodeHeader(header_page_, uint64_t(size) / ndx::kPageSize, &header_);
-  if (!problem.empty()) {
+    decoded = ndx::DecodeHeader(header_page_, uint64_t(size) / ndx::kPageSize, &header_);
+  if (!decoded.ok()) {
     sink_.Report(kErrorIndexTransfer, ReportedName(path_));
     file_.FileClose();
     return false;

@@ -50,8 +50,8 @@ std::string TrimBlanks(std::string_view text) {
 
 }  // namespace
 
-std::string DecodeHeader(ByteView page, uint64_t file_pages, Header* out) {
-  if (page.size() < kPageSize) return "header page short";
+platform::Status DecodeHeader(ByteView page, uint64_t file_pages, Header* out) {
+  if (page.size() < kPageSize) return platform::Status::Corruption("header page short");
   const uint8_t* p = page.data();
   Header h;
   h.root = GetLE32(p + kRootOffset);
@@ -61,24 +61,26 @@ std::string DecodeHeader(ByteView page, uint64_t file_pages, Header* out) {
   h.key_type = GetLE16(p + kKeyTypeOffset);
   h.entry_size = GetLE16(p + kEntrySizeOffset);
   if (h.key_type != kKeyTypeCharacter && h.key_type != kKeyTypeNumeric)
-    return "key type " + std::to_string(h.key_type);
+    return platform::Status::Corruption("key type " + std::to_string(h.key_type));
   if (h.key_length < 1 || h.key_length > kMaxKeyLength)
-    return "key length " + std::to_string(h.key_length);
+    return platform::Status::Corruption("key length " + std::to_string(h.key_length));
   if (h.numeric() && h.key_length != kNumericKeyLength)
-    return "numeric key length " + std::to_string(h.key_length);
+    return platform::Status::Corruption("numeric key length " + std::to_string(h.key_length));
   if (h.entry_size != EntrySizeFor(h.key_length))
-    return "entry size " + std::to_string(h.entry_size);
+    return platform::Status::Corruption("entry size " + std::to_string(h.entry_size));
   if (h.max_entries < 2 || size_t(h.max_entries) * h.entry_size > kEntrySpace)
-    return "maximum entries " + std::to_string(h.max_entries);
-  if (h.root < 1 || h.root >= h.next_free) return "root page " + std::to_string(h.root);
-  if (h.next_free > file_pages) return "next free page " + std::to_string(h.next_free);
+    return platform::Status::Corruption("maximum entries " + std::to_string(h.max_entries));
+  if (h.root < 1 || h.root >= h.next_free)
+    return platform::Status::Corruption("root page " + std::to_string(h.root));
+  if (h.next_free > file_pages)
+    return platform::Status::Corruption("next free page " + std::to_string(h.next_free));
   const uint8_t* expression = p + kExpressionOffset;
   const void* nul = std::memchr(expression, 0, kExpressionSize);
-  if (nul == nullptr) return "key expression without end";
+  if (nul == nullptr) return platform::Status::Corruption("key expression without end");
   size_t length = size_t(static_cast<const uint8_t*>(nul) - expression);
   h.expression = TrimBlanks({reinterpret_cast<const char*>(expression), length});
   *out = std::move(h);
-  return "";
+  return platform::Status::Ok();
 }
 
 void Node::SetEntry(int i, uint32_t child, uint32_t record, const uint8_t* key) {

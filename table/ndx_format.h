@@ -58,6 +58,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
 #include "table/byte_order.h"
 
 namespace table::ndx {
@@ -123,12 +124,13 @@ Header NewHeader(std::string_view expression, int key_length, char key_type);
 void EncodeHeader(const Header& header, uint8_t* page);
 
 // Reads and checks a header page. `file_pages` is the file's size in whole
-// pages. Returns "" and fills *out when the header is sound: 1 <= key length
+// pages. The header is sound when 1 <= key length
 // <= 100 (exactly 8 for a numeric key), key type 0 or 1, entry size = key
 // length + 8 rounded up to 4, 2 <= maximum entries and maximum x entry size
 // <= 508, 1 <= root < next free <= file pages, a NUL in the expression area.
-// Otherwise a text naming the first fault ("key length 0", ...).
-std::string DecodeHeader(ByteView page, uint64_t file_pages, Header* out);
+// Returns ok and fills *out when the header is sound; otherwise a Corruption
+// whose message names the first fault ("key length 0", ...).
+platform::Status DecodeHeader(ByteView page, uint64_t file_pages, Header* out);
 
 // The shape of the entries of one index.
 struct Layout {

@@ -47,7 +47,7 @@ TEST(NdxHeader, KeyShapes) {
     EXPECT_EQ(h.max_entries, c.max_entries);
     EXPECT_EQ(h.key_type, c.key_type);
     Header back;
-    EXPECT_EQ(DecodeHeader(HeaderPage(h), 2, &back), "");
+    EXPECT_EQ(DecodeHeader(HeaderPage(h), 2, &back).message(), "");
     EXPECT_EQ(back.key_length, c.stored_length);
     EXPECT_EQ(back.expression, "X");
   }
@@ -94,13 +94,13 @@ TEST(NdxHeader, DecodeRejectsEveryFault) {
     std::vector<uint8_t> page = HeaderPage(NewHeader("  NAME + CITY ", 10, 'C'));
     c.patch(page);
     Header h;
-    EXPECT_EQ(DecodeHeader(page, c.pages, &h), c.problem);
+    EXPECT_EQ(DecodeHeader(page, c.pages, &h).message(), c.problem);
     if (std::string(c.problem).empty()) {
       EXPECT_EQ(h.expression, "NAME + CITY");
     }
   }
   Header h;
-  EXPECT_EQ(DecodeHeader(ByteView(HeaderPage(NewHeader("A", 5, 'C'))).first(511), 2, &h),
+  EXPECT_EQ(DecodeHeader(ByteView(HeaderPage(NewHeader("A", 5, 'C'))).first(511), 2, &h).message(),
             "header page short");
 }
 
