@@ -8,6 +8,7 @@
 #include "table/error_sink.h"
 #include "table/memo_lines.h"
 #include "table/table_file.h"
+#include "table/table_text.h"
 #include "table/text_helpers.h"
 
 namespace table {
@@ -70,7 +71,7 @@ std::string MemoText(TableFile& table, int field) {
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += '\n';
-    text += platform::Cp437ToUtf8(lines[i]);
+    text += TableToUtf8(lines[i]);
   }
   return text;
 }
@@ -78,7 +79,7 @@ std::string MemoText(TableFile& table, int field) {
 // A field's value for the CSV, in UTF-8.
 std::string CsvValue(TableFile& table, int field) {
   const FieldInfo& info = table.Field(field);
-  std::string raw = platform::Cp437ToUtf8(table.RawField(field));
+  std::string raw = TableToUtf8(table.RawField(field));
   switch (info.type) {
     case 'C':
       return TrimRight(raw);
@@ -107,7 +108,7 @@ std::string CsvValue(TableFile& table, int field) {
 void WriteCsv(TableFile& table, std::ostream& out) {
   out << "_recno,_deleted";
   for (int f = 1; f <= table.FieldCount(); ++f)
-    out << "," << CsvField(platform::Cp437ToUtf8(table.Field(f).name));
+    out << "," << CsvField(TableToUtf8(table.Field(f).name));
   out << "\r\n";
   int32_t before = table.current_record();
   table.GetRecord(kFirst);
@@ -152,7 +153,7 @@ void WriteInfo(TableFile& table, std::ostream& out) {
     const FieldInfo& info = table.Field(f);
     char line[96];
     std::snprintf(line, sizeof line, "%3d  %-10s  %c     %6d  %8d  %6d\n", f,
-                  platform::Cp437ToUtf8(info.name).c_str(), info.type, info.length, info.decimals,
+                  TableToUtf8(info.name).c_str(), info.type, info.length, info.decimals,
                   info.offset);
     out << line;
   }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/screen.h"
+#include "table/table_text.h"
 #include "viewer/error_box_sink.h"
 
 namespace viewer {
@@ -99,7 +100,7 @@ void MemoScreen::Draw(const MemoEditor& editor) {
     const int32_t number = editor.top_line() + row - 1;
     std::string shown = blank_row;
     if (number >= 1 && number <= editor.line_count()) {
-      const std::string& text = editor.lines().lines[number - 1].text;
+      const std::string text = table::TableToScreen(editor.lines().lines[number - 1].text);
       if (static_cast<int>(text.size()) > offset) {
         shown.replace(0, std::min(text.size() - offset, shown.size()), text, offset,
                       static_cast<size_t>(width));

@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "table/table_text.h"
 
 namespace viewer {
 namespace {
@@ -251,8 +252,10 @@ std::string FieldPicker(Screen& screen, Window& window, const std::vector<FieldC
     if (field.type == 'M' && !include_memo) continue;
     names.push_back(field.name.substr(0, 12));
   }
+  std::vector<std::string> shown;
+  for (const std::string& name : names) shown.push_back(table::TableToScreen(name));
   screen.OpenWindow(window);
-  const int32_t chosen = PickList(screen, names, 13, 1);
+  const int32_t chosen = PickList(screen, shown, 13, 1);
   screen.CloseWindow(window);
   if (chosen < 1 || chosen > static_cast<int32_t>(names.size())) return std::string();
   return names[static_cast<size_t>(chosen - 1)];

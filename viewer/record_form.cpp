@@ -6,6 +6,7 @@
 #include "platform/keys.h"
 #include "table/dates.h"
 #include "table/number_text.h"
+#include "table/table_text.h"
 #include "table/text_helpers.h"
 #include "viewer/form_moves.h"
 #include "viewer/select_list.h"
@@ -102,15 +103,17 @@ void RecordForm::ShowValue(int number, int row) {
   const table::FieldInfo& field = table_.Field(number);
   std::string name = field.name.substr(0, kFormLabelWidth);
   std::string line(kFormLabelWidth - name.size(), ' ');
-  line += name;
+  line += table::TableToScreen(name);
   line += ": ";
   std::string text = table::TrimRight(table_.FieldGetN(number));
   switch (field.type) {
     case 'C':
     case 'L':
+      text = table::TableToScreen(text);
       text.resize(std::max<size_t>(text.size(), static_cast<size_t>(field.length)), ' ');
       break;
     case 'N':
+      text = table::TableToScreen(text);
       if (text.empty()) text = "0";
       if (text.size() < static_cast<size_t>(field.length))
         text.insert(0, static_cast<size_t>(field.length) - text.size(), ' ');
@@ -140,7 +143,7 @@ void RecordForm::DrawPage() {
 }
 
 void RecordForm::WriteValue(int row, const std::string& text, int width) {
-  std::string shown = text;
+  std::string shown = table::TableToScreen(text);
   if (shown.size() < static_cast<size_t>(width)) shown.resize(static_cast<size_t>(width), ' ');
   screen().PutText(kFormValueColumn, row, shown.substr(0, kFormValueColumns));
 }
@@ -149,7 +152,8 @@ std::string RecordForm::CharacterEntry(const std::string& text, int row, int wid
   Screen& s = screen();
   s.HighlightColours();
   int view = width > kFormValueColumns ? kFormValueColumns : 0;
-  std::string result = EditLine(text, kFormValueColumn, row, std::clamp(width, 1, 255), view);
+  std::string result = table::ScreenToTable(
+      EditLine(table::TableToScreen(text), kFormValueColumn, row, std::clamp(width, 1, 255), view));
   if (result != text) modified_ = true;
   s.NormalColours();
   WriteValue(row, result, width);

@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "table/sort_order.h"
+#include "table/table_text.h"
 #include "table/text_helpers.h"
 #include "viewer/pick_list.h"
 
@@ -75,12 +76,13 @@ bool SelectList::Build(const std::string& key_field, const std::string& criterio
   // an empty table from the buffer, whose fields still have their widths).
   int32_t count = table_.record_count();
   if (count > 0) table_.ReadRecordAt(1);
-  std::string k = SelectKey(criterion, value_of(key));
+  std::string k = SelectKey(table::ScreenToTable(criterion), value_of(key));
   display_width_ = std::min(value_of(display).size(), kMaxSelectDisplay);
   for (int32_t n = 1; n <= count; ++n) {
     if (!table_.ReadRecordAt(n)) break;
     if (SelectMatches(value_of(key), k))
-      entries_.push_back(SelectEntry{FitDisplay(value_of(display), display_width_), n});
+      entries_.push_back(
+          SelectEntry{FitDisplay(table::TableToScreen(value_of(display)), display_width_), n});
   }
   table_.GetRecord(table::kFirst);
 

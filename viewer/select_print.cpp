@@ -1,5 +1,6 @@
 #include "viewer/select_print.h"
 
+#include "table/table_text.h"
 #include "viewer/print_job.h"
 
 namespace viewer {
@@ -57,7 +58,7 @@ void PrintAction(Screen& screen, table::TableFile& table, AppWindows& windows, L
     std::string name = FieldPicker(screen, windows.field_picker, FieldChoices(table), false);
     if (name.empty()) break;
     PrintColumn column{name.substr(0, kPrintNameLength), 0};
-    screen.Write(column.name + " ");
+    screen.Write(table::TableToScreen(column.name) + " ");
     table.FieldGet(name);
     column.width = table.current_field().length;
     columns.push_back(column);
