@@ -2,9 +2,9 @@
 
 #include <bit>
 #include <cassert>
-#include <charconv>
 #include <cmath>
-#include <limits>
+
+#include "table/number_text.h"
 
 namespace table::ndx {
 
@@ -147,21 +147,10 @@ KeyReal TextToKeyReal(std::string_view text) {
     result.value = negative ? -0.0 : 0.0;
     return result;
   }
-  std::string number = "0" + whole;
-  if (!fraction.empty()) number += "." + fraction;
-  if (!exponent.empty()) number += (exponent_negative ? "e-" : "e") + exponent;
-  double value = 0;
-  auto parsed = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (parsed.ec == std::errc::result_out_of_range || exponent_too_long) {
-    // The decimal magnitude tells an overflow from an underflow.
-    size_t first = whole.find_first_not_of('0');
-    int64_t magnitude = first != std::string::npos ? int64_t(whole.size() - first)
-                                                   : -int64_t(fraction.find_first_not_of('0'));
-    int64_t e = exponent.empty() ? 0 : std::stoll(exponent);
-    if (exponent_too_long) e = 1000000000;
-    magnitude += exponent_negative ? -e : e;
-    value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-  }
+  int64_t e = 0;
+  for (char c : exponent) e = e * 10 + (c - '0');  // at most 9 digits: no overflow
+  if (exponent_too_long) e = kMaxDecimalExponent;
+  const double value = DecimalDigitsValue(whole, fraction, exponent_negative ? -e : e);
   result.value = negative ? -value : value;
   return result;
 }

@@ -1,5 +1,6 @@
 #include "table/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -16,33 +17,28 @@ size_t SkipDigits(std::string_view text, size_t* i) {
   return *i - start;
 }
 
-// True when the number, whose digits and exponent from_chars found out of
-// range, is too large rather than too small: its decimal exponent is above
-// zero once leading zeros are dropped.
-bool Overflows(std::string_view mantissa, long long exponent) {
-  long long integer_digits = 0;
-  bool seen_nonzero = false;
-  long long leading_fraction_zeros = 0;
-  bool in_fraction = false;
-  for (char c : mantissa) {
-    if (c == '.') {
-      in_fraction = true;
-    } else if (!in_fraction) {
-      if (c != '0' || seen_nonzero) ++integer_digits;
-      seen_nonzero = seen_nonzero || c != '0';
-    } else if (!seen_nonzero) {
-      if (c == '0') {
-        ++leading_fraction_zeros;
-      } else {
-        seen_nonzero = true;
-      }
-    }
-  }
-  long long magnitude = integer_digits > 0 ? integer_digits : -leading_fraction_zeros;
-  return exponent + magnitude > 0;
-}
-
 }  // namespace
+
+double DecimalDigitsValue(std::string_view whole, std::string_view fraction, int64_t exponent) {
+  std::string number = "0";
+  number += whole;
+  if (!fraction.empty()) {
+    number += '.';
+    number += fraction;
+  }
+  if (exponent != 0) number += "e" + std::to_string(exponent);
+  double value = 0;
+  auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    // The decimal magnitude tells an overflow from an underflow.
+    size_t first = whole.find_first_not_of('0');
+    int64_t magnitude = first != std::string_view::npos
+                            ? static_cast<int64_t>(whole.size() - first)
+                            : -static_cast<int64_t>(fraction.find_first_not_of('0'));
+    value = magnitude + exponent > 0 ? HUGE_VAL : 0.0;
+  }
+  return value;
+}
 
 std::optional<double> ParseDecimal(std::string_view s) {
   size_t i = 0;
@@ -52,15 +48,16 @@ std::optional<double> ParseDecimal(std::string_view s) {
     negative = s[i] == '-';
     ++i;
   }
-  const size_t body = i;
-  size_t digits = SkipDigits(s, &i);
+  size_t start = i;
+  const std::string_view whole = s.substr(start, SkipDigits(s, &i));
+  std::string_view fraction;
   if (i < s.size() && s[i] == '.') {
     ++i;
-    digits += SkipDigits(s, &i);
+    start = i;
+    fraction = s.substr(start, SkipDigits(s, &i));
   }
-  if (digits == 0) return std::nullopt;
-  const size_t mantissa_end = i;
-  long long exponent = 0;
+  if (whole.empty() && fraction.empty()) return std::nullopt;
+  int64_t exponent = 0;
   if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
     ++i;
     bool negative_exponent = false;
@@ -68,22 +65,14 @@ std::optional<double> ParseDecimal(std::string_view s) {
       negative_exponent = s[i] == '-';
       ++i;
     }
-    size_t start = i;
+    start = i;
     if (SkipDigits(s, &i) == 0) return std::nullopt;
-    for (size_t k = start; k < i && exponent < 100000; ++k) exponent = exponent * 10 + (s[k] - '0');
+    for (size_t k = start; k < i; ++k)
+      exponent = std::min<int64_t>(exponent * 10 + (s[k] - '0'), kMaxDecimalExponent);
     if (negative_exponent) exponent = -exponent;
   }
   if (i != s.size()) return std::nullopt;
-  std::string text(s.substr(body));
-  // from_chars takes no leading "." without a digit in front: give it one.
-  if (text[0] == '.') text.insert(text.begin(), '0');
-  double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc::result_out_of_range) {
-    value = Overflows(s.substr(body, mantissa_end - body), exponent) ? HUGE_VAL : 0.0;
-  } else if (error != std::errc() || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
+  const double value = DecimalDigitsValue(whole, fraction, exponent);
   return negative ? -value : value;
 }
 

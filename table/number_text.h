@@ -21,6 +21,17 @@ namespace table {
 // for any other text, empty text and blanks included.
 std::optional<double> ParseDecimal(std::string_view text);
 
+// An exponent beyond this says nothing more: every double is reached before.
+constexpr int64_t kMaxDecimalExponent = 1000000000;
+
+// The value of a decimal number given by its parts: the digits before the
+// point, the digits after it, and a decimal exponent (at most
+// kMaxDecimalExponent either way). The nearest double; HUGE_VAL when it is
+// too large for one, 0 when too small. Never negative: the caller adds the
+// sign. Every reader of decimal numbers in the engine ends here.
+// REQUIRES: `whole` and `fraction` hold only the digits 0-9.
+double DecimalDigitsValue(std::string_view whole, std::string_view fraction, int64_t exponent);
+
 // Reads a whole number with blanks around it and an optional sign; nothing
 // for any other text or one beyond int64_t.
 std::optional<int64_t> ParseWhole(std::string_view text);

@@ -31,6 +31,32 @@ TEST(NumberText, ParseDecimal) {
   }
 }
 
+TEST(NumberText, DecimalDigitsValue) {
+  struct Case {
+    const char* whole;
+    const char* fraction;
+    int64_t exponent;
+    double value;
+  } const kCases[] = {
+      {"1", "", 0, 1},
+      {"", "5", 0, 0.5},
+      {"12", "34", -2, 0.1234},
+      {"000", "25", 1, 2.5},
+      {"0", "0", 0, 0},
+      {"1", "", 308, 1e308},
+      {"1", "", 309, HUGE_VAL},
+      {"", "01", 310, 1e308},
+      {"", "1", 310, HUGE_VAL},
+      {"1", "", -400, 0},
+      {"99", "", kMaxDecimalExponent, HUGE_VAL},
+      {"", "99", -kMaxDecimalExponent, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.whole) + "." + c.fraction + "e" + std::to_string(c.exponent));
+    EXPECT_EQ(DecimalDigitsValue(c.whole, c.fraction, c.exponent), c.value);
+  }
+}
+
 TEST(NumberText, ParseWhole) {
   EXPECT_EQ(ParseWhole("        17"), 17);
   EXPECT_EQ(ParseWhole(" +5 "), 5);
