@@ -1,24 +1,48 @@
-# make run    : set up, build and start bravik in this terminal
-# make test   : set up, build and run every test, then again under ASan + UBSan
+# make run    : set up what building needs, build the two programs, start bravik here
+# make test   : set up everything, build it all, run every test, then again under ASan + UBSan
 # make tablepen ARGS="people.dbf"  : build and start the table viewer
+# make install PREFIX=DIR          : install the programs, their data and manual pages
+# make deb    : build the Debian package into build-deb/
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
+DEB_BUILD ?= build-deb
+PREFIX ?= /usr/local
 
-.PHONY: deps build run tablepen test test-plain test-sanitize check-style bench fuzz clean
+.PHONY: deps run-deps build programs run tablepen install deb test test-plain test-sanitize \
+	check-style bench fuzz clean
 
 deps:
 	@tools/setup-deps
 
+run-deps:
+	@tools/setup-deps --run
+
+# Everything: the programs, the tests and the benchmarks.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRADIO_TESTS=ON -DRADIO_BENCHMARKS=ON > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The two programs alone (and what installing them needs).
+programs: run-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target bravik tablepen man_pages changelog
+
+run: programs
 	./$(BUILD)/bravik $(ARGS)
 
-tablepen: build
+tablepen: programs
 	./$(BUILD)/tablepen $(ARGS)
+
+install: programs
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+deb:
+	@tools/setup-deps --deb
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DRADIO_TESTS=OFF -DRADIO_BENCHMARKS=OFF > /dev/null
+	cmake --build $(DEB_BUILD) -j $(JOBS) --target bravik tablepen man_pages changelog
+	cd $(DEB_BUILD) && cpack -G DEB
 
 test: check-style test-plain test-sanitize
 
@@ -29,7 +53,8 @@ test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRADIO_SANITIZE=ON -DRADIO_BENCHMARKS=OFF > /dev/null
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRADIO_SANITIZE=ON -DRADIO_TESTS=ON \
+	  -DRADIO_BENCHMARKS=OFF > /dev/null
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
@@ -42,4 +67,4 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD) build-fuzz

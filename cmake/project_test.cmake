@@ -11,10 +11,26 @@ function(project_test name)
   if(NOT PT_SOURCES)
     set(PT_SOURCES ${PT_UNPARSED_ARGUMENTS})
   endif()
-  add_executable(${name} ${PT_SOURCES} ${CMAKE_BINARY_DIR}/test_environment.cpp)
+  if(RADIO_TESTS)
+    add_executable(${name} ${PT_SOURCES} ${CMAKE_BINARY_DIR}/test_environment.cpp)
+  else()
+    add_executable(${name} EXCLUDE_FROM_ALL ${PT_SOURCES} ${CMAKE_BINARY_DIR}/test_environment.cpp)
+  endif()
   target_link_libraries(${name} PRIVATE ${PT_LIBS} GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    DISCOVERY_TIMEOUT 60)
+  if(RADIO_TESTS)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
+
+# project_script_test(NAME SCRIPT [ARGS...])
+# A test that is a shell script run from the source tree with the build
+# directory known (RADIO_SOURCE_DIR, RADIO_BINARY_DIR); exit status 77 skips.
+function(project_script_test name script)
+  add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${script} ${ARGN}
+           WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77
+    ENVIRONMENT "RADIO_SOURCE_DIR=${PROJECT_SOURCE_DIR};RADIO_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

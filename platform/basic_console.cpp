@@ -247,10 +247,10 @@ long BasicConsole::InputWholeNumber(std::string_view prompt, bool redo_message, 
   }
 }
 
-void BasicConsole::End(int status) {
+void BasicConsole::End(int status, std::string_view note) {
   attr_ = MakeAttr(7, 0);
   Locate(kTextRows, 1);
-  session_.Exit(status);
+  session_.Exit(status, note);
 }
 
 }  // namespace platform

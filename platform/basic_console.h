@@ -137,8 +137,8 @@ class BasicConsole {
   static std::string ApplyEntryRules(std::string_view typed);
 
   // Ends the program: cursor to (24, 1), colours reset, terminal restored,
-  // exit with `status`.
-  [[noreturn]] void End(int status);
+  // `note` (if any) on standard error, exit with `status`.
+  [[noreturn]] void End(int status, std::string_view note = {});
 
  private:
   void PutGlyph(uint8_t ch);

@@ -86,7 +86,7 @@ void Session::OnSignal(std::function<void(int)> hook, std::optional<int> status)
   signal_status_ = status;
 }
 
-void Session::Exit(int status) {
+void Session::Exit(int status, std::string_view note) {
   if (!shut_down_) {
     shut_down_ = true;
     terminal_->Shutdown(grid_);
@@ -103,6 +103,7 @@ void Session::Exit(int status) {
       status = kExitOutputFailed;
       break;
   }
+  if (!note.empty()) std::fwrite(note.data(), 1, note.size(), stderr);
   std::fflush(nullptr);
   if (exit_) exit_(status);
   std::exit(status);

@@ -105,9 +105,10 @@ class Session {
   // (default 128 + the signal number).
   void OnSignal(std::function<void(int)> hook, std::optional<int> status = std::nullopt);
 
-  // Restores the terminal (headless: writes the final dump) and ends the
-  // process with `status`.
-  [[noreturn]] void Exit(int status);
+  // Restores the terminal (headless: writes the final dump), writes `note`
+  // (if any) to standard error, where the restored terminal shows it below
+  // the last screen, and ends the process with `status`.
+  [[noreturn]] void Exit(int status, std::string_view note = {});
 
   // The back end, for tests that inspect the headless terminal.
   Terminal& terminal() { return *terminal_; }

@@ -1,7 +1,4 @@
 // bravik: a November Sweepstakes contest simulator on an 80 x 25 screen.
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +16,7 @@
 #include "platform/basic_console.h"
 #include "platform/checked_output.h"
 #include "platform/clock.h"
+#include "platform/data_files.h"
 #include "platform/file.h"
 #include "platform/option_parser.h"
 #include "platform/session.h"
@@ -26,12 +24,25 @@
 
 namespace {
 
-// The directory the running program lives in, "" when it cannot be told.
-std::string ProgramDirectory() {
-  char path[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "";
-  return platform::DirectoryOf(std::string(path, static_cast<size_t>(length)));
+// The station list's installed folder, as the build compiled it in.
+#ifndef BRAVIK_DATA_DIR
+#define BRAVIK_DATA_DIR ""
+#endif
+#ifndef BRAVIK_DATA_DIR_FROM_BIN
+#define BRAVIK_DATA_DIR_FROM_BIN ""
+#endif
+
+// The note for standard error when no station list was found: every place
+// looked in.
+std::string missingNote(const std::vector<std::string>& paths) {
+  std::string note =
+      "bravik: " + std::string(bravik::kConfigurationName) + " not found; looked for";
+  for (size_t i = 0; i < paths.size(); ++i) {
+    note += i == 0 ? " " : ", ";
+    if (paths[i].find('/') == std::string::npos) note += "./";
+    note += paths[i];
+  }
+  return note + "\n";
 }
 
 // A history that cannot be written is told on standard error once the
@@ -124,12 +135,13 @@ int main(int argc, char** argv) {
       0);
   session->OnSignal([&contest](int) { contest.console.Locate(platform::kTextRows, 1); });
 
-  std::vector<std::string> paths = {std::string(bravik::kConfigurationName)};
-  std::string directory = ProgramDirectory();
-  if (!directory.empty())
-    paths.push_back(platform::JoinPath(directory, std::string(bravik::kConfigurationName)));
-
+  std::vector<std::string> paths = platform::DataFileCandidates(
+      "bravik", bravik::kConfigurationName,
+      platform::MachineDataDirectories(BRAVIK_DATA_DIR, BRAVIK_DATA_DIR_FROM_BIN));
   int status = bravik::runContest(contest, paths);
   if (status == 0) recordGame(contest, settings);
-  console.End(status);
+  bool found = false;
+  for (const std::string& path : paths)
+    found = found || (platform::PosixFiles().Exists(path) && !platform::PosixFiles().IsDirectory(path));
+  console.End(status, found ? "" : missingNote(paths));
 }
