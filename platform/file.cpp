@@ -42,6 +42,29 @@ int IoCodeOfErrno(int error, int fallback) {
 
 namespace {
 
+// The errno each I/O result code stands for in messages.
+// clang-format off
+constexpr struct {
+  int code;
+  int error;
+} kCodeErrors[] = {
+    {kIoFileNotFound, ENOENT},
+    {kIoPathNotFound, ENOENT},
+    {kIoTooManyFiles, EMFILE},
+    {kIoAccessDenied, EACCES},
+    {kIoFileExists,   EEXIST},
+    {kIoReadFault,    EIO},
+    {kIoWriteFault,   ENOSPC},
+};
+// clang-format on
+
+// The codes whose cause the path itself can show (kIoOk: a failure of no
+// known code); faults while reading or writing an open file cannot.
+bool IsProbedCode(int code) {
+  return code == kIoOk || code == kIoFileNotFound || code == kIoPathNotFound ||
+         code == kIoAccessDenied;
+}
+
 class PosixFile : public File {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
@@ -200,6 +223,27 @@ class PosixFileSystem : public FileSystem {
   bool IsDirectory(const std::string& path) override {
     struct stat info;
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  }
+
+  std::string FailureReason(const std::string& path, int code) override {
+    if (!IsProbedCode(code)) return IoCodeReason(code);
+    struct stat info;
+    if (path.empty() || stat(path.c_str(), &info) != 0) {
+      if (!path.empty() && (errno == ENOENT || errno == ENOTDIR || errno == EACCES ||
+                            errno == ENAMETOOLONG || errno == ELOOP))
+        return std::strerror(errno);
+      return IoCodeReason(code);
+    }
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    // A file that cannot be opened for reading, or (after a refused write)
+    // for writing, says why.
+    for (int flags : {O_RDONLY, O_RDWR}) {
+      if (flags == O_RDWR && code != kIoAccessDenied) break;
+      int fd = open(path.c_str(), flags | O_NOCTTY | O_NONBLOCK);
+      if (fd < 0) return std::strerror(errno);
+      close(fd);
+    }
+    return IoCodeReason(code);
   }
 
   int ListDirectory(const std::string& path, std::vector<DirEntry>* entries) override {
@@ -364,6 +408,19 @@ std::vector<uint8_t>& MemoryFileSystem::Bytes(const std::string& path) {
 
 // ---------------------------------------------------------------------------
 // Path helpers.
+
+std::string IoCodeReason(int code) {
+  for (const auto& entry : kCodeErrors)
+    if (entry.code == code) return std::strerror(entry.error);
+  return "";
+}
+
+std::string FileSystem::FailureReason(const std::string& path, int code) {
+  if (!IsProbedCode(code)) return IoCodeReason(code);
+  if (IsDirectory(path)) return std::strerror(EISDIR);
+  if (!Exists(path)) return std::strerror(ENOENT);
+  return IoCodeReason(code);
+}
 
 std::string DirectoryOf(const std::string& path) {
   size_t slash = path.rfind('/');

@@ -91,7 +91,21 @@ class FileSystem {
   // anew and renamed into place replaces that file, not the link. A path
   // that is no link comes back as it is.
   virtual std::string FollowLinks(const std::string& path) { return path; }
+  // Why an operation on `path` failed with the I/O result `code`, in the
+  // system's own words, for messages beside the program's code. For a file
+  // that was not found or not opened (kIoFileNotFound, kIoPathNotFound,
+  // kIoAccessDenied, or kIoOk for a failure without a code) the path is
+  // looked at again, so that a directory, a missing file or directory and a
+  // file without the rights are named as the system names them ("Is a
+  // directory", "No such file or directory", "Permission denied"). Else,
+  // and when the path shows no cause, the words for `code` are given
+  // (kIoWriteFault: "No space left on device"); "" for a code without any.
+  virtual std::string FailureReason(const std::string& path, int code);
 };
+
+// The system's words for an I/O result code, "" for kIoOk and for codes
+// that are the program's own.
+std::string IoCodeReason(int code);
 
 // The machine's own files.
 FileSystem& PosixFiles();

@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 
+#include "platform/file.h"
 #include "platform/headless_terminal.h"
 #include "platform/tty_terminal.h"
 
@@ -34,11 +36,17 @@ StatusOr<std::unique_ptr<Session>> Session::Create(const SessionOptions& options
     return std::make_unique<Session>(std::move(tty).value());
   }
   std::optional<std::string> script = ReadWholeFile(options.keys_path);
-  if (!script) return Status::NotFound("cannot read the key script " + options.keys_path);
+  if (!script) {
+    std::string reason = PosixFiles().FailureReason(options.keys_path, kIoOk);
+    return Status::NotFound("cannot read the key script " + options.keys_path +
+                            (reason.empty() ? "" : ": ") + reason);
+  }
   std::FILE* out = stdout;
   if (!options.dump_path.empty() && options.dump_path != "-") {
     out = std::fopen(options.dump_path.c_str(), "wb");
-    if (out == nullptr) return Status::IoError("cannot write the dump file " + options.dump_path);
+    if (out == nullptr)
+      return Status::IoError("cannot write the dump file " + options.dump_path + ": " +
+                             std::strerror(errno));
   }
   // The dump file stays open until the process ends; exit() flushes it.
   return std::make_unique<Session>(

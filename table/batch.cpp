@@ -1,5 +1,6 @@
 #include "table/batch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -14,21 +15,41 @@
 namespace table {
 namespace {
 
-// Prints each report on standard error and remembers that there was one.
+// The file codes whose detail is the name of the file that failed, so that
+// the system's reason can follow it. (100 is also the engine's own "out of
+// range" code, and 103 a state of the program's, so neither is here.)
+constexpr int kFileCodes[] = {platform::kIoFileNotFound, platform::kIoPathNotFound,
+                              platform::kIoTooManyFiles, platform::kIoAccessDenied,
+                              platform::kIoFileExists,   platform::kIoWriteFault};
+
+// Prints each report on standard error, with the system's reason after a
+// file's name ("error 2: nope.DBF: No such file or directory"), and
+// remembers that there was one.
 class StreamSink : public ErrorSink {
  public:
-  explicit StreamSink(std::ostream& err) : err_(err) {}
+  StreamSink(std::ostream& err, platform::FileSystem& files) : err_(err), files_(files) {}
   void Report(int code, std::string_view detail) override {
     ++count_;
     err_ << "tablepen: error " << code;
     std::string_view message = MessageOfCode(code);
     if (!message.empty()) err_ << ": " << message;
-    err_ << ": " << platform::Cp437ToUtf8(detail) << "\n";
+    std::string name = platform::Cp437ToUtf8(detail);
+    err_ << ": " << name;
+    if (std::find(std::begin(kFileCodes), std::end(kFileCodes), code) != std::end(kFileCodes)) {
+      // A name cut for the report, or one the code page could not show,
+      // names no file: its code's words are all there is.
+      std::string reason = files_.Exists(name) || code != platform::kIoAccessDenied
+                               ? files_.FailureReason(name, code)
+                               : platform::IoCodeReason(code);
+      if (!reason.empty()) err_ << ": " << reason;
+    }
+    err_ << "\n";
   }
   int count() const { return count_; }
 
  private:
   std::ostream& err_;
+  platform::FileSystem& files_;
   int count_ = 0;
 };
 
@@ -262,7 +283,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         << "; see tablepen --help\n";
     return kExitUsage;
   }
-  StreamSink sink(err);
+  StreamSink sink(err, files);
   TableFile table(files, clock, sink);
   if (!table.Init(operands[0])) return kExitReported;
   BatchRun run{table, operands, out, sink, sink.count()};

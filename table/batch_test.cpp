@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include "table/table_fixture.h"
@@ -13,6 +15,9 @@ using testing::FieldSpec;
 using testing::MemoBytes;
 using testing::MemoRef;
 using testing::TableBytes;
+
+// The system's words for a missing file, in the locale of the run.
+const std::string kNoSuchFile = std::strerror(ENOENT);
 
 class BatchTest : public ::testing::Test {
  protected:
@@ -150,28 +155,32 @@ TEST_F(BatchTest, NamesBeyondAsciiAreWrittenAsGiven) {
       out_.str().substr(0, out_.str().find("Last")),
       "Table: " + name + ".DBF\nVersion: 83h (with memo file)\nMemo file: " + name + ".DBT\n");
   EXPECT_EQ(Run({"--csv", "t/No\xC3\xABl"}), 1);
-  EXPECT_EQ(err_.str(), "tablepen: error 2: t/No\xC3\xABl.DBF\n");
+  EXPECT_EQ(err_.str(), "tablepen: error 2: t/No\xC3\xABl.DBF: " + kNoSuchFile + "\n");
 }
 
 TEST_F(BatchTest, ErrorsGoToStandardErrorWithTheirCode) {
+  files_.Bytes("t/dir.dbf/inside");  // t/dir.dbf is a directory
   struct Case {
     std::vector<std::string> args;
     int status;
-    const char* err;
+    std::string err;  // "" : any text
   } const kCases[] = {
-      {{"--csv", "t/none"}, 1, "tablepen: error 2: t/none.DBF\n"},
-      {{"--csv", "t/club", "t/none"}, 1, "tablepen: error 2: t/none.NDX\n"},
+      {{"--csv", "t/none"}, 1, "tablepen: error 2: t/none.DBF: " + kNoSuchFile + "\n"},
+      {{"--csv", "t/club", "t/none"}, 1, "tablepen: error 2: t/none.NDX: " + kNoSuchFile + "\n"},
+      {{"--info", "t/dir.dbf"},
+       1,
+       "tablepen: error 2: t/dir.dbf: " + std::string(std::strerror(EISDIR)) + "\n"},
       {{"--reindex", "t/club", "t/x", "NOPE"},
        1,
        "tablepen: error 601: Error in QZ_dBase formula assignment: NOPE\n"},
-      {{"--info"}, 2, nullptr},
-      {{"--reindex", "t/club", "t/x"}, 2, nullptr},
-      {{}, 2, nullptr},
+      {{"--info"}, 2, "tablepen: --info takes TABLE; see tablepen --help\n"},
+      {{"--reindex", "t/club", "t/x"}, 2, ""},
+      {{}, 2, ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
     EXPECT_EQ(Run(c.args), c.status);
-    if (c.err != nullptr) {
+    if (!c.err.empty()) {
       EXPECT_EQ(err_.str(), c.err);
     }
     EXPECT_FALSE(err_.str().empty());

@@ -45,7 +45,9 @@ int exportLog(platform::FileSystem& files, const ExportRequest& request, std::st
               std::string* err) {
   platform::StatusOr<std::string> bytes = readGameFile(files, request.save_name, kMaxSaveFileBytes);
   if (!bytes.ok()) {
-    *err += "bravik: cannot read " + request.save_name + "\n";
+    std::string reason = files.FailureReason(request.save_name, platform::kIoOk);
+    *err +=
+        "bravik: cannot read " + request.save_name + (reason.empty() ? "" : ": " + reason) + "\n";
     return 1;
   }
   SaveData save;

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -350,7 +352,10 @@ TEST(Bravik, CommandLineCases) {
       {"extra", 2, "", "bravik: unexpected argument extra; see bravik --help\n"},
       {"-- --seed", 2, "", "unexpected argument --seed"},
       // Both forms of a value reach the export (which cannot read the file).
-      {"--cabrillo NOSUCH.DAT", 1, "", "bravik: cannot read NOSUCH.DAT"},
+      {"--cabrillo NOSUCH.DAT", 1, "",
+       "bravik: cannot read NOSUCH.DAT: " + std::string(std::strerror(ENOENT)) + "\n"},
+      {"--adif .", 1, "", "bravik: cannot read .: " + std::string(std::strerror(EISDIR)) + "\n"},
+      {"--keys nokeys", 1, "", "nokeys: " + std::string(std::strerror(ENOENT))},
       {"--year=1999 --adif=NOSUCH.DAT --check 7", 1, "", "bravik: cannot read NOSUCH.DAT"},
   };
   fs::path dir = fs::temp_directory_path() / ("bravik_options_" + std::to_string(getpid()));

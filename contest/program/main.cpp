@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
   if (status == 0) recordGame(contest, settings);
   bool found = false;
   for (const std::string& path : paths)
-    found = found || (platform::PosixFiles().Exists(path) && !platform::PosixFiles().IsDirectory(path));
+    found =
+        found || (platform::PosixFiles().Exists(path) && !platform::PosixFiles().IsDirectory(path));
   console.End(status, found ? "" : missingNote(paths));
 }
