@@ -92,6 +92,14 @@ else
   echo "man is not installed: the manual pages were not rendered"
 fi
 
+# Every option of --help has its place in the manual page.
+for program in bravik tablepen; do
+  page=$(gzip -dc "$prefix/share/man/man1/$program.1.gz" | sed 's/\\-/-/g')
+  for option in $("$prefix/bin/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qF -- "$option" <<<"$page" || fail "$program(1) does not describe $option"
+  done
+done
+
 # The completion offers the options --help lists, and files for FILE.
 # shellcheck disable=SC1091
 source "$prefix/share/bash-completion/completions/bravik"
