@@ -8,7 +8,7 @@ namespace {
 // The help column: options and their values left of it, texts from it on.
 constexpr size_t kHelpColumn = 24;
 
-Status UsageError(std::string text) { return Status::InvalidArgument(text); }
+Status UsageError(const std::string& text) { return Status::InvalidArgument(text); }
 
 // The row an argument names: "--name", "--name=VALUE" or "-x".
 std::optional<size_t> FindRow(std::span<const OptionSpec> specs, std::string_view name) {

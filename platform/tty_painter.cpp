@@ -38,6 +38,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 std::string StringCap(const char* name) {
   char* value = tigetstr(name);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): (char*)-1 is tigetstr's "not a string cap"
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return "";
   return StripPadding(value);
 }

@@ -264,7 +264,7 @@ platform::OutputExits BatchOutputExits(const std::vector<std::string>& args) {
   return platform::OutputExits{};
 }
 
-int RunBatch(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   return RunBatch(args, out, err, platform::PosixFiles(), platform::SystemClock());
 }
 

@@ -59,7 +59,7 @@ std::span<const BatchCommand> BatchCommands();
 platform::OutputExits BatchOutputExits(const std::vector<std::string>& args);
 
 // On the machine's files and clock.
-int RunBatch(std::vector<std::string> args, std::ostream& out, std::ostream& err);
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // On the given files and clock (tests).
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              platform::FileSystem& files, platform::Clock& clock);

@@ -34,7 +34,7 @@ class BatchTest : public ::testing::Test {
         true);
     files_.Bytes("t/CLUB.DBT") = MemoBytes({"line one\r\nsaid \"hi\"", "soft\x8D\nwrap"});
   }
-  int Run(std::vector<std::string> args) {
+  int Run(const std::vector<std::string>& args) {
     out_.str("");
     err_.str("");
     return RunBatch(args, out_, err_, files_, clock_);

@@ -19,7 +19,7 @@ class FakeRecordFields : public RecordFields {
     int length;
     int decimals = 0;
   };
-  explicit FakeRecordFields(std::vector<Column> columns) {
+  explicit FakeRecordFields(const std::vector<Column>& columns) {
     int offset = 1;
     for (const Column& c : columns) {
       fields_.push_back(FieldInfo{c.name, c.type, c.length, c.decimals, offset});

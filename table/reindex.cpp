@@ -112,6 +112,7 @@ bool ReindexFile(platform::FileSystem& files, ErrorSink& sink, RecordFields& fie
       std::memcpy(key, bytes.data(), bytes.size());
     } else {
       size_t n_text = std::min(text.size(), key_length);
+      // NOLINTNEXTLINE(bugprone-not-null-terminated-result): a key is blank-padded, not a C string
       std::memcpy(key, text.data(), n_text);
       std::memset(key + n_text, ' ', key_length - n_text);
     }

@@ -88,7 +88,7 @@ inline std::vector<uint8_t> TableBytes(const std::vector<FieldSpec>& fields,
 // first block of each text.
 inline std::vector<uint8_t> MemoBytes(const std::vector<std::string>& texts,
                                       std::vector<int>* starts = nullptr,
-                                      std::string end = "\x1A\x1A", int next_free = -1) {
+                                      const std::string& end = "\x1A\x1A", int next_free = -1) {
   std::vector<uint8_t> out(512, 0);
   for (const std::string& text : texts) {
     if (starts != nullptr) starts->push_back(static_cast<int>(out.size() / 512));

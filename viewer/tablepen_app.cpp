@@ -83,7 +83,8 @@ void ViewerTable::Progress(int32_t mode, int32_t arg, int32_t value) {
 }
 
 TablepenApp::TablepenApp(platform::Session& session, platform::FileSystem& files,
-                         platform::Clock& clock, CommandLine line, std::string printer_destination)
+                         platform::Clock& clock, CommandLine line,
+                         const std::string& printer_destination)
     : session_(session),
       files_(files),
       line_(std::move(line)),

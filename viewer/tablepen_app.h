@@ -72,7 +72,7 @@ class TablepenApp {
  public:
   // `session`, `files` and `clock` must outlive the program.
   TablepenApp(platform::Session& session, platform::FileSystem& files, platform::Clock& clock,
-              CommandLine line, std::string printer_destination);
+              CommandLine line, const std::string& printer_destination);
   TablepenApp(const TablepenApp&) = delete;
   TablepenApp& operator=(const TablepenApp&) = delete;
 

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   std::string printer = viewer::ChoosePrinterDestination(
       line.printer, std::getenv(viewer::kPrinterEnvironment.data()));
   viewer::TablepenApp app(*session, platform::PosixFiles(), platform::SystemClock(),
-                          std::move(line), std::move(printer));
+                          std::move(line), printer);
   int status = app.Run();
   session->Exit(status);
 }

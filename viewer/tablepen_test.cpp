@@ -739,7 +739,8 @@ TEST_F(TablepenTest, EditMovesInIndexOrder) {
       "\n\n<dump><F10><dump><F10><dump><F10><dump><PgUp><dump><Esc>" + std::string(kExit);
   EXPECT_EQ(Run(keys, {"PEOPLE.DBF", "NAME"}), 0);
   ASSERT_GE(dumps_.size(), 5u);
-  const char* kShown[] = {"Update 1/3", "Update 3/3", "Update 2/3", "Update 2/3", "Update 3/3"};
+  const char* const kShown[] = {"Update 1/3", "Update 3/3", "Update 2/3", "Update 2/3",
+                                "Update 3/3"};
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(FormStatus(Screen(i)).substr(11, 10), kShown[i]) << i;
 }
 

@@ -217,7 +217,7 @@ platform::Status writeGame(Contest& contest, const std::string& name) {
   }
   if (keepsAnotherSavesLog(files, old_side, name, contest.log.contacts))
     return Status::InvalidArgument(side + " keeps another save's log");
-  const Status write_failed = Status::IoError("cannot write " + name);
+  Status write_failed = Status::IoError("cannot write " + name);
   if (!writeTemporary(files, side, encodeSideLog(log))) return write_failed;
   if (!writeTemporary(files, name, encodeSaveFile(data))) {
     (void)files.Remove(side + std::string(kTemporarySuffix));
