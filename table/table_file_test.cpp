@@ -415,7 +415,7 @@ TEST_F(TableFileTest, Numbers) {
 
 class MemoTest : public TableFileTest {
  protected:
-  std::vector<uint8_t> memo_bytes;
+  std::vector<uint8_t> memo_bytes_;
   // A table with one memo field and the given memo file.
   void MakeMemoTable(const std::vector<uint8_t>& memo, const std::vector<std::string>& refs) {
     std::vector<std::string> records;
@@ -453,8 +453,8 @@ TEST_F(MemoTest, ReadsHardAndSoftLines) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
     std::vector<int> starts;
-    memo_bytes = MemoBytes({c.text}, &starts);
-    MakeMemoTable(memo_bytes, {MemoRef(starts[0])});
+    memo_bytes_ = MemoBytes({c.text}, &starts);
+    MakeMemoTable(memo_bytes_, {MemoRef(starts[0])});
     table_.GetRecord(1);
     table_.ReadMemo(table_.FieldGetN(2));
     EXPECT_EQ(Lines(), c.lines);
@@ -468,8 +468,8 @@ TEST_F(MemoTest, ReadsHardAndSoftLines) {
   words.resize(511);  // its last line "word word w"
   for (const std::string next : {"\nnext", "next"}) {
     SCOPED_TRACE(next);
-    memo_bytes = MemoBytes({words + "\x8D" + next});
-    MakeMemoTable(memo_bytes, {MemoRef(1)});
+    memo_bytes_ = MemoBytes({words + "\x8D" + next});
+    MakeMemoTable(memo_bytes_, {MemoRef(1)});
     table_.ReadMemo(MemoRef(1));
     EXPECT_EQ(table_.memo_block_count(), 2);
     ASSERT_FALSE(Lines().empty());
@@ -486,16 +486,16 @@ TEST_F(MemoTest, WrapsLongLines) {
   std::string words;
   for (int i = 0; i < 12; ++i) words += "word ";  // 60 characters
   std::vector<int> starts;
-  memo_bytes = MemoBytes({words}, &starts);
-  MakeMemoTable(memo_bytes, {MemoRef(starts[0])});
+  memo_bytes_ = MemoBytes({words}, &starts);
+  MakeMemoTable(memo_bytes_, {MemoRef(starts[0])});
   table_.ReadMemo(MemoRef(starts[0]));
   ASSERT_EQ(Lines().size(), 2u);
   EXPECT_EQ(Lines()[0], (MemoLine{words.substr(0, 50), kSoftLineEnd}));
   EXPECT_EQ(Lines()[1].text, words.substr(50));
   // No blank at all: the line breaks one before the width is passed.
   std::string solid(60, 'x');
-  memo_bytes = MemoBytes({solid}, &starts);
-  MakeMemoTable(memo_bytes, {MemoRef(starts.back())});
+  memo_bytes_ = MemoBytes({solid}, &starts);
+  MakeMemoTable(memo_bytes_, {MemoRef(starts.back())});
   table_.SetMemoWidth(20);
   table_.ReadMemo(MemoRef(starts.back()));
   ASSERT_EQ(Lines().size(), 3u);
@@ -535,8 +535,8 @@ TEST_F(MemoTest, WrapsLongLines) {
   table_.SetMemoWidth(10);
   for (const Case& c : kHyphens) {
     SCOPED_TRACE(c.text);
-    memo_bytes = MemoBytes({c.text}, &starts);
-    MakeMemoTable(memo_bytes, {MemoRef(starts.back())});
+    memo_bytes_ = MemoBytes({c.text}, &starts);
+    MakeMemoTable(memo_bytes_, {MemoRef(starts.back())});
     table_.SetMemoWidth(10);
     table_.ReadMemo(MemoRef(starts.back()));
     EXPECT_EQ(Lines(), c.lines);
@@ -615,8 +615,8 @@ TEST_F(MemoTest, SavingAMemoKeepsItsText) {
 
 TEST_F(MemoTest, WritesBackInPlaceOrAtTheEnd) {
   std::vector<int> starts;
-  memo_bytes = MemoBytes({"abc\r\ndef", "second"}, &starts);
-  MakeMemoTable(memo_bytes, {MemoRef(starts[0])});
+  memo_bytes_ = MemoBytes({"abc\r\ndef", "second"}, &starts);
+  MakeMemoTable(memo_bytes_, {MemoRef(starts[0])});
   table_.ReadMemo(MemoRef(1));
   EXPECT_EQ(table_.WriteMemo(), MemoRef(1));
   EXPECT_EQ(Block(1), std::string("abc\r\ndef\x1A") + std::string(503, '\0'));
@@ -636,8 +636,8 @@ TEST_F(MemoTest, WritesBackInPlaceOrAtTheEnd) {
 
 TEST_F(MemoTest, TextOfExactlyOneBlock) {
   std::vector<int> starts;
-  memo_bytes = MemoBytes({"x"}, &starts);
-  MakeMemoTable(memo_bytes, {MemoRef(1)});
+  memo_bytes_ = MemoBytes({"x"}, &starts);
+  MakeMemoTable(memo_bytes_, {MemoRef(1)});
   table_.ReadMemo(MemoRef(1));
   // 510 characters and a line end make 512 bytes.
   table_.memo_lines().lines = {{std::string(255, 'a'), kHardLineEnd},
@@ -657,8 +657,8 @@ TEST_F(MemoTest, TextOfExactlyOneBlock) {
 TEST_F(MemoTest, UnsoundMemoFiles) {
   // No 1Ah before the end of the file: the text ends there, reported once.
   std::vector<int> starts;
-  memo_bytes = MemoBytes({std::string(700, 'q')}, &starts, "");
-  MakeMemoTable(memo_bytes, {MemoRef(1)});
+  memo_bytes_ = MemoBytes({std::string(700, 'q')}, &starts, "");
+  MakeMemoTable(memo_bytes_, {MemoRef(1)});
   table_.SetMemoWidth(252);
   table_.ReadMemo(MemoRef(1));
   EXPECT_EQ(table_.memo_block_count(), 2);
@@ -673,8 +673,8 @@ TEST_F(MemoTest, UnsoundMemoFiles) {
   }
   // A next-free number of 0 must not overwrite block 0 or other memos.
   sink_.Clear();
-  memo_bytes = MemoBytes({"first"}, &starts, "\x1A", 0);
-  MakeMemoTable(memo_bytes, {MemoRef(1)});
+  memo_bytes_ = MemoBytes({"first"}, &starts, "\x1A", 0);
+  MakeMemoTable(memo_bytes_, {MemoRef(1)});
   table_.ReadMemo("");
   table_.memo_lines().lines = {{"new", kHardLineEnd}};
   EXPECT_EQ(table_.WriteMemo(), MemoRef(2));

@@ -24,8 +24,8 @@ using table::kHardLineEnd;
 using table::kSoftLineEnd;
 using table::MemoLine;
 
-constexpr uint8_t H = kHardLineEnd;
-constexpr uint8_t S = kSoftLineEnd;
+constexpr uint8_t kHard = kHardLineEnd;
+constexpr uint8_t kSoft = kSoftLineEnd;
 
 // An editor on a list built from the test's lines, with verbs for keys.
 class MemoEditorTest : public ::testing::Test {
@@ -85,7 +85,7 @@ const Key kPgDn = Key::Extended(platform::scan::kPgDn);
 
 TEST_F(MemoEditorTest, StartOnEmptyListMakesOneEmptyLine) {
   Load({}, 72);
-  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"", H}}));
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"", kHard}}));
   ExpectCursor(1, 1);
   EXPECT_EQ(editor_->top_line(), 1);
   EXPECT_TRUE(editor_->insert_mode());
@@ -102,25 +102,33 @@ TEST_F(MemoEditorTest, TypingWrapsAtTheWidth) {
     int32_t line;
     int column;
   } const kCases[] = {
-      {"last word moves to a new line", 10, "hello world", {{"hello ", S}, {"world", H}}, 2, 6},
+      {"last word moves to a new line",
+       10,
+       "hello world",
+       {{"hello ", kSoft}, {"world", kHard}},
+       2,
+       6},
       {"word longer than the width is cut",
        10,
        std::string(11, 'x'),
-       {{std::string(10, 'x'), S}, {"x", H}},
+       {{std::string(10, 'x'), kSoft}, {"x", kHard}},
        2,
        2},
-      {"cut after a hyphen", 8, "well-know", {{"well-", S}, {"know", H}}, 2, 5},
+      {"cut after a hyphen", 8, "well-know", {{"well-", kSoft}, {"know", kHard}}, 2, 5},
       {"blank typed at width + 1 stays on the line",
        10,
        "aaaa bbbb  c",
-       {{"aaaa bbbb  ", S}, {"c", H}},
+       {{"aaaa bbbb  ", kSoft}, {"c", kHard}},
        2,
        2},
-      {"width 1", 1, "ab c", {{"a", S}, {"b ", S}, {"c", H}}, 3, 2},
+      {"width 1", 1, "ab c", {{"a", kSoft}, {"b ", kSoft}, {"c", kHard}}, 3, 2},
       {"paragraph of several lines",
        12,
        "the quick brown fox jumps over the lazy dog",
-       {{"the quick ", S}, {"brown fox ", S}, {"jumps over ", S}, {"the lazy dog", H}},
+       {{"the quick ", kSoft},
+        {"brown fox ", kSoft},
+        {"jumps over ", kSoft},
+        {"the lazy dog", kHard}},
        4,
        13},
   };
@@ -141,35 +149,36 @@ TEST_F(MemoEditorTest, TypingAtWidth72MovesTheLastWord) {
   words.pop_back();  // 69 characters
   Type(words + "s abc");
   ASSERT_EQ(memo_.lines.size(), 2u);
-  EXPECT_EQ(memo_.lines[0], (MemoLine{words + "s ", S}));
-  EXPECT_EQ(memo_.lines[1], (MemoLine{"abc", H}));
+  EXPECT_EQ(memo_.lines[0], (MemoLine{words + "s ", kSoft}));
+  EXPECT_EQ(memo_.lines[1], (MemoLine{"abc", kHard}));
   ExpectCursor(2, 4);
 }
 
 TEST_F(MemoEditorTest, WrapPushesIntoTheNextLineOfAParagraph) {
-  Load({{"xaaaa bbbb ", S}, {"cccc dddd", H}, {"next", H}}, 10);
+  Load({{"xaaaa bbbb ", kSoft}, {"cccc dddd", kHard}, {"next", kHard}}, 10);
   // A line of width + 1 ending in a blank is full but not wrapped.
   GoTo(1, 2);
   Type("x");
   EXPECT_EQ(memo_.lines,
-            (std::vector<MemoLine>{{"xxaaaa ", S}, {"bbbb cccc ", S}, {"dddd", H}, {"next", H}}));
+            (std::vector<MemoLine>{
+                {"xxaaaa ", kSoft}, {"bbbb cccc ", kSoft}, {"dddd", kHard}, {"next", kHard}}));
   ExpectCursor(1, 3);
 }
 
 TEST_F(MemoEditorTest, TypingInTheMiddleKeepsTheCursorOnItsCharacter) {
   // The cursor stood on the last character of a full line: the typed
   // character goes with the cut word, and so does the cursor.
-  Load({{"aaa bbbbbb", H}}, 10);
+  Load({{"aaa bbbbbb", kHard}}, 10);
   GoTo(1, 10);
   Type("x");
-  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"aaa ", S}, {"bbbbbxb", H}}));
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"aaa ", kSoft}, {"bbbbbxb", kHard}}));
   ExpectCursor(2, 7);
   Type("y");
   EXPECT_EQ(memo_.lines[1].text, "bbbbbxyb");
 }
 
 TEST_F(MemoEditorTest, OverwriteReplacesAndAppendsAtTheEnd) {
-  Load({{"abc", H}}, 72);
+  Load({{"abc", kHard}}, 72);
   Press(kIns);
   EXPECT_FALSE(editor_->insert_mode());
   GoTo(1, 2);
@@ -184,17 +193,17 @@ TEST_F(MemoEditorTest, LongLinesWrapWithoutLosingText) {
   std::string long_line;
   while (long_line.size() < 255) long_line += "abcd ";
   long_line.resize(255);
-  Load({{long_line, H}}, 72);
+  Load({{long_line, kHard}}, 72);
   Press(kEnd);
   Type("!");
   EXPECT_EQ(AllText(), long_line + "!");
   for (const MemoLine& line : memo_.lines) EXPECT_LE(line.text.size(), 73u);
-  EXPECT_EQ(memo_.lines.back().end_mark, H);
+  EXPECT_EQ(memo_.lines.back().end_mark, kHard);
   EXPECT_EQ(editor_->current_line(), static_cast<int32_t>(memo_.lines.size()));
   EXPECT_EQ(editor_->cursor_column(), static_cast<int>(memo_.lines.back().text.size()) + 1);
 
   // Joining two full lines of width 252 gives more than 255 characters.
-  Load({{std::string(252, 'a'), S}, {std::string(200, 'b'), H}}, 252);
+  Load({{std::string(252, 'a'), kSoft}, {std::string(200, 'b'), kHard}}, 252);
   GoTo(2, 1);
   Press(kBackspace);
   EXPECT_EQ(AllText(), std::string(252, 'a') + std::string(200, 'b'));
@@ -203,7 +212,7 @@ TEST_F(MemoEditorTest, LongLinesWrapWithoutLosingText) {
 }
 
 TEST_F(MemoEditorTest, BackspaceAndDelete) {
-  Load({{"hello", H}, {"world", S}, {"end", H}}, 72);
+  Load({{"hello", kHard}, {"world", kSoft}, {"end", kHard}}, 72);
   // Backspace within a line; at column 1 of line 1 nothing.
   GoTo(1, 3);
   Press(kBackspace);
@@ -216,43 +225,44 @@ TEST_F(MemoEditorTest, BackspaceAndDelete) {
   // Backspace at column 1 of line 2 joins it to line 1, which takes its end.
   GoTo(2, 1);
   Press(kBackspace);
-  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"lloworld", S}, {"end", H}}));
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"lloworld", kSoft}, {"end", kHard}}));
   ExpectCursor(1, 4);
   // Del on a character; after the end it joins the next line on.
   Press(kDel);
   EXPECT_EQ(memo_.lines[0].text, "lloorld");
   Press(kEnd);
   Press(kDel);
-  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"lloorldend", H}}));
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"lloorldend", kHard}}));
   ExpectCursor(1, 8);
   // Del after the end of the last line: nothing.
   Press(kEnd);
   Press(kDel);
-  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"lloorldend", H}}));
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"lloorldend", kHard}}));
 }
 
 TEST_F(MemoEditorTest, JoinOfTheLastLineAndRewrap) {
-  Load({{"aaaa bbbb ", H}, {"cc dd", H}}, 10);
+  Load({{"aaaa bbbb ", kHard}, {"cc dd", kHard}}, 10);
   GoTo(2, 1);
   Press(kBackspace);
   // The junction stands just after the full first line.
-  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"aaaa bbbb ", S}, {"cc dd", H}}));
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"aaaa bbbb ", kSoft}, {"cc dd", kHard}}));
   ExpectCursor(1, 11);
 
   // The joined paragraph is re-flowed: the next line's word comes up, and
   // the cursor stays in front of the character it stood on.
-  Load({{"one two ", S}, {"three ", S}, {"four", H}}, 12);
+  Load({{"one two ", kSoft}, {"three ", kSoft}, {"four", kHard}}, 12);
   GoTo(2, 1);
   Press(kBackspace);
-  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"one two ", S}, {"three four", H}}));
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"one two ", kSoft}, {"three four", kHard}}));
   ExpectCursor(2, 1);
 }
 
 TEST_F(MemoEditorTest, EnterSplitsOrMoves) {
-  Load({{"hello world", S}, {"next", H}}, 72);
+  Load({{"hello world", kSoft}, {"next", kHard}}, 72);
   GoTo(1, 7);
   Press(kEnter);
-  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"hello ", H}, {"world", H}, {"next", H}}));
+  EXPECT_EQ(memo_.lines,
+            (std::vector<MemoLine>{{"hello ", kHard}, {"world", kHard}, {"next", kHard}}));
   ExpectCursor(2, 1);
 
   // Overwrite: no text moves; on the last line an empty line is appended.
@@ -261,30 +271,30 @@ TEST_F(MemoEditorTest, EnterSplitsOrMoves) {
   ExpectCursor(3, 1);
   Press(kEnd);
   Press(kEnter);
-  EXPECT_EQ(memo_.lines,
-            (std::vector<MemoLine>{{"hello ", H}, {"world", H}, {"next", H}, {"", H}}));
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{
+                             {"hello ", kHard}, {"world", kHard}, {"next", kHard}, {"", kHard}}));
   ExpectCursor(4, 1);
 }
 
 TEST_F(MemoEditorTest, CtrlYDeletesLines) {
-  Load({{"one", H}, {"two two", H}, {"three", H}}, 72);
+  Load({{"one", kHard}, {"two two", kHard}, {"three", kHard}}, 72);
   GoTo(2, 6);
   Press(kCtrlY);
-  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"one", H}, {"three", H}}));
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"one", kHard}, {"three", kHard}}));
   ExpectCursor(2, 6);
   Press(kCtrlY);  // the last line: the one before becomes current
-  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"one", H}}));
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"one", kHard}}));
   ExpectCursor(1, 4);
   Press(kCtrlY);  // the only line is emptied but kept
-  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"", H}}));
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"", kHard}}));
   ExpectCursor(1, 1);
   Type("a");
-  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"a", H}}));
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"a", kHard}}));
   EXPECT_TRUE(sink_.entries().empty());
 }
 
 TEST_F(MemoEditorTest, HorizontalMovementStaysInTheLine) {
-  Load({{"abc", H}, {"a", H}}, 72);
+  Load({{"abc", kHard}, {"a", kHard}}, 72);
   Press(kLeft);
   ExpectCursor(1, 1);
   PressN(kRight, 10);
@@ -300,7 +310,7 @@ TEST_F(MemoEditorTest, HorizontalMovementStaysInTheLine) {
 
 std::vector<MemoLine> NumberedLines(int count) {
   std::vector<MemoLine> lines;
-  for (int i = 1; i <= count; ++i) lines.push_back({"line " + std::to_string(i), H});
+  for (int i = 1; i <= count; ++i) lines.push_back({"line " + std::to_string(i), kHard});
   return lines;
 }
 
@@ -382,7 +392,7 @@ TEST_F(MemoEditorTest, KeyTableResults) {
     SCOPED_TRACE(platform::KeyName(c.key));
     EXPECT_EQ(Press(c.key), c.result);
   }
-  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"u", H}}));
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"u", kHard}}));
 }
 
 TEST_F(MemoEditorTest, CharacterTheMemoFileCannotHoldIsRefused) {
@@ -430,7 +440,7 @@ TEST_F(MemoEditorTest, LineListRoutines) {
   EXPECT_EQ(
       sink_.entries(),
       (std::vector<table::RecordingSink::Entry>{{kErrorLostEditLine, "Lost track of edit line"}}));
-  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"", H}}));
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"", kHard}}));
   ExpectCursor(1, 1);
 }
 

@@ -19,8 +19,8 @@ using table::kHardLineEnd;
 using table::kSoftLineEnd;
 using table::MemoLine;
 
-constexpr uint8_t H = kHardLineEnd;
-constexpr uint8_t S = kSoftLineEnd;
+constexpr uint8_t kHard = kHardLineEnd;
+constexpr uint8_t kSoft = kSoftLineEnd;
 
 using Dump = std::vector<std::string>;  // 25 rows of UTF-8 text
 
@@ -92,7 +92,7 @@ class MemoScreenTest : public ::testing::Test {
 
 std::vector<MemoLine> NumberedLines(int count) {
   std::vector<MemoLine> lines;
-  for (int i = 1; i <= count; ++i) lines.push_back({"line " + std::to_string(i), H});
+  for (int i = 1; i <= count; ++i) lines.push_back({"line " + std::to_string(i), kHard});
   return lines;
 }
 
@@ -130,13 +130,13 @@ TEST_F(MemoScreenTest, TypingWrapsAtTheWidth) {
   // Typing at the start of the second line pushes nothing back up.
   EXPECT_EQ(Row(1, 2), "xlast");
   EXPECT_EQ(FullRow(1, 24), StatusRow(2, 2));
-  EXPECT_EQ(lines_.lines, (std::vector<MemoLine>{{words, S}, {"xlast", H}}));
+  EXPECT_EQ(lines_.lines, (std::vector<MemoLine>{{words, kSoft}, {"xlast", kHard}}));
   EXPECT_FALSE(abort_flag_);
   EXPECT_FALSE(insert_mode_);
 }
 
 TEST_F(MemoScreenTest, JoinSplitAndDeleteLines) {
-  lines_.lines = {{"first line", H}, {"second", H}, {"third", H}};
+  lines_.lines = {{"first line", kHard}, {"second", kHard}, {"third", kHard}};
   lines_.line_width = 72;
   EXPECT_TRUE(
       Run("<Down><BS><dump>"                    // join: "first linesecond"
@@ -156,7 +156,7 @@ TEST_F(MemoScreenTest, JoinSplitAndDeleteLines) {
   EXPECT_EQ(Row(2, 2), "third");
   EXPECT_EQ(Row(2, 3), "");
   EXPECT_EQ(FullRow(2, 24), StatusRow(1, 1));
-  EXPECT_EQ(lines_.lines, (std::vector<MemoLine>{{"ond", H}, {"third", H}}));
+  EXPECT_EQ(lines_.lines, (std::vector<MemoLine>{{"ond", kHard}, {"third", kHard}}));
 }
 
 TEST_F(MemoScreenTest, PagingThroughSeveralPages) {
@@ -179,7 +179,7 @@ TEST_F(MemoScreenTest, PagingThroughSeveralPages) {
 }
 
 TEST_F(MemoScreenTest, HelpBoxOpensAndCloses) {
-  lines_.lines = {{"text", H}};
+  lines_.lines = {{"text", kHard}};
   EXPECT_TRUE(Run("<F1><dump>x<dump><C-End>"));
   ASSERT_GE(dumps_.size(), 2u);
   std::string bar;
@@ -194,33 +194,33 @@ TEST_F(MemoScreenTest, HelpBoxOpensAndCloses) {
   // The key that closed the box is not typed; the edit area is back.
   EXPECT_EQ(Row(1, 2), "");
   EXPECT_EQ(Row(1, 1), "text");
-  EXPECT_EQ(lines_.lines, (std::vector<MemoLine>{{"text", H}}));
+  EXPECT_EQ(lines_.lines, (std::vector<MemoLine>{{"text", kHard}}));
 }
 
 TEST_F(MemoScreenTest, EscGivesTheLinesBackUnchanged) {
-  lines_.lines = {{"keep me", H}};
+  lines_.lines = {{"keep me", kHard}};
   lines_.line_width = 72;
   EXPECT_FALSE(Run("<C-Y>gone<Enter>more<Esc>"));
   EXPECT_TRUE(abort_flag_);
   EXPECT_FALSE(insert_mode_);
   EXPECT_EQ(final_.cursor().shape, platform::CursorShape::kUnderline);  // the normal shape
-  EXPECT_EQ(lines_.lines, (std::vector<MemoLine>{{"keep me", H}}));
+  EXPECT_EQ(lines_.lines, (std::vector<MemoLine>{{"keep me", kHard}}));
   EXPECT_EQ(final_.At(0, 0).ch, 'R');
 
   // Ctrl-W leaves as Ctrl-End does.
   lines_.lines.clear();
   EXPECT_TRUE(Run("new<C-W>"));
   EXPECT_FALSE(abort_flag_);
-  EXPECT_EQ(lines_.lines, (std::vector<MemoLine>{{"new", H}}));
+  EXPECT_EQ(lines_.lines, (std::vector<MemoLine>{{"new", kHard}}));
 }
 
 TEST_F(MemoScreenTest, OverwriteModeAndRefusedCharacter) {
-  lines_.lines = {{"abcdef", H}};
+  lines_.lines = {{"abcdef", kHard}};
   // U+00EC is CP437 8Dh, which the memo file would read as a soft line end.
   EXPECT_TRUE(Run("<Ins>XY<dump>ì<Ins>Z<C-End>"));
   EXPECT_EQ(Row(0, 1), "XYcdef");
   EXPECT_EQ(beeps_, 1);
-  EXPECT_EQ(lines_.lines, (std::vector<MemoLine>{{"XYZcdef", H}}));
+  EXPECT_EQ(lines_.lines, (std::vector<MemoLine>{{"XYZcdef", kHard}}));
 }
 
 TEST_F(MemoScreenTest, WideLinesScrollSideways) {

@@ -6,7 +6,7 @@ namespace bravik {
 namespace {
 
 // The colour pairs in the order of items 2 to 37.
-std::array<ColourPair*, 18> ColourTargets(Colours& c) {
+std::array<ColourPair*, 18> colourTargets(Colours& c) {
   std::array<ColourPair*, 18> targets = {&c.labelColours, &c.messageColours, &c.keyColours,
                                          &c.mainColours,  &c.alertColours,   &c.statusColours,
                                          &c.valueColours};
@@ -14,11 +14,11 @@ std::array<ColourPair*, 18> ColourTargets(Colours& c) {
   return targets;
 }
 
-platform::Status EndsEarly() {
+platform::Status endsEarly() {
   return platform::Status::NotFound("the file ends before the last colour number");
 }
 
-platform::Status BadItem(std::string_view what) {
+platform::Status badItem(std::string_view what) {
   return platform::Status::Corruption(std::string(what) + " is not valid or missing");
 }
 
@@ -37,28 +37,28 @@ platform::Status parseConfiguration(std::string_view bytes, Contest& contest) {
   ItemReader reader(bytes);
   // Items 1 to 37: a file that ends among them counts as missing; an item
   // that is there but not valid is a reading error.
-  if (reader.AtEnd()) return EndsEarly();
-  std::optional<std::string> call = reader.NextString();
-  if (!call || !isValidCall(*call)) return BadItem("the station call");
+  if (reader.atEnd()) return endsEarly();
+  std::optional<std::string> call = reader.nextString();
+  if (!call || !isValidCall(*call)) return badItem("the station call");
   // Each pair is taken over as soon as it is read and valid, so that a
   // failure further on is reported in the file's own alert colours.
-  for (ColourPair* pair : ColourTargets(contest.colours)) {
+  for (ColourPair* pair : colourTargets(contest.colours)) {
     int numbers[2];
     const long kMax[2] = {31, 15};  // foreground, background
     for (int i = 0; i < 2; ++i) {
-      if (reader.AtEnd()) return EndsEarly();
-      std::optional<long> number = reader.NextWholeNumber(0, kMax[i]);
-      if (!number) return BadItem("a colour number");
+      if (reader.atEnd()) return endsEarly();
+      std::optional<long> number = reader.nextWholeNumber(0, kMax[i]);
+      if (!number) return badItem("a colour number");
       numbers[i] = static_cast<int>(*number);
     }
     *pair = ColourPair{numbers[0], numbers[1]};
   }
   StationList& stations = contest.stations;
   for (int i = 0; i <= kLastStation; ++i) {
-    std::optional<std::string> station = reader.NextString();
-    if (!station || !isValidCall(*station)) return BadItem("a station call");
-    std::optional<long> code = reader.NextWholeNumber(0, kSectionCount - 1);
-    if (!code) return BadItem("a section code");
+    std::optional<std::string> station = reader.nextString();
+    if (!station || !isValidCall(*station)) return badItem("a station call");
+    std::optional<long> code = reader.nextWholeNumber(0, kSectionCount - 1);
+    if (!code) return badItem("a section code");
     stations.stationCall[i] = std::move(*station);
     stations.stationCode[i] = static_cast<int>(*code);
   }

@@ -11,16 +11,16 @@
 namespace bravik {
 namespace {
 
-std::optional<FailureStage> Parse(const ConfigurationFile& file, TestContest* t = nullptr) {
+std::optional<FailureStage> parse(const ConfigurationFile& file, TestContest* t = nullptr) {
   TestContest local;
   if (t == nullptr) t = &local;
-  platform::Status status = parseConfiguration(file.Text(), t->contest());
+  platform::Status status = parseConfiguration(file.text(), t->contest());
   if (status.ok()) return std::nullopt;
   return configurationStage(status);
 }
 
-std::optional<FailureStage> ParseText(std::string_view text) {
-  return Parse(ConfigurationFile::Raw(std::string(text)));
+std::optional<FailureStage> parseText(std::string_view text) {
+  return parse(ConfigurationFile::raw(std::string(text)));
 }
 
 TEST(Configuration, GoodFilesLoadInEveryLayout) {
@@ -29,23 +29,23 @@ TEST(Configuration, GoodFilesLoadInEveryLayout) {
     ConfigurationFile file;
   } const kCases[] = {
       {"CR LF", ConfigurationFile()},
-      {"LF", ConfigurationFile().LineEnd("\n")},
-      {"one item per line", ConfigurationFile().OneItemPerLine()},
-      {"final 1Ah", ConfigurationFile().Trailer("\x1A")},
-      {"items after the last record", ConfigurationFile().Trailer("JUNK,,\"x\r\n")},
-      {"quoted call", ConfigurationFile().Record(3, "\"W1 ABC\"", "7")},
+      {"LF", ConfigurationFile().lineEnd("\n")},
+      {"one item per line", ConfigurationFile().oneItemPerLine()},
+      {"final 1Ah", ConfigurationFile().trailer("\x1A")},
+      {"items after the last record", ConfigurationFile().trailer("JUNK,,\"x\r\n")},
+      {"quoted call", ConfigurationFile().record(3, "\"W1 ABC\"", "7")},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     TestContest t;
-    EXPECT_EQ(Parse(c.file, &t), std::nullopt);
+    EXPECT_EQ(parse(c.file, &t), std::nullopt);
     EXPECT_EQ(t.state().myCall, "Q9XYZ");
     EXPECT_EQ(t.contest().colours.labelColours, (ColourPair{14, 1}));
     EXPECT_EQ(t.contest().colours.groupColours[10], (ColourPair{14, 1}));
     EXPECT_EQ(t.contest().stations.stationCode[kLastStation], kLastStation % 75);
   }
   TestContest t;
-  ASSERT_EQ(Parse(ConfigurationFile().Record(3, "\"W1 ABC\"", "7"), &t), std::nullopt);
+  ASSERT_EQ(parse(ConfigurationFile().record(3, "\"W1 ABC\"", "7"), &t), std::nullopt);
   EXPECT_EQ(t.contest().stations.stationCall[3], "W1 ABC");
 }
 
@@ -55,59 +55,59 @@ TEST(Configuration, EveryItemIsChecked) {
     ConfigurationFile file;
     FailureStage stage;
   } const kCases[] = {
-      {"3000 records", ConfigurationFile().DropLastRecord(), FailureStage::kReadConfiguration},
-      {"section 75", ConfigurationFile().Record(10, "W1ABC", "75"),
+      {"3000 records", ConfigurationFile().dropLastRecord(), FailureStage::kReadConfiguration},
+      {"section 75", ConfigurationFile().record(10, "W1ABC", "75"),
        FailureStage::kReadConfiguration},
-      {"negative section", ConfigurationFile().Record(10, "W1ABC", "-1"),
+      {"negative section", ConfigurationFile().record(10, "W1ABC", "-1"),
        FailureStage::kReadConfiguration},
-      {"fractional section", ConfigurationFile().Record(10, "W1ABC", "1.5"),
+      {"fractional section", ConfigurationFile().record(10, "W1ABC", "1.5"),
        FailureStage::kReadConfiguration},
-      {"word for a section", ConfigurationFile().Record(10, "W1ABC", "CT"),
+      {"word for a section", ConfigurationFile().record(10, "W1ABC", "CT"),
        FailureStage::kReadConfiguration},
-      {"quoted section", ConfigurationFile().Record(10, "W1ABC", "\"5\""),
+      {"quoted section", ConfigurationFile().record(10, "W1ABC", "\"5\""),
        FailureStage::kReadConfiguration},
-      {"call of 2", ConfigurationFile().Record(10, "W1", "5"), FailureStage::kReadConfiguration},
-      {"call with a quote", ConfigurationFile().Record(10, "W1\"AB", "5"),
+      {"call of 2", ConfigurationFile().record(10, "W1", "5"), FailureStage::kReadConfiguration},
+      {"call with a quote", ConfigurationFile().record(10, "W1\"AB", "5"),
        FailureStage::kReadConfiguration},
       {"call with a control",
-       ConfigurationFile().Record(10,
+       ConfigurationFile().record(10,
                                   "W1\x1B"
                                   "AB",
                                   "5"),
        FailureStage::kReadConfiguration},
-      {"record 3000 bad", ConfigurationFile().Record(3000, "K1X", "99"),
+      {"record 3000 bad", ConfigurationFile().record(3000, "K1X", "99"),
        FailureStage::kReadConfiguration},
       // A bad item among items 1 to 37 is there, so it is a reading error.
-      {"foreground 32", ConfigurationFile().Colour(2, "32"), FailureStage::kReadConfiguration},
-      {"background 16", ConfigurationFile().Colour(37, "16"), FailureStage::kReadConfiguration},
-      {"negative colour", ConfigurationFile().Colour(9, "-1"), FailureStage::kReadConfiguration},
-      {"fractional colour", ConfigurationFile().Colour(4, "2.5"), FailureStage::kReadConfiguration},
-      {"word for a colour", ConfigurationFile().Colour(3, "RED"), FailureStage::kReadConfiguration},
-      {"short station call", ConfigurationFile().Call("Q9"), FailureStage::kReadConfiguration},
-      {"station call with a quote", ConfigurationFile().Call("Q9\"XY"),
+      {"foreground 32", ConfigurationFile().colour(2, "32"), FailureStage::kReadConfiguration},
+      {"background 16", ConfigurationFile().colour(37, "16"), FailureStage::kReadConfiguration},
+      {"negative colour", ConfigurationFile().colour(9, "-1"), FailureStage::kReadConfiguration},
+      {"fractional colour", ConfigurationFile().colour(4, "2.5"), FailureStage::kReadConfiguration},
+      {"word for a colour", ConfigurationFile().colour(3, "RED"), FailureStage::kReadConfiguration},
+      {"short station call", ConfigurationFile().call("Q9"), FailureStage::kReadConfiguration},
+      {"station call with a quote", ConfigurationFile().call("Q9\"XY"),
        FailureStage::kReadConfiguration},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Parse(c.file), c.stage);
+    EXPECT_EQ(parse(c.file), c.stage);
   }
-  EXPECT_EQ(ParseText(""), FailureStage::kOpenConfiguration);
+  EXPECT_EQ(parseText(""), FailureStage::kOpenConfiguration);
   // A file that ends within items 1 to 37 counts as missing.
-  EXPECT_EQ(ParseText("Q9XYZ\r\n1,2,3\r\n"), FailureStage::kOpenConfiguration);
-  EXPECT_EQ(ParseText("\r\n  \r\n\x1A"), FailureStage::kOpenConfiguration);
+  EXPECT_EQ(parseText("Q9XYZ\r\n1,2,3\r\n"), FailureStage::kOpenConfiguration);
+  EXPECT_EQ(parseText("\r\n  \r\n\x1A"), FailureStage::kOpenConfiguration);
 }
 
 TEST(Configuration, DefaultStationCallIsExact) {
   for (const char* call : {"Q9XYZ", "q9xyz", "Q9XYZ/3"}) {
     TestContest t;
-    ASSERT_EQ(Parse(ConfigurationFile().Call(call), &t), std::nullopt);
+    ASSERT_EQ(parse(ConfigurationFile().call(call), &t), std::nullopt);
     EXPECT_EQ(isDefaultStationCall(t.contest()), std::string(call) == "Q9XYZ") << call;
   }
 }
 
 TEST(Configuration, ShippedFileFollowsTheRules) {
   TestContest t;
-  ASSERT_TRUE(t.LoadShipped());
+  ASSERT_TRUE(t.loadShipped());
   EXPECT_TRUE(isDefaultStationCall(t.contest()));
   std::array<int, kSectionCount> per_section{};
   std::set<std::string> calls;

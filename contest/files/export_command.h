@@ -35,7 +35,7 @@ inline constexpr ExportFormatSpec kExportFormats[] = {
 
 struct ExportRequest {
   const ExportFormatSpec* format = &kExportFormats[0];
-  std::string save_name;
+  std::string saveName;
   int year = 0;       // 0: the default year
   std::string call;   // "" : from the side file, else the distributed call
   std::string check;  // text form (" 68"); "" likewise

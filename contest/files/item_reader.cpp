@@ -5,7 +5,7 @@ namespace {
 
 constexpr char kEndOfFile = '\x1A';
 
-bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 
 }  // namespace
 
@@ -14,16 +14,16 @@ ItemReader::ItemReader(std::string_view bytes) : bytes_(bytes) {
   if (end != std::string_view::npos) bytes_ = bytes_.substr(0, end);
 }
 
-bool ItemReader::AtEnd() {
+bool ItemReader::atEnd() {
   // Skip blanks and line ends before the next item.
   while (pos_ < bytes_.size() &&
-         (bytes_[pos_] == ' ' || bytes_[pos_] == '\t' || IsLineEnd(bytes_[pos_])))
+         (bytes_[pos_] == ' ' || bytes_[pos_] == '\t' || isLineEnd(bytes_[pos_])))
     ++pos_;
   return pos_ >= bytes_.size();
 }
 
-std::optional<Item> ItemReader::Next() {
-  if (AtEnd()) return std::nullopt;
+std::optional<Item> ItemReader::next() {
+  if (atEnd()) return std::nullopt;
   Item item;
   if (bytes_[pos_] == '"') {
     size_t close = bytes_.find('"', pos_ + 1);
@@ -32,10 +32,10 @@ std::optional<Item> ItemReader::Next() {
     item.quoted = true;
     pos_ = close + 1;
     // Whatever stands between the closing quote and the separator is ignored.
-    while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !IsLineEnd(bytes_[pos_])) ++pos_;
+    while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_])) ++pos_;
   } else {
     size_t start = pos_;
-    while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !IsLineEnd(bytes_[pos_])) ++pos_;
+    while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_])) ++pos_;
     size_t end = pos_;
     while (end > start && (bytes_[end - 1] == ' ' || bytes_[end - 1] == '\t')) --end;
     item.text = std::string(bytes_.substr(start, end - start));
@@ -45,14 +45,14 @@ std::optional<Item> ItemReader::Next() {
   return item;
 }
 
-std::optional<std::string> ItemReader::NextString() {
-  std::optional<Item> item = Next();
+std::optional<std::string> ItemReader::nextString() {
+  std::optional<Item> item = next();
   if (!item) return std::nullopt;
   return std::move(item->text);
 }
 
-std::optional<long> ItemReader::NextWholeNumber(long min, long max) {
-  std::optional<Item> item = Next();
+std::optional<long> ItemReader::nextWholeNumber(long min, long max) {
+  std::optional<Item> item = next();
   if (!item || item->quoted || item->text.empty()) return std::nullopt;
   const std::string& t = item->text;
   size_t i = 0;

@@ -29,18 +29,18 @@ class ItemReader {
 
   // The next item; nothing at the end of the file, for an unclosed quote or
   // an item longer than kMaxItemLength.
-  std::optional<Item> Next();
+  std::optional<Item> next();
 
   // True when only blanks and line ends are left: the file has no more
   // items (as against an item that is there but bad).
-  bool AtEnd();
+  bool atEnd();
 
   // The next item as a string (quoted or not).
-  std::optional<std::string> NextString();
+  std::optional<std::string> nextString();
 
   // The next item as a whole number between `min` and `max`: an optional
   // sign and digits, unquoted. Nothing otherwise (fractions, words, range).
-  std::optional<long> NextWholeNumber(long min, long max);
+  std::optional<long> nextWholeNumber(long min, long max);
 
  private:
   std::string_view bytes_;

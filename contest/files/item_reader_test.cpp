@@ -5,10 +5,10 @@
 namespace bravik {
 namespace {
 
-std::vector<std::string> Items(std::string_view text) {
+std::vector<std::string> items(std::string_view text) {
   ItemReader reader(text);
   std::vector<std::string> items;
-  while (std::optional<std::string> item = reader.NextString()) items.push_back(*item);
+  while (std::optional<std::string> item = reader.nextString()) items.push_back(*item);
   return items;
 }
 
@@ -36,27 +36,27 @@ TEST(ItemReader, SeparatorsQuotesAndLineEnds) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Items(c.text), c.items);
+    EXPECT_EQ(items(c.text), c.items);
   }
 }
 
 TEST(ItemReader, WholeNumbers) {
   ItemReader reader("12, -3 ,+4,1.5,\"7\",X,100,");
-  EXPECT_EQ(reader.NextWholeNumber(-10, 99), 12);
-  EXPECT_EQ(reader.NextWholeNumber(-10, 99), -3);
-  EXPECT_EQ(reader.NextWholeNumber(-10, 99), 4);
-  EXPECT_EQ(reader.NextWholeNumber(-10, 99), std::nullopt);  // fraction
-  EXPECT_EQ(reader.NextWholeNumber(-10, 99), std::nullopt);  // quoted
-  EXPECT_EQ(reader.NextWholeNumber(-10, 99), std::nullopt);  // word
-  EXPECT_EQ(reader.NextWholeNumber(-10, 99), std::nullopt);  // out of range
-  EXPECT_EQ(reader.NextWholeNumber(-10, 99), std::nullopt);  // end of file
+  EXPECT_EQ(reader.nextWholeNumber(-10, 99), 12);
+  EXPECT_EQ(reader.nextWholeNumber(-10, 99), -3);
+  EXPECT_EQ(reader.nextWholeNumber(-10, 99), 4);
+  EXPECT_EQ(reader.nextWholeNumber(-10, 99), std::nullopt);  // fraction
+  EXPECT_EQ(reader.nextWholeNumber(-10, 99), std::nullopt);  // quoted
+  EXPECT_EQ(reader.nextWholeNumber(-10, 99), std::nullopt);  // word
+  EXPECT_EQ(reader.nextWholeNumber(-10, 99), std::nullopt);  // out of range
+  EXPECT_EQ(reader.nextWholeNumber(-10, 99), std::nullopt);  // end of file
 }
 
 TEST(ItemReader, UnclosedQuoteAndOverlongItemsFail) {
-  EXPECT_EQ(ItemReader("\"open").Next(), std::nullopt);
+  EXPECT_EQ(ItemReader("\"open").next(), std::nullopt);
   std::string longest(kMaxItemLength, 'A');
-  EXPECT_EQ(ItemReader(longest).NextString(), longest);
-  EXPECT_EQ(ItemReader(longest + "A").NextString(), std::nullopt);
+  EXPECT_EQ(ItemReader(longest).nextString(), longest);
+  EXPECT_EQ(ItemReader(longest + "A").nextString(), std::nullopt);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ platform::Status decodeSideLog(std::string_view file, SideLog* out);
                                    std::vector<LoggedContact>* contacts);
 
 // The contacts the save's window lines record (at most 13, oldest first),
-// with the serials sent counted back from nextQso - 1. lines_of that cannot be
+// with the serials sent counted back from nextQso - 1. Lines that cannot be
 // read as a log entry are skipped.
 std::vector<LoggedContact> contactsFromWindow(const SaveData& save);
 

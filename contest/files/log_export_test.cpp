@@ -111,15 +111,15 @@ TEST(LogExportTest, CabrilloHeaderAndQsoColumns) {
 TEST(LogExportTest, CabrilloModernSectionsAndChecks) {
   struct Case {
     int32_t section;
-    const char* old_name;
+    const char* oldName;
     const char* modern;
   } cases[] = {{14, "M.DC", "MDC"}, {13, "E.PA", "EPA"}, {8, "NY-LI", "NLI"}, {32, "S.TEX", "STX"},
                {55, "W VA", "WV"},  {34, "E BAY", "EB"}, {25, "WI", "PR"},    {58, "WSC", "WI"},
                {51, "ALSK", "AK"},  {68, "QB", "QC"},    {33, "CZ", "CZ"},    {7, "ENY", "ENY"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(sectionAbbreviation(c.section), c.old_name);
-    EXPECT_EQ(cabrilloSection(c.section), c.modern) << c.old_name;
-    EXPECT_EQ(sectionIndexOf(c.old_name), c.section);
+    EXPECT_EQ(sectionAbbreviation(c.section), c.oldName);
+    EXPECT_EQ(cabrilloSection(c.section), c.modern) << c.oldName;
+    EXPECT_EQ(sectionIndexOf(c.oldName), c.section);
   }
   ExportHeader h = header();
   h.myCheck = " 101";  // licensed 2001: the check is the last two digits
@@ -171,7 +171,7 @@ TEST(LogExportTest, ContactsInSectionsThatNoLongerExistAreCountedOnStandardError
     for (const ExportFormatSpec& format : kExportFormats) {
       ExportRequest request;
       request.format = &format;
-      request.save_name = "G.DAT";
+      request.saveName = "G.DAT";
       std::string out, err;
       ASSERT_EQ(exportLog(files, request, &out, &err), 0);
       EXPECT_EQ(err, c.note);

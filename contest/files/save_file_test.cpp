@@ -49,7 +49,7 @@ SaveData playedGame() {
   return d;
 }
 
-std::vector<std::string> lines_of(const std::string& file) {
+std::vector<std::string> linesOf(const std::string& file) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < file.size()) {
@@ -67,7 +67,7 @@ std::vector<std::string> lines_of(const std::string& file) {
 TEST(SaveFileTest, FreshGameHasTheLinesOfTheFormat) {
   SaveData d = freshGame();
   std::string file = encodeSaveFile(d);
-  std::vector<std::string> lines = lines_of(file);
+  std::vector<std::string> lines = linesOf(file);
   ASSERT_EQ(lines.size(), 3079u);
   EXPECT_EQ(file.find('\n'), file.find("\r\n") + 1) << "lines end in CR LF";
   EXPECT_EQ(lines[0], "0,0");
@@ -82,7 +82,7 @@ TEST(SaveFileTest, FreshGameHasTheLinesOfTheFormat) {
 }
 
 TEST(SaveFileTest, PlayedGameWritesNewestLogLineFirst) {
-  std::vector<std::string> lines = lines_of(encodeSaveFile(playedGame()));
+  std::vector<std::string> lines = linesOf(encodeSaveFile(playedGame()));
   ASSERT_EQ(lines.size(), 3079u);
   EXPECT_EQ(lines[0], "2,5");
   EXPECT_EQ(lines[1], "1");

@@ -14,13 +14,13 @@ namespace {
 constexpr unsigned kB10 = 1u << 1, kB15 = 1u << 2, kB20 = 1u << 3, kB40 = 1u << 4, kB80 = 1u << 5;
 constexpr unsigned kAnyBand = kB10 | kB15 | kB20 | kB40 | kB80;
 
-// Hour masks: bit h for gmtHour h. Hours(a, b) covers a <= h <= b.
-constexpr uint32_t Hours(int first, int last) {
+// Hour masks: bit h for gmtHour h. hours(a, b) covers a <= h <= b.
+constexpr uint32_t hours(int first, int last) {
   uint32_t mask = 0;
   for (int h = first; h <= last; ++h) mask |= 1u << h;
   return mask;
 }
-constexpr uint32_t kAllHours = Hours(0, 23);
+constexpr uint32_t kAllHours = hours(0, 23);
 
 enum class Chance { kNone, kAbove05, kBelow01, kBelow05 };
 
@@ -37,95 +37,95 @@ struct Rule {
 // own number.
 constexpr Rule kRules[] = {
     {1, kB40, kAllHours, Chance::kNone},
-    {1, kB80, Hours(0, 11), Chance::kNone},
-    {1, kB20, Hours(20, 23), Chance::kAbove05},
-    {1, kB20, Hours(8, 23), Chance::kAbove05},
-    {1, kB20, Hours(12, 19), Chance::kNone},
-    {1, kB15, Hours(20, 23), Chance::kBelow01},
-    {1, kB15, Hours(8, 11), Chance::kBelow01},
-    {1, kB10, Hours(20, 23), Chance::kAbove05},
-    {1, kB10, Hours(12, 19), Chance::kNone, 2},
+    {1, kB80, hours(0, 11), Chance::kNone},
+    {1, kB20, hours(20, 23), Chance::kAbove05},
+    {1, kB20, hours(8, 23), Chance::kAbove05},
+    {1, kB20, hours(12, 19), Chance::kNone},
+    {1, kB15, hours(20, 23), Chance::kBelow01},
+    {1, kB15, hours(8, 11), Chance::kBelow01},
+    {1, kB10, hours(20, 23), Chance::kAbove05},
+    {1, kB10, hours(12, 19), Chance::kNone, 2},
 
-    {2, kB20, Hours(8, 11) | Hours(20, 23), Chance::kAbove05},
+    {2, kB20, hours(8, 11) | hours(20, 23), Chance::kAbove05},
     {2, kB40 | kB80, kAllHours, Chance::kNone},
-    {2, kB10, Hours(12, 15), Chance::kBelow05, 1},
+    {2, kB10, hours(12, 15), Chance::kBelow05, 1},
 
     {3, kB80, kAllHours, Chance::kNone},
-    {3, kB40, Hours(0, 7), Chance::kAbove05},
-    {3, kB40, Hours(8, 11) | Hours(20, 23), Chance::kNone},
+    {3, kB40, hours(0, 7), Chance::kAbove05},
+    {3, kB40, hours(8, 11) | hours(20, 23), Chance::kNone},
 
     {4, kB40, kAllHours, Chance::kNone},
-    {4, kB20, Hours(8, 23), Chance::kNone},
-    {4, kB10, Hours(12, 23), Chance::kAbove05, 3},
-    {4, kB15, Hours(12, 19), Chance::kAbove05},
-    {4, kB80, Hours(0, 15), Chance::kNone},
-    {4, kAnyBand, Hours(0, 11) | Hours(20, 23), Chance::kAbove05},
+    {4, kB20, hours(8, 23), Chance::kNone},
+    {4, kB10, hours(12, 23), Chance::kAbove05, 3},
+    {4, kB15, hours(12, 19), Chance::kAbove05},
+    {4, kB80, hours(0, 15), Chance::kNone},
+    {4, kAnyBand, hours(0, 11) | hours(20, 23), Chance::kAbove05},
 
-    {5, kB80, Hours(0, 7), Chance::kNone},
-    {5, kB10 | kB15 | kB20, Hours(8, 19), Chance::kNone},
-    {5, kB15 | kB20, Hours(20, 23), Chance::kNone},
-    {5, kB10, Hours(20, 23), Chance::kAbove05},
-    {5, kB40, Hours(0, 3), Chance::kBelow01},
-    {5, kB40, Hours(4, 7), Chance::kNone},
+    {5, kB80, hours(0, 7), Chance::kNone},
+    {5, kB10 | kB15 | kB20, hours(8, 19), Chance::kNone},
+    {5, kB15 | kB20, hours(20, 23), Chance::kNone},
+    {5, kB10, hours(20, 23), Chance::kAbove05},
+    {5, kB40, hours(0, 3), Chance::kBelow01},
+    {5, kB40, hours(4, 7), Chance::kNone},
 
-    {6, kB40, Hours(0, 7), Chance::kNone},
-    {6, kB10 | kB15 | kB20, Hours(12, 19), Chance::kNone},
-    {6, kB80, Hours(0, 3), Chance::kAbove05},
-    {6, kB80, Hours(4, 7), Chance::kNone},
-    {6, kAnyBand, Hours(8, 11) | Hours(20, 23), Chance::kAbove05},
+    {6, kB40, hours(0, 7), Chance::kNone},
+    {6, kB10 | kB15 | kB20, hours(12, 19), Chance::kNone},
+    {6, kB80, hours(0, 3), Chance::kAbove05},
+    {6, kB80, hours(4, 7), Chance::kNone},
+    {6, kAnyBand, hours(8, 11) | hours(20, 23), Chance::kAbove05},
 
-    {7, kB10 | kB15, Hours(8, 19), Chance::kAbove05},
-    {7, kB10 | kB15, Hours(12, 15), Chance::kNone},
-    {7, kB15 | kB40, Hours(20, 23), Chance::kAbove05},
-    {7, kB20, Hours(16, 23), Chance::kNone},
-    {7, kB40, Hours(0, 7), Chance::kNone},
-    {7, kB40, Hours(0, 11), Chance::kAbove05},
-    {7, kB80, Hours(0, 3), Chance::kAbove05},
-    {7, kB80, Hours(4, 7), Chance::kNone},
+    {7, kB10 | kB15, hours(8, 19), Chance::kAbove05},
+    {7, kB10 | kB15, hours(12, 15), Chance::kNone},
+    {7, kB15 | kB40, hours(20, 23), Chance::kAbove05},
+    {7, kB20, hours(16, 23), Chance::kNone},
+    {7, kB40, hours(0, 7), Chance::kNone},
+    {7, kB40, hours(0, 11), Chance::kAbove05},
+    {7, kB80, hours(0, 3), Chance::kAbove05},
+    {7, kB80, hours(4, 7), Chance::kNone},
 
-    {8, kB20 | kB40 | kB80, Hours(4, 7), Chance::kNone},
-    {8, kB10 | kB15 | kB20, Hours(12, 19), Chance::kNone},
-    {8, kB10 | kB15, Hours(20, 23), Chance::kAbove05},
-    {8, kB20, Hours(20, 23), Chance::kNone},
-    {8, kB40, Hours(20, 23), Chance::kBelow01},
-    {8, kB40, Hours(0, 3), Chance::kNone},
-    {8, kB80, Hours(0, 3), Chance::kAbove05},
+    {8, kB20 | kB40 | kB80, hours(4, 7), Chance::kNone},
+    {8, kB10 | kB15 | kB20, hours(12, 19), Chance::kNone},
+    {8, kB10 | kB15, hours(20, 23), Chance::kAbove05},
+    {8, kB20, hours(20, 23), Chance::kNone},
+    {8, kB40, hours(20, 23), Chance::kBelow01},
+    {8, kB40, hours(0, 3), Chance::kNone},
+    {8, kB80, hours(0, 3), Chance::kAbove05},
 
-    {9, kB10 | kB15 | kB20, Hours(16, 19), Chance::kNone},
-    {9, kB20, Hours(12, 23), Chance::kAbove05},
-    {9, kB20, Hours(8, 11), Chance::kBelow01},
-    {9, kB10, Hours(12, 19), Chance::kNone},
-    {9, kB10, Hours(12, 23), Chance::kAbove05},
-    {9, kB15, Hours(20, 23), Chance::kBelow01},
-    {9, kB15, Hours(12, 15), Chance::kAbove05},
-    {9, kB40, Hours(0, 3), Chance::kAbove05},
-    {9, kB40, Hours(4, 7), Chance::kNone},
-    {9, kB80, Hours(4, 7), Chance::kAbove05},
+    {9, kB10 | kB15 | kB20, hours(16, 19), Chance::kNone},
+    {9, kB20, hours(12, 23), Chance::kAbove05},
+    {9, kB20, hours(8, 11), Chance::kBelow01},
+    {9, kB10, hours(12, 19), Chance::kNone},
+    {9, kB10, hours(12, 23), Chance::kAbove05},
+    {9, kB15, hours(20, 23), Chance::kBelow01},
+    {9, kB15, hours(12, 15), Chance::kAbove05},
+    {9, kB40, hours(0, 3), Chance::kAbove05},
+    {9, kB40, hours(4, 7), Chance::kNone},
+    {9, kB80, hours(4, 7), Chance::kAbove05},
 
-    {10, kB10 | kB15 | kB20, Hours(12, 19), Chance::kNone},
-    {10, kB15 | kB20 | kB40, Hours(20, 23), Chance::kAbove05},
-    {10, kB40, Hours(0, 7), Chance::kNone},
-    {10, kB40, Hours(20, 23), Chance::kAbove05},
-    {10, kB80, Hours(0, 3), Chance::kAbove05},
-    {10, kB80, Hours(4, 7), Chance::kNone},
+    {10, kB10 | kB15 | kB20, hours(12, 19), Chance::kNone},
+    {10, kB15 | kB20 | kB40, hours(20, 23), Chance::kAbove05},
+    {10, kB40, hours(0, 7), Chance::kNone},
+    {10, kB40, hours(20, 23), Chance::kAbove05},
+    {10, kB80, hours(0, 3), Chance::kAbove05},
+    {10, kB80, hours(4, 7), Chance::kNone},
 
     {11, kB80, kAllHours, Chance::kNone},
-    {11, kB40, Hours(8, 23), Chance::kNone},
+    {11, kB40, hours(8, 23), Chance::kNone},
     {11, kB40, kAllHours, Chance::kAbove05},
 
     {12, kB40, kAllHours, Chance::kNone},
-    {12, kB80, Hours(0, 7) | Hours(20, 23), Chance::kNone},
-    {12, kB80, Hours(8, 11), Chance::kAbove05},
-    {12, kB20, Hours(12, 19), Chance::kNone},
+    {12, kB80, hours(0, 7) | hours(20, 23), Chance::kNone},
+    {12, kB80, hours(8, 11), Chance::kAbove05},
+    {12, kB20, hours(12, 19), Chance::kNone},
 
-    {13, kB40 | kB80, Hours(0, 7), Chance::kNone},
-    {13, kAnyBand, Hours(0, 11), Chance::kAbove05},
-    {13, kB10, Hours(12, 23), Chance::kAbove05, 5},
-    {13, kB15, Hours(12, 19), Chance::kAbove05},
-    {13, kB20, Hours(12, 19), Chance::kNone},
-    {13, kB20, Hours(20, 23), Chance::kAbove05},
-    {13, kB40, Hours(20, 23), Chance::kAbove05},
-    {13, kB80, Hours(20, 23), Chance::kBelow01},
+    {13, kB40 | kB80, hours(0, 7), Chance::kNone},
+    {13, kAnyBand, hours(0, 11), Chance::kAbove05},
+    {13, kB10, hours(12, 23), Chance::kAbove05, 5},
+    {13, kB15, hours(12, 19), Chance::kAbove05},
+    {13, kB20, hours(12, 19), Chance::kNone},
+    {13, kB20, hours(20, 23), Chance::kAbove05},
+    {13, kB40, hours(20, 23), Chance::kAbove05},
+    {13, kB80, hours(20, 23), Chance::kBelow01},
 };
 
 // Region by section index 0-74.
@@ -156,50 +156,50 @@ constexpr int kRegionOfSection[kSectionCount] = {
 
 // One line of what is heard on the band, at the message column in the
 // colours already set; the text is shown as text.
-void PrintBandLine(Contest& contest, const std::string& text) {
+void printBandLine(Contest& contest, const std::string& text) {
   moveToMessageColumn(contest);
   contest.console.PrintText(text);
   contest.console.NewLine();
 }
 
-std::string ThreeLetters(Contest& contest) {
+std::string threeLetters(Contest& contest) {
   std::string letters;
-  for (int i = 0; i < 3; ++i) letters.push_back(kKeyboardLetters[RandomInt(contest.random, 26)]);
+  for (int i = 0; i < 3; ++i) letters.push_back(kKeyboardLetters[randomInt(contest.random, 26)]);
   return letters;
 }
 
-void PhonePatch(Contest& contest) {
+void phonePatch(Contest& contest) {
   RandomSource& r = contest.random;
-  std::string station = r.Uniform() > 0.5 ? "HK3" : "YV4";
-  station += ThreeLetters(contest);
+  std::string station = r.uniform() > 0.5 ? "HK3" : "YV4";
+  station += threeLetters(contest);
   std::string city;
-  if (r.Uniform() > 0.5) {
+  if (r.uniform() > 0.5) {
     city = "LOS ANGELES";
   } else {
-    city = r.Uniform() > 0.3 ? "WASHINGTON DC" : "MIAMI";
+    city = r.uniform() > 0.3 ? "WASHINGTON DC" : "MIAMI";
   }
-  PrintBandLine(contest, "THIS IS " + station + " LOOKING FOR A PHONE PATCH");
-  PrintBandLine(contest, "INTO " + city);
+  printBandLine(contest, "THIS IS " + station + " LOOKING FOR A PHONE PATCH");
+  printBandLine(contest, "INTO " + city);
 }
 
-void Broadcast(Contest& contest) {
+void broadcast(Contest& contest) {
   static constexpr std::string_view kStations[] = {"RADIO MOSCOW", "RADIO PEKING", "RADIO ALBANIA",
                                                    "THE BBC"};
   RandomSource& r = contest.random;
-  int k = RandomInt(r, 4);
-  std::string lead = r.Uniform() > 0.5 ? "THIS IS " : "YOU ARE LISTENING TO ";
-  PrintBandLine(contest, lead + std::string(kStations[k]));
-  if (r.Uniform() < 0.2) {
-    PrintBandLine(contest, "THIS IS RADIO NEWSREEL");
-  } else if (r.Uniform() > 0.5) {
-    PrintBandLine(contest, "A NEWS BROADCAST FOLLOWS");
-  } else if (r.Uniform() <= 0.5) {
-    PrintBandLine(contest, "YOU HAVE BEEN LISTENING");
-    PrintBandLine(contest, "TO A COMMENTARY ON THE NEWS");
+  int k = randomInt(r, 4);
+  std::string lead = r.uniform() > 0.5 ? "THIS IS " : "YOU ARE LISTENING TO ";
+  printBandLine(contest, lead + std::string(kStations[k]));
+  if (r.uniform() < 0.2) {
+    printBandLine(contest, "THIS IS RADIO NEWSREEL");
+  } else if (r.uniform() > 0.5) {
+    printBandLine(contest, "A NEWS BROADCAST FOLLOWS");
+  } else if (r.uniform() <= 0.5) {
+    printBandLine(contest, "YOU HAVE BEEN LISTENING");
+    printBandLine(contest, "TO A COMMENTARY ON THE NEWS");
   }
 }
 
-int BandNumber(const ContestState& state) { return state.currentBand / 100; }
+int bandNumber(const ContestState& state) { return state.currentBand / 100; }
 
 }  // namespace
 
@@ -238,12 +238,12 @@ void pickStation(Contest& contest) {
   ContestState& st = contest.state;
   RandomSource& r = contest.random;
   // The draws are taken in a fixed order so a seed always plays the same.
-  int s = RandomInt(r, 10);
-  s *= RandomInt(r, 3000);
-  for (int i = 0; i < 5; ++i) s += RandomInt(r, 3000);
+  int s = randomInt(r, 10);
+  s *= randomInt(r, 3000);
+  for (int i = 0; i < 5; ++i) s += randomInt(r, 3000);
   while (s > kLastStation) s -= 3000;
   st.currentStation = s;
-  if (st.currentBand == 100 && r.Uniform() > 0.01) {
+  if (st.currentBand == 100 && r.uniform() > 0.01) {
     st.tenMetreZone += 4;
     if (st.tenMetreZone > 5) st.tenMetreZone -= 5;
   }
@@ -254,7 +254,7 @@ bool isHeard(Contest& contest) {
   int code = contest.stations.stationCode[st.currentStation];
   int region = regionOf(code % 100);
   if (region == kLocal) return true;
-  const unsigned band = 1u << BandNumber(st);
+  const unsigned band = 1u << bandNumber(st);
   const uint32_t hour = (st.gmtHour >= 0 && st.gmtHour < 24) ? 1u << st.gmtHour : 0;
   for (const Rule& rule : kRules) {
     if (rule.region != region) continue;
@@ -264,13 +264,13 @@ bool isHeard(Contest& contest) {
       case Chance::kNone:
         return true;
       case Chance::kAbove05:
-        if (contest.random.Uniform() > 0.5) return true;
+        if (contest.random.uniform() > 0.5) return true;
         break;
       case Chance::kBelow01:
-        if (contest.random.Uniform() < 0.1) return true;
+        if (contest.random.uniform() < 0.1) return true;
         break;
       case Chance::kBelow05:
-        if (contest.random.Uniform() < 0.5) return true;
+        if (contest.random.uniform() < 0.5) return true;
         break;
     }
   }
@@ -278,13 +278,13 @@ bool isHeard(Contest& contest) {
 }
 
 bool searchStation(Contest& contest, int maxStep) {
-  const double step = maxStep * contest.random.Uniform() + 4;
+  const double step = maxStep * contest.random.uniform() + 4;
   bool heard = false;
   for (int attempt = 0; attempt < 3; ++attempt) {
     advanceClock(contest.state, step);
     pickStation(contest);
     heard = isHeard(contest);
-    if (heard && contest.random.Uniform() >= 0.1) {
+    if (heard && contest.random.uniform() >= 0.1) {
       buildHisExchange(contest);
       return true;
     }
@@ -296,9 +296,9 @@ std::string makeRandomCall(Contest& contest) {
   RandomSource& r = contest.random;
   std::string call;
   do {
-    int digit = static_cast<int>(3 * r.Uniform() + 2);
-    call = std::string(kCallPrefixes[RandomInt(r, 3)]) + static_cast<char>('0' + digit);
-    call += ThreeLetters(contest);
+    int digit = static_cast<int>(3 * r.uniform() + 2);
+    call = std::string(kCallPrefixes[randomInt(r, 3)]) + static_cast<char>('0' + digit);
+    call += threeLetters(contest);
   } while (call == contest.state.myCall);
   contest.stations.lastInventedCall = call;
   // Station 3000 keeps its own call while it is in contact and once it is
@@ -312,9 +312,9 @@ std::string makeRandomCall(Contest& contest) {
 
 void printCqLines(Contest& contest) {
   const std::string& call = contest.stations.stationCall[contest.state.currentStation];
-  int n = RandomInt(contest.random, 3);
-  for (int i = 0; i <= n; ++i) PrintBandLine(contest, "CQ CQ CQ DE " + call);
-  PrintBandLine(contest, "");
+  int n = randomInt(contest.random, 3);
+  for (int i = 0; i <= n; ++i) printBandLine(contest, "CQ CQ CQ DE " + call);
+  printBandLine(contest, "");
 }
 
 Flow cqCommand(Contest& contest) {
@@ -326,14 +326,14 @@ Flow cqCommand(Contest& contest) {
   if (!searchStation(contest, 24)) return Flow::kMainLoop;
   setColours(contest, contest.colours.messageColours);
   RandomSource& r = contest.random;
-  if (r.Uniform() < 0.1) {
-    PrintBandLine(contest, "FREQUENCY IS IN USE OM");
+  if (r.uniform() < 0.1) {
+    printBandLine(contest, "FREQUENCY IS IN USE OM");
     return Flow::kMainLoop;
   }
-  bool qrm = r.Uniform() < 0.1;
-  if (!qrm) qrm = s.currentBand == 400 && s.gmtHour >= 20 && r.Uniform() > 0.5;
+  bool qrm = r.uniform() < 0.1;
+  if (!qrm) qrm = s.currentBand == 400 && s.gmtHour >= 20 && r.uniform() > 0.5;
   if (qrm) {
-    PrintBandLine(contest, std::string(kNoiseText) + " QRM " + std::string(kNoiseText));
+    printBandLine(contest, std::string(kNoiseText) + " QRM " + std::string(kNoiseText));
     return Flow::kMainLoop;
   }
   stationAnswers(contest, 1);
@@ -344,12 +344,12 @@ Flow tuneCommand(Contest& contest) {
   ContestState& s = contest.state;
   RandomSource& r = contest.random;
   setColours(contest, contest.colours.messageColours);
-  if (s.currentBand >= 100 && s.currentBand <= 300 && s.gmtHour > 16 && r.Uniform() < 0.1) {
-    PhonePatch(contest);
+  if (s.currentBand >= 100 && s.currentBand <= 300 && s.gmtHour > 16 && r.uniform() < 0.1) {
+    phonePatch(contest);
     return Flow::kMainLoop;
   }
-  if (r.Uniform() >= 0.6 && s.currentBand == 400 && (s.gmtHour >= 20 || s.gmtHour < 6)) {
-    Broadcast(contest);
+  if (r.uniform() >= 0.6 && s.currentBand == 400 && (s.gmtHour >= 20 || s.gmtHour < 6)) {
+    broadcast(contest);
     return Flow::kMainLoop;
   }
   resetExchange(s);
@@ -363,7 +363,7 @@ Flow tuneCommand(Contest& contest) {
   s.markReceived(Received::kCall);
   constexpr ContactState kHeardDoing[] = {ContactState::kCallingCq, ContactState::kWorkingOther,
                                           ContactState::kAskingQrz};
-  s.contactState = kHeardDoing[RandomInt(r, 3)];
+  s.contactState = kHeardDoing[randomInt(r, 3)];
   const std::string& call = contest.stations.stationCall[s.currentStation];
   switch (s.contactState) {
     case ContactState::kCallingCq:
@@ -371,8 +371,8 @@ Flow tuneCommand(Contest& contest) {
       break;
     case ContactState::kWorkingOther: {
       std::string other = makeRandomCall(contest);
-      PrintBandLine(contest, other + " DE " + call);
-      if (r.Uniform() > 0.5) break;
+      printBandLine(contest, other + " DE " + call);
+      if (r.uniform() > 0.5) break;
       s.hisSerialKnown = true;
       newHisSerial(contest);
       buildHisExchange(contest);
@@ -380,7 +380,7 @@ Flow tuneCommand(Contest& contest) {
       break;
     }
     default:
-      PrintBandLine(contest, "QRZ DE " + call);
+      printBandLine(contest, "QRZ DE " + call);
       break;
   }
   return Flow::kMainLoop;

@@ -16,29 +16,29 @@ namespace {
 
 class BandTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(t_.LoadShipped()); }
+  void SetUp() override { ASSERT_TRUE(t_.loadShipped()); }
 
-  void Tune(int band, int hour, int zone = 0) {
+  void tune(int band, int hour, int zone = 0) {
     t_.state().currentBand = band;
     t_.state().gmtHour = hour;
     t_.state().tenMetreZone = zone;
   }
   // The first station of a region.
-  int StationOf(int region) {
+  int stationOf(int region) {
     for (int i = 1; i < kLastStation; ++i)
       if (regionOf(t_.contest().stations.stationCode[i]) == region) return i;
     ADD_FAILURE() << "no station of region " << region;
     return 0;
   }
   // The share of `tries` propagation tests of one station that are heard.
-  double HeardShare(int station, int tries = 4000) {
+  double heardShare(int station, int tries = 4000) {
     t_.state().currentStation = station;
     int heard = 0;
     for (int i = 0; i < tries; ++i) heard += isHeard(t_.contest()) ? 1 : 0;
     return static_cast<double>(heard) / tries;
   }
   // Picks stations as a search does; the share heard by region.
-  std::map<int, double> HeardByRegion(int picks = 20000) {
+  std::map<int, double> heardByRegion(int picks = 20000) {
     std::map<int, int> picked, heard;
     for (int i = 0; i < picks; ++i) {
       pickStation(t_.contest());
@@ -70,18 +70,18 @@ TEST_F(BandTest, RegionsOfSections) {
 }
 
 TEST_F(BandTest, LocalStationsAreHeardEverywhereAndR3FollowsItsRules) {
-  const int local = StationOf(kLocal);
-  const int r3 = StationOf(3);
+  const int local = stationOf(kLocal);
+  const int r3 = stationOf(3);
   for (int band = 100; band <= 500; band += 100) {
     for (int hour = 0; hour < 24; ++hour) {
       SCOPED_TRACE(testing::Message() << "band " << band << " hour " << hour);
-      Tune(band, hour);
-      EXPECT_EQ(HeardShare(local, 20), 1.0);
+      tune(band, hour);
+      EXPECT_EQ(heardShare(local, 20), 1.0);
       if (band == 500) {
-        EXPECT_EQ(HeardShare(r3, 20), 1.0);
+        EXPECT_EQ(heardShare(r3, 20), 1.0);
       }
       if (band <= 300) {
-        EXPECT_EQ(HeardShare(r3, 20), 0.0);
+        EXPECT_EQ(heardShare(r3, 20), 0.0);
       }
     }
   }
@@ -111,14 +111,14 @@ TEST_F(BandTest, ChancesOfSingleRules) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Tune(c.band, c.hour, c.zone);
-    EXPECT_NEAR(HeardShare(StationOf(c.region)), c.share, 0.03);
+    tune(c.band, c.hour, c.zone);
+    EXPECT_NEAR(heardShare(stationOf(c.region)), c.share, 0.03);
   }
 }
 
 TEST_F(BandTest, WhoIsHeardOn15MetresAt03) {
-  Tune(200, 3);
-  std::map<int, double> share = HeardByRegion();
+  tune(200, 3);
+  std::map<int, double> share = heardByRegion();
   std::set<int> heard;
   for (auto [region, s] : share)
     if (s > 0) heard.insert(region);
@@ -129,8 +129,8 @@ TEST_F(BandTest, WhoIsHeardOn15MetresAt03) {
 }
 
 TEST_F(BandTest, WhoIsHeardOn20MetresAt14) {
-  Tune(300, 14);
-  std::map<int, double> share = HeardByRegion();
+  tune(300, 14);
+  std::map<int, double> share = heardByRegion();
   // Open by a rule without chance: R1, R4, R5, R6, R8, R10, R12, R13.
   for (int region : {kLocal, 1, 4, 5, 6, 8, 10, 12, 13}) EXPECT_EQ(share[region], 1.0) << region;
   // R2 only at 8-11 and 20-23, R3 never on 20, R7 from 16, R11 not on 20.
@@ -139,7 +139,7 @@ TEST_F(BandTest, WhoIsHeardOn20MetresAt14) {
 }
 
 TEST_F(BandTest, TenMetreZoneRotates) {
-  Tune(100, 13);
+  tune(100, 13);
   t_.state().tenMetreZone = 0;
   std::vector<int> zones;
   ScriptedRandom high({}, 0.5);  // every draw 0.5: above 0.01, the zone moves
@@ -162,7 +162,7 @@ TEST_F(BandTest, TenMetreZoneRotates) {
 
 TEST(BandCommand, SameBandKeepsTheExchangeAnotherResetsIt) {
   TestContest t("20\n40\n");
-  ASSERT_TRUE(t.LoadShipped());
+  ASSERT_TRUE(t.loadShipped());
   ContestState& s = t.state();
   s.currentBand = 300;
   s.bandName = "20";
@@ -181,7 +181,7 @@ TEST(BandCommand, SameBandKeepsTheExchangeAnotherResetsIt) {
 }
 
 TEST_F(BandTest, PickStationStaysInTheList) {
-  Tune(300, 14);
+  tune(300, 14);
   for (int i = 0; i < 5000; ++i) {
     pickStation(t_.contest());
     ASSERT_GE(t_.state().currentStation, 0);
@@ -193,7 +193,7 @@ TEST_F(BandTest, InventedCallsAreNeverTheOperatorsAndNeverRenameAStationInContac
   // All draws 0 give W2QQQ, which is the operator's call: drawn again.
   ScriptedRandom draws({0, 0, 0, 0, 0}, 0.99);
   TestContest t("", 1, &draws);
-  ASSERT_TRUE(t.LoadShipped());
+  ASSERT_TRUE(t.loadShipped());
   t.state().myCall = "W2QQQ";
   t.state().currentStation = 17;
   const std::string own = t.contest().stations.stationCall[kLastStation];
@@ -216,7 +216,7 @@ TEST_F(BandTest, InventedCallsAreNeverTheOperatorsAndNeverRenameAStationInContac
 }
 
 TEST_F(BandTest, CqStartsFromAClearExchange) {
-  Tune(300, 14);
+  tune(300, 14);
   for (int i = 0; i < 200; ++i) {
     ContestState& s = t_.state();
     s.received.fill(1);
@@ -236,7 +236,7 @@ TEST_F(BandTest, CqStartsFromAClearExchange) {
 }
 
 TEST_F(BandTest, TuneFindsStationsInStatesTwoToFour) {
-  Tune(300, 14);
+  tune(300, 14);
   std::set<ContactState> states;
   for (int i = 0; i < 300; ++i) {
     tuneCommand(t_.contest());
@@ -261,7 +261,7 @@ TEST(TuneCommand, AStationHeardOnTheLastTryCarriesItsOwnExchange) {
   draws.push_back(0.99);  // contactState 4
   ScriptedRandom random(draws, 0.99);
   TestContest t("", 1, &random);
-  ASSERT_TRUE(t.LoadShipped());
+  ASSERT_TRUE(t.loadShipped());
   t.contest().stations.stationCode[0] = 14;  // M.DC, heard everywhere
   ContestState& s = t.state();
   s.currentBand = 300;
@@ -276,7 +276,7 @@ TEST(TuneCommand, AStationHeardOnTheLastTryCarriesItsOwnExchange) {
 }
 
 TEST_F(BandTest, SearchingMovesBothClocks) {
-  Tune(300, 14);
+  tune(300, 14);
   ContestState& s = t_.state();
   for (int i = 0; i < 100; ++i) {
     double before = 60 * (60 * s.elapsedHours + s.elapsedMinutes) + s.secondsCarry;
@@ -359,7 +359,7 @@ TEST(BandInterference, TextsOfCqAndTune) {
     SCOPED_TRACE(c.name);
     ScriptedRandom draws(c.draws, 0.99);
     TestContest t("", 1, &draws);
-    ASSERT_TRUE(t.LoadShipped());
+    ASSERT_TRUE(t.loadShipped());
     t.contest().stations.stationCode[0] = 14;  // M.DC, heard everywhere
     t.state().myCall = "Q9XYZ";
     t.state().currentBand = c.band;
@@ -371,7 +371,7 @@ TEST(BandInterference, TextsOfCqAndTune) {
       tuneCommand(t.contest());
     }
     for (size_t i = 0; i < c.lines.size(); ++i) {
-      std::string shown = t.Text(18 + static_cast<int>(i), 2, 44);
+      std::string shown = t.text(18 + static_cast<int>(i), 2, 44);
       EXPECT_EQ(shown.substr(0, c.lines[i].size()), c.lines[i]) << "row " << 18 + i;
       if (c.lines[i].empty()) {
         EXPECT_EQ(shown, std::string(44, ' '));

@@ -95,17 +95,17 @@ Flow breakCommand(Contest& contest) {
 
 Flow interruptionGate(Contest& contest) {
   RandomSource& random = contest.random;
-  if (random.Uniform() > 0.05) return Flow::kMainLoop;
-  if (random.Uniform() > 0.5) return Flow::kMainLoop;
-  int n = 1 + RandomInt(random, 10);
+  if (random.uniform() > 0.05) return Flow::kMainLoop;
+  if (random.uniform() > 0.5) return Flow::kMainLoop;
+  int n = 1 + randomInt(random, 10);
   drawMessageWindow(contest);
   const Colours& colours = contest.colours;
   using platform::BasicConsole;
   if (n == 10) {
-    if (random.Uniform() < 0.05) return antennaFailure(contest);
+    if (random.uniform() < 0.05) return antennaFailure(contest);
     printLine(contest, colours.alertColours, "POWER LINE BLACKOUT");
-    int hours = RandomInt(random, 5);
-    int minutes = 8 + RandomInt(random, 24);
+    int hours = randomInt(random, 5);
+    int minutes = 8 + randomInt(random, 24);
     printLine(contest, colours.messageColours,
               "POWER CAME BACK ON AFTER " + BasicConsole::PrintForm(hours) + " HRS" +
                   BasicConsole::PrintForm(minutes) + " MIN");
@@ -119,7 +119,7 @@ Flow interruptionGate(Contest& contest) {
   printLine(contest, colours.alertColours, what.first);
   if (!what.second.empty()) printLine(contest, colours.messageColours, what.second);
   if (!what.third.empty()) printLine(contest, colours.messageColours, what.third);
-  int minutes = 3 + RandomInt(random, what.base);
+  int minutes = 3 + randomInt(random, what.base);
   printLine(contest, colours.messageColours,
             "OFF THE AIR FOR " + BasicConsole::PrintForm(minutes) + " MIN");
   if (minutes >= kMinimumOffMinutes) return takeOffAir(contest, 0, minutes);

@@ -16,9 +16,9 @@
 namespace bravik {
 namespace {
 
-constexpr HelpLine Help(std::string_view description) { return {true, "", description}; }
+constexpr HelpLine help(std::string_view description) { return {true, "", description}; }
 constexpr HelpLine kNoHelp{};
-constexpr SoftKey Key(SoftKeyPages pages, int key, std::string_view label) {
+constexpr SoftKey key(SoftKeyPages pages, int key, std::string_view label) {
   return {pages, key, label};
 }
 constexpr SoftKey kNoKey{};
@@ -29,25 +29,25 @@ constexpr SoftKeyPages kBoth = SoftKeyPages::kBoth;
 // clang-format off
 constexpr CommandEntry kCommandTable[] = {
     // keyword   handler            instruction screen                                     function key
-    {"CALL",      callCommand,      Help("CALL OTHER STATION"),                            Key(kFirst, 3, "CALL")},
-    {"LOG",       logCommand,       Help("ENTER CONTACT IN LOG"),                          Key(kFirst, 9, "LOG")},
-    {"BAND ",     bandCommand,      Help("CHANGE BANDS"),                                  Key(kSecond, 2, "BAND")},
-    {"CHECK",     checkCommand,     Help("CHECK TO SEE IF WORKED"),                        Key(kFirst, 5, "CHECK")},
-    {"COLOR",     showColourChart,  Help("VIEW COLOR COMBINATIONS FOR CUSTOMISING"),       Key(kSecond, 8, "COLOR")},
-    {"BREAK",     breakCommand,     Help("TAKE A BREAK (TIMEOUT)"),                        Key(kSecond, 1, "BREAK")},
-    {"QSL",       qslCommand,       Help("CONFIRM RECEPTION OF CONTEST DATA "),            Key(kFirst, 1, "QSL")},
-    {"SEND",      sendCommand,      Help("SEND YOUR DATA TO OTHER STATION"),               Key(kFirst, 7, "SEND")},
-    {"REPEAT",    repeatCommand,    Help("REQUEST REPEAT OF OTHER STATION'S DATA "),       Key(kFirst, 8, "REPEAT")},
-    {"QRT",       qrtCommand,       Help("GIVE UP AND SWITCH OFF EQUIPMENT"),              Key(kSecond, 3, "QRT")},
-    {"TUNE",      tuneCommand,      Help("TUNE ACROSS BAND "),                             Key(kFirst, 4, "TUNE")},
-    {"RESTORE",   restoreGame,      Help("RESTORE SAVED GAME"),                            Key(kSecond, 5, "RESTOR")},
-    {"SAVE",      saveGame,         Help("SAVE STATE of CONTEST GAME"),                    Key(kSecond, 4, "SAVE")},
-    {"DUPLICATE", duplicateCommand, Help("TELL OTHER STATION THAT YOU HAVE WORKED BEFORE"), Key(kFirst, 2, "DUP")},
+    {"CALL",      callCommand,      help("CALL OTHER STATION"),                            key(kFirst, 3, "CALL")},
+    {"LOG",       logCommand,       help("ENTER CONTACT IN LOG"),                          key(kFirst, 9, "LOG")},
+    {"BAND ",     bandCommand,      help("CHANGE BANDS"),                                  key(kSecond, 2, "BAND")},
+    {"CHECK",     checkCommand,     help("CHECK TO SEE IF WORKED"),                        key(kFirst, 5, "CHECK")},
+    {"COLOR",     showColourChart,  help("VIEW COLOR COMBINATIONS FOR CUSTOMISING"),       key(kSecond, 8, "COLOR")},
+    {"BREAK",     breakCommand,     help("TAKE A BREAK (TIMEOUT)"),                        key(kSecond, 1, "BREAK")},
+    {"QSL",       qslCommand,       help("CONFIRM RECEPTION OF CONTEST DATA "),            key(kFirst, 1, "QSL")},
+    {"SEND",      sendCommand,      help("SEND YOUR DATA TO OTHER STATION"),               key(kFirst, 7, "SEND")},
+    {"REPEAT",    repeatCommand,    help("REQUEST REPEAT OF OTHER STATION'S DATA "),       key(kFirst, 8, "REPEAT")},
+    {"QRT",       qrtCommand,       help("GIVE UP AND SWITCH OFF EQUIPMENT"),              key(kSecond, 3, "QRT")},
+    {"TUNE",      tuneCommand,      help("TUNE ACROSS BAND "),                             key(kFirst, 4, "TUNE")},
+    {"RESTORE",   restoreGame,      help("RESTORE SAVED GAME"),                            key(kSecond, 5, "RESTOR")},
+    {"SAVE",      saveGame,         help("SAVE STATE of CONTEST GAME"),                    key(kSecond, 4, "SAVE")},
+    {"DUPLICATE", duplicateCommand, help("TELL OTHER STATION THAT YOU HAVE WORKED BEFORE"), key(kFirst, 2, "DUP")},
     {"SECTION",   sectionCommand,   kNoHelp,                                               kNoKey},
-    {"HELP",      helpCommand,      Help("RECEIVE SUMMARY OF INSTRUCTIONS"),               Key(kSecond, 9, "HELP")},
-    {"CQ",        cqCommand,        HelpLine{true, "CALL ", ""},                           Key(kFirst, 6, "CQ")},
+    {"HELP",      helpCommand,      help("RECEIVE SUMMARY OF INSTRUCTIONS"),               key(kSecond, 9, "HELP")},
+    {"CQ",        cqCommand,        HelpLine{true, "CALL ", ""},                           key(kFirst, 6, "CQ")},
     {"WORKED",    workedCommand,    kNoHelp,                                               kNoKey},
-    {"+MORE",     moreCommand,      kNoHelp,                                               Key(kBoth, 10, "+MORE")},
+    {"+MORE",     moreCommand,      kNoHelp,                                               key(kBoth, 10, "+MORE")},
     {"DEBUG",     debugCommand,     kNoHelp,                                               kNoKey},
 };
 // clang-format on
@@ -203,7 +203,7 @@ Flow moreCommand(Contest& contest) {
 namespace {
 
 // The tail of WORKED and DEBUG: the count, the pause, the contest screen.
-Flow EndList(Contest& contest, int count) {
+Flow endList(Contest& contest, int count) {
   platform::BasicConsole& console = contest.console;
   console.NewLine();
   console.PrintNumber(count);
@@ -229,7 +229,7 @@ Flow workedCommand(Contest& contest) {
     console.NextZone();
     ++count;
   }
-  return EndList(contest, count);
+  return endList(contest, count);
 }
 
 Flow debugCommand(Contest& contest) {
@@ -246,7 +246,7 @@ Flow debugCommand(Contest& contest) {
     }
     console.NextZone();
   }
-  return EndList(contest, count);
+  return endList(contest, count);
 }
 
 Flow notYet(Contest& contest, std::string_view command) {

@@ -57,7 +57,7 @@ void resetExchange(ContestState& state) {
 
 void newHisSerial(Contest& contest) {
   contest.state.hisSerial =
-      static_cast<int>(1.2 * contest.state.nextQso * contest.random.Uniform()) + 1;
+      static_cast<int>(1.2 * contest.state.nextQso * contest.random.uniform()) + 1;
 }
 
 void buildHisExchange(Contest& contest) {
@@ -91,7 +91,7 @@ void sendHisExchange(Contest& contest, const std::string& addressee) {
   contest.console.Print(" UR");
   for (int k = 0; k < kExchangeParts; ++k) {
     const ExchangePart part = static_cast<ExchangePart>(k);
-    if (s.hasReceived(copiedFlag(part)) || contest.random.Uniform() >= 0.1) {
+    if (s.hasReceived(copiedFlag(part)) || contest.random.uniform() >= 0.1) {
       s.markReceived(copiedFlag(part));
       contest.console.Print(" ");
       contest.console.PrintText(s.hisField(part));
@@ -111,14 +111,14 @@ void stationAnswers(Contest& contest, int fromStep) {
   messageLine(contest, s.myCall + " DE " + contest.stations.stationCall[s.currentStation]);
   s.markReceived(Received::kCall);
   bool worked = contest.stations.isWorked(s.currentStation);
-  if (worked && s.callingCq && contest.random.Uniform() < 0.2) return;
+  if (worked && s.callingCq && contest.random.uniform() < 0.2) return;
   if (!(worked && s.callingCq)) {
-    if (worked && contest.random.Uniform() > 0.5) {
+    if (worked && contest.random.uniform() > 0.5) {
       messageLine(contest, "WE'VE WORKED OM !");
       return;
     }
   }
-  if (contest.random.Uniform() > 0.5) return;
+  if (contest.random.uniform() > 0.5) return;
   sendHisExchange(contest, s.myCall);
 }
 
@@ -129,9 +129,9 @@ namespace {
 void callCqCaller(Contest& contest, const std::string& his_call) {
   ContestState& s = contest.state;
   RandomSource& random = contest.random;
-  if (random.Uniform() > 0.5) {
+  if (random.uniform() > 0.5) {
     messageLine(contest, "QRZ DE " + his_call);
-  } else if (random.Uniform() < 0.1) {
+  } else if (random.uniform() < 0.1) {
     s.contactState = ContactState::kWorkingOther;
     printCqLines(contest);
   } else {
@@ -144,9 +144,9 @@ void callCqCaller(Contest& contest, const std::string& his_call) {
 void callBusyStation(Contest& contest, const std::string& his_call) {
   ContestState& s = contest.state;
   RandomSource& random = contest.random;
-  if (random.Uniform() > 0.5) {
+  if (random.uniform() > 0.5) {
     printCqLines(contest);
-  } else if (random.Uniform() > 0.5) {
+  } else if (random.uniform() > 0.5) {
     s.contactState = ContactState::kCallingCq;
     messageLine(contest, "QRZ DE " + his_call);
   } else {
@@ -159,17 +159,17 @@ void callBusyStation(Contest& contest, const std::string& his_call) {
 void callQrzStation(Contest& contest, const std::string& his_call) {
   ContestState& s = contest.state;
   RandomSource& random = contest.random;
-  if (random.Uniform() > 0.5) {
+  if (random.uniform() > 0.5) {
     std::string other = makeRandomCall(contest);
     sendHisExchange(contest, other);
     ++s.hisSerial;
     s.hisSerialKnown = true;
-  } else if (s.hisSerialKnown && random.Uniform() > 0.5) {
+  } else if (s.hisSerialKnown && random.uniform() > 0.5) {
     stationAnswers(contest, 2);
-  } else if (random.Uniform() > 0.5) {
+  } else if (random.uniform() > 0.5) {
     s.contactState = ContactState::kCallingCq;
     messageLine(contest, "QRZ DE " + his_call);
-  } else if (random.Uniform() < 0.5) {
+  } else if (random.uniform() < 0.5) {
     messageLine(contest, "PLEASE, I'M IN QSO");
   } else {
     messageLine(contest, otherCaller(contest) + " DE " + his_call + " SORRY QRM, REPEAT");
@@ -188,7 +188,7 @@ Flow callCommand(Contest& contest) {
       alertLine(contest, "TRY TUNING OR PUT OUT A CQ");
       break;
     case ContactState::kInContact:
-      if (!s.hasReceived(Received::kHisExchange) && contest.random.Uniform() > 0.5) {
+      if (!s.hasReceived(Received::kHisExchange) && contest.random.uniform() > 0.5) {
         sendHisExchange(contest, s.myCall);
       } else {
         alertLine(contest, "TRY SEND OR REPEAT, DON'T WASTE TIME\a");
@@ -222,7 +222,7 @@ Flow sendCommand(Contest& contest) {
   printLine(contest, s.hisField(ExchangePart::kCall) + " UR" +
                          platform::BasicConsole::PrintForm(s.nextQso) + "A DE " + s.myCall +
                          " CK " + s.myCheck + " MD K");
-  if (contest.random.Uniform() < 0.1) {
+  if (contest.random.uniform() < 0.1) {
     printLine(contest,
               s.myCall + " PLEASE REPEAT DE " + contest.stations.stationCall[s.currentStation]);
     return Flow::kMainLoop;
@@ -233,7 +233,7 @@ Flow sendCommand(Contest& contest) {
     printLine(contest, "QSL");
     return Flow::kMainLoop;
   }
-  if (contest.random.Uniform() > 0.5) {
+  if (contest.random.uniform() > 0.5) {
     sendHisExchange(contest, s.myCall);
     printLine(contest, "DO YOU QSL ?");
   }
@@ -244,10 +244,10 @@ Flow qslCommand(Contest& contest) {
   ContestState& s = contest.state;
   if (s.hasReceived(Received::kHisExchange)) {
     messageLine(contest, "73, SEE YOU LATER");
-  } else if (contest.random.Uniform() > 0.1) {
+  } else if (contest.random.uniform() > 0.1) {
     s.markReceived(Received::kHisExchange);
     messageLine(contest, "ROGER");
-  } else if (contest.random.Uniform() >= 0.1) {
+  } else if (contest.random.uniform() >= 0.1) {
     messageLine(contest, "DO YOU QSL ?");
   }
   return Flow::kMainLoop;
@@ -257,7 +257,7 @@ Flow repeatCommand(Contest& contest) {
   ContestState& s = contest.state;
   if (s.contactState != ContactState::kInContact) {
     alertLine(contest, "CALL HIM FIRST\a");
-  } else if (contest.random.Uniform() > 0.1) {
+  } else if (contest.random.uniform() > 0.1) {
     setColours(contest, contest.colours.messageColours);
     sendHisExchange(contest, s.myCall);
   } else {
@@ -318,8 +318,8 @@ Flow checkCommand(Contest& contest) {
 }
 
 Flow duplicateCommand(Contest& contest) {
-  if (contest.random.Uniform() < 0.1) return Flow::kMainLoop;
-  if (contest.random.Uniform() > 0.5) messageLine(contest, "SORRY");
+  if (contest.random.uniform() < 0.1) return Flow::kMainLoop;
+  if (contest.random.uniform() > 0.5) messageLine(contest, "SORRY");
   contest.state.contactState = ContactState::kNone;
   return afterContact(contest);
 }
@@ -357,8 +357,8 @@ void ruleViolation(Contest& contest, int kind) {
 }
 
 Flow afterContact(Contest& contest) {
-  bool again = contest.state.callingCq && contest.random.Uniform() > 0.5;
-  if (!again) again = contest.random.Uniform() < 0.1;
+  bool again = contest.state.callingCq && contest.random.uniform() > 0.5;
+  if (!again) again = contest.random.uniform() < 0.1;
   if (again) return cqCommand(contest);
   return Flow::kMainLoop;
 }

@@ -18,14 +18,14 @@ class ContactTest : public ::testing::Test {
   explicit ContactTest(std::vector<double> random = {}) : random_(std::move(random)) {}
 
   void SetUp() override {
-    ASSERT_TRUE(t_.StartOnTwentyMetres());
+    ASSERT_TRUE(t_.startOnTwentyMetres());
     t_.state().gmtMinute = 7;
     redrawScreen(t_.contest());
   }
 
   // Station `index` becomes `call` of section `section`, in contact and with
   // its exchange built.
-  void InContact(int index, const std::string& call, int section) {
+  void inContact(int index, const std::string& call, int section) {
     t_.contest().stations.stationCall[index] = call;
     t_.contest().stations.stationCode[index] = section;
     t_.state().currentStation = index;
@@ -35,13 +35,13 @@ class ContactTest : public ::testing::Test {
     buildHisExchange(t_.contest());
   }
   // Every part of his exchange copied and ours through.
-  void Complete() {
+  void complete() {
     t_.state().received.fill(1);
     t_.state().reportSent = 1;
   }
   // Row `row` of the message window, without the border and trailing blanks.
-  std::string Message(int row) {
-    std::string text = t_.Text(kMessageRow + row, 2, 44);
+  std::string message(int row) {
+    std::string text = t_.text(kMessageRow + row, 2, 44);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
   }
@@ -59,7 +59,7 @@ TEST_F(ContactTest, ExchangeComesFromTheCall) {
                       {"K2ZZZ", "B", " 78"}, {"K2ZZP", "A", " 73"}, {"KL7AB2", "B", " 33"},
                       {"W1!!!", "B", "-8"}};
   for (const Case& c : kCases) {
-    InContact(100, c.call, 5);
+    inContact(100, c.call, 5);
     EXPECT_EQ(t_.state().hisFields[1], c.precedence) << c.call;
     EXPECT_EQ(t_.state().hisFields[4], c.check) << c.call;
     EXPECT_EQ(t_.state().hisFields[5], "VT");
@@ -68,9 +68,9 @@ TEST_F(ContactTest, ExchangeComesFromTheCall) {
 }
 
 TEST_F(ContactTest, ValidLogWritesTheEntryAndMarksEverything) {
-  InContact(100, "W1ABC", 0);
+  inContact(100, "W1ABC", 0);
   t_.state().hisFields[4] = " 52";
-  Complete();
+  complete();
   EXPECT_EQ(logCommand(t_.contest()), Flow::kMainLoop);  // the fallback 0.99 goes on
   ContestState& s = t_.state();
   EXPECT_EQ(s.nextQso, 2);
@@ -82,28 +82,28 @@ TEST_F(ContactTest, ValidLogWritesTheEntryAndMarksEverything) {
   const std::string line = "68/11/19 21:07 20  045B W1ABC      52 CT    ";
   EXPECT_EQ(t_.contest().log.lines[12], line);
   EXPECT_EQ(t_.contest().log.lastEntry, line);
-  EXPECT_EQ(t_.Text(15, 2, 44), line);
+  EXPECT_EQ(t_.text(15, 2, 44), line);
   ASSERT_EQ(t_.contest().log.contacts.size(), 1u);
   EXPECT_EQ(t_.contest().log.contacts[0].sentSerial, 1);
   EXPECT_EQ(t_.contest().log.contacts[0].call, "W1ABC");
   // The section cell of CT (row 3, column 48) is blanked, the STATUS box counts.
-  EXPECT_EQ(t_.Text(3, 48, 6), "      ");
-  EXPECT_EQ(t_.Text(21, 48, 30), "  1           1       2       ");
+  EXPECT_EQ(t_.text(3, 48, 6), "      ");
+  EXPECT_EQ(t_.text(21, 48, 30), "  1           1       2       ");
 }
 
 TEST_F(ContactTest, LogRefusalsCountAndChangeNothingElse) {
-  InContact(100, "W1ABC", 0);
+  inContact(100, "W1ABC", 0);
   // Nothing sent yet: a LID, and straight back to the prompt.
   EXPECT_EQ(logCommand(t_.contest()), Flow::kCommandPrompt);
-  EXPECT_EQ(Message(0), "SEND HIM HIS REPORT FIRST");
+  EXPECT_EQ(message(0), "SEND HIM HIS REPORT FIRST");
   EXPECT_EQ(t_.state().lidCount, 1);
   // Sent, but the check was lost: incomplete, another LID.
-  Complete();
+  complete();
   t_.state().received[4] = 0;
   drawMessageWindow(t_.contest());
   EXPECT_EQ(logCommand(t_.contest()), Flow::kMainLoop);
-  EXPECT_EQ(Message(0), "THAT'S AGAINST THE RULES");
-  EXPECT_EQ(Message(1), "QSO NOT COMPLETED");
+  EXPECT_EQ(message(0), "THAT'S AGAINST THE RULES");
+  EXPECT_EQ(message(1), "QSO NOT COMPLETED");
   EXPECT_EQ(t_.state().lidCount, 2);
   EXPECT_EQ(t_.state().nextQso, 1);
   // Complete: logged; again: a dupe that leaves the score alone.
@@ -114,7 +114,7 @@ TEST_F(ContactTest, LogRefusalsCountAndChangeNothingElse) {
   for (int k = 1; k <= 3; ++k) {
     drawMessageWindow(t_.contest());
     EXPECT_EQ(logCommand(t_.contest()), Flow::kMainLoop);
-    EXPECT_EQ(Message(0), "IN THE LOG ALREADY");
+    EXPECT_EQ(message(0), "IN THE LOG ALREADY");
     EXPECT_EQ(t_.state().dupCount, k);
   }
   EXPECT_EQ(contestScore(t_.contest()), score);
@@ -146,71 +146,71 @@ TEST_F(ContactTest, ScoreAndRate) {
   t_.contest().sectionWorked.fill(0);
   for (int k = 0; k < 9; ++k) t_.contest().sectionWorked[k] = 1;
   drawStatusBox(t_.contest());
-  EXPECT_EQ(t_.Text(21, 49, 4), " 12 ");
-  EXPECT_EQ(t_.Text(21, 61, 3), " 9 ");
-  EXPECT_EQ(t_.Text(21, 69, 5), " 216 ");
-  EXPECT_EQ(t_.Text(22, 57, 13), " 8 QSO'S/HOUR");
+  EXPECT_EQ(t_.text(21, 49, 4), " 12 ");
+  EXPECT_EQ(t_.text(21, 61, 3), " 9 ");
+  EXPECT_EQ(t_.text(21, 69, 5), " 216 ");
+  EXPECT_EQ(t_.text(22, 57, 13), " 8 QSO'S/HOUR");
 }
 
 TEST_F(ContactTest, SendShowsOurExchange) {
-  InContact(100, "W1ABC", 0);
+  inContact(100, "W1ABC", 0);
   t_.state().nextQso = 7;
   EXPECT_EQ(sendCommand(t_.contest()), Flow::kMainLoop);
-  EXPECT_EQ(Message(0), "W1ABC UR 7 A DE K3XY CK  68 MD K");
+  EXPECT_EQ(message(0), "W1ABC UR 7 A DE K3XY CK  68 MD K");
   EXPECT_EQ(t_.state().reportSent, 1);
   EXPECT_EQ(t_.state().received[6], 1);
-  EXPECT_EQ(Message(1), "K3XY UR  45 B W1ABC CK  42 CT");  // he sends (0.99 > 0.5)
-  EXPECT_EQ(Message(2), "DO YOU QSL ?");
+  EXPECT_EQ(message(1), "K3XY UR  45 B W1ABC CK  42 CT");  // he sends (0.99 > 0.5)
+  EXPECT_EQ(message(2), "DO YOU QSL ?");
 }
 
 TEST_F(ContactTest, SendRefusedWithoutAContact) {
   EXPECT_EQ(sendCommand(t_.contest()), Flow::kMainLoop);
-  EXPECT_EQ(Message(0), "TO WHOM");
+  EXPECT_EQ(message(0), "TO WHOM");
   t_.state().received[2] = 1;
   t_.state().contactState = ContactState::kCallingCq;
   drawMessageWindow(t_.contest());
   EXPECT_EQ(sendCommand(t_.contest()), Flow::kMainLoop);
-  EXPECT_EQ(Message(0), "TUT TUT-CALL HIM FIRST");
+  EXPECT_EQ(message(0), "TUT TUT-CALL HIM FIRST");
   EXPECT_EQ(t_.state().reportSent, 0);
 }
 
 TEST_F(ContactTest, CheckTellsWhatIsWorked) {
   EXPECT_EQ(checkCommand(t_.contest()), Flow::kMainLoop);
-  EXPECT_EQ(Message(0), "CHECK WHAT");
-  InContact(100, "W1ABC", 0);
+  EXPECT_EQ(message(0), "CHECK WHAT");
+  inContact(100, "W1ABC", 0);
   drawMessageWindow(t_.contest());
   checkCommand(t_.contest());
-  EXPECT_EQ(Message(0), "NOT WORKED YET");  // the section is not copied yet
+  EXPECT_EQ(message(0), "NOT WORKED YET");  // the section is not copied yet
   t_.state().received[5] = 1;
   drawMessageWindow(t_.contest());
   checkCommand(t_.contest());
-  EXPECT_EQ(Message(0), "SECTION NOT WORKED YET");
+  EXPECT_EQ(message(0), "SECTION NOT WORKED YET");
   t_.contest().sectionWorked[0] = 1;
   drawMessageWindow(t_.contest());
   checkCommand(t_.contest());
-  EXPECT_EQ(Message(0), "SECTION WORKED");
+  EXPECT_EQ(message(0), "SECTION WORKED");
   t_.contest().stations.stationCode[100] = 400;
   drawMessageWindow(t_.contest());
   checkCommand(t_.contest());
-  EXPECT_EQ(Message(0), "W1ABC WORKED ON 40");
+  EXPECT_EQ(message(0), "W1ABC WORKED ON 40");
 }
 
 TEST_F(ContactTest, QslAndRepeatAnswer) {
   // QSL without a contact still gets a ROGER (0.99 > 0.1), then 73.
   qslCommand(t_.contest());
-  EXPECT_EQ(Message(0), "ROGER");
+  EXPECT_EQ(message(0), "ROGER");
   qslCommand(t_.contest());
-  EXPECT_EQ(Message(1), "73, SEE YOU LATER");
+  EXPECT_EQ(message(1), "73, SEE YOU LATER");
   drawMessageWindow(t_.contest());
   repeatCommand(t_.contest());
-  EXPECT_EQ(Message(0), "CALL HIM FIRST");
-  InContact(100, "W1ABC", 0);
+  EXPECT_EQ(message(0), "CALL HIM FIRST");
+  inContact(100, "W1ABC", 0);
   drawMessageWindow(t_.contest());
   repeatCommand(t_.contest());
-  EXPECT_EQ(Message(0), "K3XY UR  45 B W1ABC CK  42 CT");
+  EXPECT_EQ(message(0), "K3XY UR  45 B W1ABC CK  42 CT");
   drawMessageWindow(t_.contest());
   callCommand(t_.contest());  // his exchange is through: nothing new to call for
-  EXPECT_EQ(Message(0), "TRY SEND OR REPEAT, DON'T WASTE TIME");
+  EXPECT_EQ(message(0), "TRY SEND OR REPEAT, DON'T WASTE TIME");
 }
 
 TEST_F(ContactTest, WarningsInAlertColoursMessagesInMessageColours) {
@@ -221,13 +221,13 @@ TEST_F(ContactTest, WarningsInAlertColoursMessagesInMessageColours) {
   const Colours& colours = t_.contest().colours;
   ASSERT_NE(attr(colours.alertColours), attr(colours.messageColours));
   callCommand(t_.contest());  // no station: CALL WHOM ?
-  EXPECT_EQ(Message(0), "CALL WHOM ?");
-  EXPECT_EQ(Message(1), "TRY TUNING OR PUT OUT A CQ");
-  EXPECT_EQ(t_.AttrAt(kMessageRow, 2), attr(colours.alertColours));
-  EXPECT_EQ(t_.AttrAt(kMessageRow + 1, 2), attr(colours.alertColours));
+  EXPECT_EQ(message(0), "CALL WHOM ?");
+  EXPECT_EQ(message(1), "TRY TUNING OR PUT OUT A CQ");
+  EXPECT_EQ(t_.attrAt(kMessageRow, 2), attr(colours.alertColours));
+  EXPECT_EQ(t_.attrAt(kMessageRow + 1, 2), attr(colours.alertColours));
   qslCommand(t_.contest());
-  EXPECT_EQ(Message(2), "ROGER");
-  EXPECT_EQ(t_.AttrAt(kMessageRow + 2, 2), attr(colours.messageColours));
+  EXPECT_EQ(message(2), "ROGER");
+  EXPECT_EQ(t_.attrAt(kMessageRow + 2, 2), attr(colours.messageColours));
 }
 
 class ContactChanceTest : public ContactTest {
@@ -238,13 +238,13 @@ class ContactChanceTest : public ContactTest {
 };
 
 TEST_F(ContactChanceTest, LostPartsShowAsNoiseAndComeThroughLater) {
-  InContact(100, "W1ABC", 0);
+  inContact(100, "W1ABC", 0);
   sendHisExchange(t_.contest(), "K3XY");
-  EXPECT_EQ(Message(0), "K3XY UR !#* !#* W1ABC !#* !#* !#*");
+  EXPECT_EQ(message(0), "K3XY UR !#* !#* W1ABC !#* !#* !#*");
   EXPECT_EQ(t_.state().received[4], 0);
   EXPECT_EQ(t_.state().received[7], 1);
   sendHisExchange(t_.contest(), "K3XY");
-  EXPECT_EQ(Message(1), "K3XY UR  45 B W1ABC CK  42 CT");
+  EXPECT_EQ(message(1), "K3XY UR  45 B W1ABC CK  42 CT");
   for (int k = 0; k < 8; ++k) EXPECT_EQ(t_.state().received[k], k == 6 ? 0 : 1) << k;
 }
 
@@ -255,10 +255,10 @@ class DuplicateTest : public ContactTest {
 };
 
 TEST_F(DuplicateTest, DuplicateEndsTheContactWithoutCheckingTheLog) {
-  InContact(100, "W1ABC", 0);
-  Complete();
+  inContact(100, "W1ABC", 0);
+  complete();
   EXPECT_EQ(duplicateCommand(t_.contest()), Flow::kMainLoop);
-  EXPECT_EQ(Message(0), "SORRY");
+  EXPECT_EQ(message(0), "SORRY");
   EXPECT_EQ(t_.state().contactState, ContactState::kNone);
   EXPECT_EQ(t_.state().reportSent, 1);  // the flags stay
   EXPECT_EQ(t_.state().dupCount, 0);
@@ -272,7 +272,7 @@ class CarriedSerialTest : public ContactTest {
 };
 
 TEST_F(CarriedSerialTest, OverheardSerialCarriesOverPlusOne) {
-  InContact(200, "W1ABC", 0);
+  inContact(200, "W1ABC", 0);
   ContestState& s = t_.state();
   s.contactState = ContactState::kWorkingOther;  // heard working someone else, serial 40 overheard
   s.hisSerialKnown = 1;
@@ -280,8 +280,8 @@ TEST_F(CarriedSerialTest, OverheardSerialCarriesOverPlusOne) {
   EXPECT_EQ(callCommand(t_.contest()), Flow::kMainLoop);
   EXPECT_EQ(s.contactState, ContactState::kInContact);
   EXPECT_EQ(s.hisSerial, 41);
-  EXPECT_EQ(Message(0), "K3XY DE W1ABC");
-  EXPECT_EQ(Message(1), "K3XY UR  41 B W1ABC CK  42 CT");
+  EXPECT_EQ(message(0), "K3XY DE W1ABC");
+  EXPECT_EQ(message(1), "K3XY UR  41 B W1ABC CK  42 CT");
   s.reportSent = 1;
   s.received.fill(1);
   logCommand(t_.contest());

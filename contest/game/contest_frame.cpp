@@ -104,7 +104,7 @@ Flow mainLoop(Contest& contest) {
     setColours(contest, contest.colours.labelColours);
     if (s.nextQso >= kLastStation) return antennaFailure(contest);
     drawStatusLine(contest);
-    if (s.contactState == ContactState::kNone && contest.random.Uniform() < 0.1) {
+    if (s.contactState == ContactState::kNone && contest.random.uniform() < 0.1) {
       if (interruptionGate(contest) == Flow::kEnd) return Flow::kEnd;
       continue;
     }

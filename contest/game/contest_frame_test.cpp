@@ -14,22 +14,22 @@ namespace {
 TEST(Configuration, LoadingShowsTheNoticeAndFindsTheFirstFile) {
   TestContest t;
   t.files().Bytes("shipped/DADU.SS");  // created empty: found, but fails
-  std::string good = ConfigurationFile().Call("K3LR").Text();
+  std::string good = ConfigurationFile().call("K3LR").text();
   t.files().Bytes("DADU.SS").assign(good.begin(), good.end());
   EXPECT_TRUE(loadConfiguration(t.contest(), {"DADU.SS", "shipped/DADU.SS"}).ok());
   EXPECT_EQ(t.state().myCall, "K3LR");
   EXPECT_FALSE(isDefaultStationCall(t.contest()));
   // Success ends with the title in the configured main colours (14 on 1).
-  EXPECT_EQ(t.Text(1, 10, 38), "BRAVIK SWEEPSTAKES CONTEST Version 3.3");
-  EXPECT_EQ(t.AttrAt(1, 10), platform::MakeAttr(14, 1));
+  EXPECT_EQ(t.text(1, 10, 38), "BRAVIK SWEEPSTAKES CONTEST Version 3.3");
+  EXPECT_EQ(t.attrAt(1, 10), platform::MakeAttr(14, 1));
 
   TestContest missing;
   EXPECT_EQ(
       configurationStage(loadConfiguration(missing.contest(), {"DADU.SS", "shipped/DADU.SS"})),
       FailureStage::kOpenConfiguration);
   // The loading notice in the start-up colours, blinking bright white on blue.
-  EXPECT_EQ(missing.Text(10, 30, 19), "QRX - LOADING CALLS");
-  EXPECT_EQ(missing.AttrAt(10, 30), platform::MakeAttr(31, 1));
+  EXPECT_EQ(missing.text(10, 30, 19), "QRX - LOADING CALLS");
+  EXPECT_EQ(missing.attrAt(10, 30), platform::MakeAttr(31, 1));
 }
 
 TEST(Configuration, FailureIsReportedInTheAlertColoursReadSoFar) {
@@ -39,27 +39,27 @@ TEST(Configuration, FailureIsReportedInTheAlertColoursReadSoFar) {
     uint8_t attr;  // of the report at (20, 10)
   } const kCases[] = {
       // Items 10 and 11 were read: the file's alert colours, 15 on 4.
-      {"records cut short", ConfigurationFile().Colour(10, "15").Colour(11, "4").DropLastRecord(),
+      {"records cut short", ConfigurationFile().colour(10, "15").colour(11, "4").dropLastRecord(),
        platform::MakeAttr(15, 4)},
       {"bad colour after the alert pair",
-       ConfigurationFile().Colour(10, "15").Colour(11, "4").Colour(12, "99"),
+       ConfigurationFile().colour(10, "15").colour(11, "4").colour(12, "99"),
        platform::MakeAttr(15, 4)},
       // The alert pair itself is bad: the start-up colours, 31 on 1.
-      {"bad alert background", ConfigurationFile().Colour(10, "15").Colour(11, "16"),
+      {"bad alert background", ConfigurationFile().colour(10, "15").colour(11, "16"),
        platform::MakeAttr(31, 1)},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     TestContest t;
-    std::string text = c.file.Text();
+    std::string text = c.file.text();
     t.files().Bytes("DADU.SS").assign(text.begin(), text.end());
     platform::Status loaded = loadConfiguration(t.contest(), {"DADU.SS"});
     ASSERT_FALSE(loaded.ok());
     std::optional<FailureStage> failed = configurationStage(loaded);
     ASSERT_EQ(failed, FailureStage::kReadConfiguration);
     EXPECT_EQ(reportFailure(t.contest(), *failed), Flow::kEnd);
-    EXPECT_EQ(t.Text(20, 10, 26), "ERROR READING FILE DADU.SS");
-    EXPECT_EQ(t.AttrAt(20, 10), c.attr);
+    EXPECT_EQ(t.text(20, 10, 26), "ERROR READING FILE DADU.SS");
+    EXPECT_EQ(t.attrAt(20, 10), c.attr);
   }
 }
 
@@ -119,7 +119,7 @@ TEST(SettleOperator, ScreenOfTheDialogue) {
       "DO YOU NEED INSTRUCTIONS ? N",
   };
   for (int i = 0; i < 13; ++i) {
-    std::string row = t.Row(5 + i);
+    std::string row = t.row(5 + i);
     while (!row.empty() && row.back() == ' ') row.pop_back();
     EXPECT_EQ(row, kRows[i]) << "row " << 5 + i;
   }
@@ -128,25 +128,25 @@ TEST(SettleOperator, ScreenOfTheDialogue) {
   configured.state().myCall = "W3LPL";
   drawTitle(configured.contest());
   settleOperator(configured.contest());
-  EXPECT_EQ(configured.Text(2, 1, 33), "Year First Licensed (19XX) ? 1968");
+  EXPECT_EQ(configured.text(2, 1, 33), "Year First Licensed (19XX) ? 1968");
 }
 
 TEST(RunContest, StopsWhenLoadingFails) {
   TestContest t;  // no DADU.SS anywhere
   EXPECT_EQ(runContest(t.contest(), {"DADU.SS", "shipped/DADU.SS"}), 1);
   // The first title in the start-up colours, the notice, the message.
-  EXPECT_EQ(t.Text(1, 10, 38), "BRAVIK SWEEPSTAKES CONTEST Version 3.3");
-  EXPECT_EQ(t.AttrAt(1, 10), platform::MakeAttr(14, 0));
-  EXPECT_EQ(t.Text(10, 30, 19), "QRX - LOADING CALLS");
-  EXPECT_EQ(t.Text(20, 10, 23), "FILE DADU.SS IS MISSING");
-  EXPECT_EQ(t.AttrAt(20, 10), platform::MakeAttr(31, 1));
-  EXPECT_EQ(t.Text(5, 1, 20), std::string(20, ' '));  // no questions asked
+  EXPECT_EQ(t.text(1, 10, 38), "BRAVIK SWEEPSTAKES CONTEST Version 3.3");
+  EXPECT_EQ(t.attrAt(1, 10), platform::MakeAttr(14, 0));
+  EXPECT_EQ(t.text(10, 30, 19), "QRX - LOADING CALLS");
+  EXPECT_EQ(t.text(20, 10, 23), "FILE DADU.SS IS MISSING");
+  EXPECT_EQ(t.attrAt(20, 10), platform::MakeAttr(31, 1));
+  EXPECT_EQ(t.text(5, 1, 20), std::string(20, ' '));  // no questions asked
 }
 
 TEST(MainLoop, EndsWhenTheContestIsOver) {
   ScriptedRandom never({}, 0.99);  // no random interruption
   TestContest t("", 1, &never);
-  ASSERT_TRUE(t.LoadShipped());
+  ASSERT_TRUE(t.loadShipped());
   t.state().bandName = "20";
   t.state().gmtDay = 21;
   t.state().gmtHour = 21;
@@ -156,7 +156,7 @@ TEST(MainLoop, EndsWhenTheContestIsOver) {
   // "CONTEST IS OVER" follows the status line (the screen scrolls as the
   // text runs on), then the farewell.
   std::string screen;
-  for (int row = 1; row <= 24; ++row) screen += t.Row(row) + "\n";
+  for (int row = 1; row <= 24; ++row) screen += t.row(row) + "\n";
   EXPECT_NE(screen.find("CONTEST"), std::string::npos);
   EXPECT_NE(screen.find("HOPE YOU ENJOYED THE CONTEST"), std::string::npos);
 }
@@ -164,7 +164,7 @@ TEST(MainLoop, EndsWhenTheContestIsOver) {
 TEST(MainLoop, AntennaFailsAtContact3000) {
   ScriptedRandom never({}, 0.99);
   TestContest t("", 1, &never);
-  ASSERT_TRUE(t.LoadShipped());
+  ASSERT_TRUE(t.loadShipped());
   t.state().nextQso = 3000;
   redrawScreen(t.contest());
   EXPECT_EQ(mainLoop(t.contest()), Flow::kEnd);

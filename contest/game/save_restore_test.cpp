@@ -13,16 +13,16 @@
 namespace bravik {
 namespace {
 
-std::string Text(const std::vector<uint8_t>& bytes) {
+std::string text(const std::vector<uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
 class SaveRestoreTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(t_.StartOnTwentyMetres()); }
+  void SetUp() override { ASSERT_TRUE(t_.startOnTwentyMetres()); }
 
   // Logs a contact with `station` by hand, as LOG does.
-  void LogByHand(int station, int serial, int minute) {
+  void logByHand(int station, int serial, int minute) {
     Contest& c = t_.contest();
     ContestState& s = t_.state();
     s.currentStation = station;
@@ -36,11 +36,11 @@ class SaveRestoreTest : public ::testing::Test {
   }
 
   // Logs three contacts by hand, with penalties.
-  void PlayThree() {
+  void playThree() {
     for (int k = 0; k < 3; ++k) {
       t_.state().hisFields[1] = "A";
       t_.state().hisFields[4] = " 5" + std::to_string(k);
-      LogByHand(10 + k, 5 * k + 1, 10 + k);
+      logByHand(10 + k, 5 * k + 1, 10 + k);
     }
     t_.state().dupCount = 2;
     t_.state().lidCount = 3;
@@ -52,7 +52,7 @@ class SaveRestoreTest : public ::testing::Test {
 
 TEST_F(SaveRestoreTest, SaveAtTheStartWritesTheFormat) {
   ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT").ok());
-  std::string file = Text(t_.files().Bytes("DADU.DAT"));
+  std::string file = text(t_.files().Bytes("DADU.DAT"));
   std::string expected = "0,0\r\n";
   for (int k = 0; k < 75; ++k) expected += "0\r\n";
   for (int i = 0; i <= 3000; ++i)
@@ -61,12 +61,12 @@ TEST_F(SaveRestoreTest, SaveAtTheStartWritesTheFormat) {
   for (int k = 0; k < 13; ++k) expected += ",\"\"";
   expected += "\r\n";
   EXPECT_EQ(file, expected);
-  EXPECT_EQ(Text(t_.files().Bytes("DADU.LOG")), "\"BRAVIK LOG\",1\r\n\"K3XY\",\" 68\"\r\n");
+  EXPECT_EQ(text(t_.files().Bytes("DADU.LOG")), "\"BRAVIK LOG\",1\r\n\"K3XY\",\" 68\"\r\n");
   EXPECT_FALSE(t_.files().Has("DADU.DAT.$$$"));
 }
 
 TEST_F(SaveRestoreTest, RestoreBringsBackTheGameAndItsWholeLog) {
-  PlayThree();
+  playThree();
   ASSERT_TRUE(writeGame(t_.contest(), "G1.SAV").ok());
   const SaveData saved = saveDataOf(t_.contest());
   const std::vector<LoggedContact> log = t_.contest().log.contacts;
@@ -88,15 +88,15 @@ TEST_F(SaveRestoreTest, RestoreBringsBackTheGameAndItsWholeLog) {
   EXPECT_EQ(t_.state().myCall, "K3XY");
 
   redrawScreen(t_.contest());
-  EXPECT_EQ(t_.Text(15, 2, 44), t_.contest().log.lines[12]);
-  EXPECT_EQ(t_.Text(15, 2, 14), "68/11/19 21:12");
-  EXPECT_EQ(t_.Text(21, 48, 4), "  3 ");
+  EXPECT_EQ(t_.text(15, 2, 44), t_.contest().log.lines[12]);
+  EXPECT_EQ(t_.text(15, 2, 14), "68/11/19 21:12");
+  EXPECT_EQ(t_.text(21, 48, 4), "  3 ");
 }
 
 TEST_F(SaveRestoreTest, BrokenSavesAreRefusedAndTheGameStays) {
-  PlayThree();
+  playThree();
   ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT").ok());
-  std::string good = Text(t_.files().Bytes("DADU.DAT"));
+  std::string good = text(t_.files().Bytes("DADU.DAT"));
   t_.state().lidCount = 7;
   makeLogEntry(t_.contest(), 5, 4);
   const SaveData before = saveDataOf(t_.contest());
@@ -137,7 +137,7 @@ TEST_F(SaveRestoreTest, FailedSaveKeepsTheOldFiles) {
   ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT").ok());
   const std::vector<uint8_t> old_save = t_.files().Bytes("DADU.DAT");
   const std::vector<uint8_t> old_log = t_.files().Bytes("DADU.LOG");
-  PlayThree();
+  playThree();
 
   t_.files().FailWritesAfter(5000);  // the disk fills up in the middle
   EXPECT_FALSE(writeGame(t_.contest(), "DADU.DAT").ok());
@@ -174,10 +174,10 @@ TEST_F(SaveRestoreTest, FailedSaveKeepsTheOldFiles) {
 
 TEST_F(SaveRestoreTest, AQuoteInTheTypedCallCannotBreakTheSideFile) {
   t_.state().myCall = "W3\"X,Y";
-  PlayThree();
+  playThree();
   ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT").ok());
   SideLog log;
-  ASSERT_EQ(decodeSideLog(Text(t_.files().Bytes("DADU.LOG")), &log).ToString(), "ok");
+  ASSERT_EQ(decodeSideLog(text(t_.files().Bytes("DADU.LOG")), &log).ToString(), "ok");
   EXPECT_EQ(log.myCall, "W3'X,Y");
   EXPECT_EQ(log.contacts, t_.contest().log.contacts);
 }
@@ -187,7 +187,7 @@ TEST_F(SaveRestoreTest, AFileInThePlaceOfTheSideFileIsNeverOverwritten) {
   // side file would be GAME.LOG: refused, the first game kept.
   ASSERT_TRUE(writeGame(t_.contest(), "GAME.LOG").ok());
   const std::vector<uint8_t> first = t_.files().Bytes("GAME.LOG");
-  PlayThree();
+  playThree();
   EXPECT_FALSE(writeGame(t_.contest(), "GAME").ok());
   EXPECT_EQ(t_.files().Bytes("GAME.LOG"), first);
   EXPECT_FALSE(t_.files().Has("GAME"));
@@ -199,7 +199,7 @@ TEST_F(SaveRestoreTest, AFileInThePlaceOfTheSideFileIsNeverOverwritten) {
 TEST_F(SaveRestoreTest, ASaveNeverTakesTheNameOfASideFile) {
   // SAVE to DADU.LOG, the side file of DADU.DAT: refused, so DADU.DAT keeps
   // its whole log.
-  PlayThree();
+  playThree();
   ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT").ok());
   const std::vector<uint8_t> side = t_.files().Bytes("DADU.LOG");
   EXPECT_FALSE(writeGame(t_.contest(), "DADU.LOG").ok());
@@ -212,7 +212,7 @@ TEST_F(SaveRestoreTest, ASaveNeverTakesTheNameOfASideFile) {
 TEST_F(SaveRestoreTest, SavesSharingASideFileKeepEachOthersLog) {
   // SS.1 and SS.2 share SS.LOG. A save of the fresh game to come back to.
   ASSERT_TRUE(writeGame(t_.contest(), "START").ok());
-  PlayThree();
+  playThree();
   ASSERT_TRUE(writeGame(t_.contest(), "SS.1").ok());
   const std::vector<uint8_t> first_game = t_.files().Bytes("SS.LOG");
 
@@ -220,7 +220,7 @@ TEST_F(SaveRestoreTest, SavesSharingASideFileKeepEachOthersLog) {
   ASSERT_TRUE(readGame(t_.contest(), "START").ok());
   t_.state().hisFields[1] = "B";
   t_.state().hisFields[4] = " 61";
-  LogByHand(40, 2, 30);
+  logByHand(40, 2, 30);
   EXPECT_FALSE(writeGame(t_.contest(), "SS.2").ok());
   EXPECT_FALSE(t_.files().Has("SS.2"));
   EXPECT_EQ(t_.files().Bytes("SS.LOG"), first_game);
@@ -228,7 +228,7 @@ TEST_F(SaveRestoreTest, SavesSharingASideFileKeepEachOthersLog) {
   // The same game saved as B.1 and, one contact later, as B.2: B.LOG grows
   // and still serves B.1.
   ASSERT_TRUE(writeGame(t_.contest(), "B.1").ok());
-  LogByHand(41, 3, 31);
+  logByHand(41, 3, 31);
   ASSERT_TRUE(writeGame(t_.contest(), "B.2").ok());
   ASSERT_TRUE(readGame(t_.contest(), "B.1").ok());
   EXPECT_EQ(t_.contest().log.contacts.size(), 1u);
@@ -248,7 +248,7 @@ TEST_F(SaveRestoreTest, TheStationListCannotBeOverwritten) {
 }
 
 TEST_F(SaveRestoreTest, SaveWithoutItsLogKeepsTheWindowEntries) {
-  PlayThree();
+  playThree();
   ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT").ok());
   const auto contacts = t_.contest().log.contacts;
   ASSERT_TRUE(t_.files().Remove("DADU.LOG") == platform::kIoOk);
@@ -260,13 +260,13 @@ TEST_F(SaveRestoreTest, AGameRestoredWithoutItsLogKeepsEveryLaterContact) {
   // A save of 40 contacts whose .LOG is lost: the restored game knows the
   // three its window shows, then logs 15 more.
   t_.state().nextQso = 38;
-  PlayThree();
+  playThree();
   ASSERT_TRUE(writeGame(t_.contest(), "OLD.DAT").ok());
   ASSERT_EQ(t_.files().Remove("OLD.LOG"), platform::kIoOk);
   ASSERT_TRUE(readGame(t_.contest(), "OLD.DAT").ok());
   ASSERT_EQ(t_.contest().log.contacts.size(), 3u);
   Contest& c = t_.contest();
-  for (int k = 0; k < 15; ++k) LogByHand(100 + k, 60 + k, 20 + k);
+  for (int k = 0; k < 15; ++k) logByHand(100 + k, 60 + k, 20 + k);
   const std::vector<LoggedContact> known = c.log.contacts;
   ASSERT_EQ(known.size(), 18u);
   ASSERT_TRUE(writeGame(c, "NEW.DAT").ok());
@@ -276,7 +276,7 @@ TEST_F(SaveRestoreTest, AGameRestoredWithoutItsLogKeepsEveryLaterContact) {
   ASSERT_TRUE(readGame(c, "NEW.DAT").ok());
   EXPECT_EQ(c.log.contacts, known);
   ExportRequest request;
-  request.save_name = "NEW.DAT";
+  request.saveName = "NEW.DAT";
   std::string out, err;
   ASSERT_EQ(exportLog(t_.files(), request, &out, &err), 0);
   size_t qsos = 0;
@@ -288,27 +288,27 @@ TEST_F(SaveRestoreTest, AGameRestoredWithoutItsLogKeepsEveryLaterContact) {
 
 TEST_F(SaveRestoreTest, SaveDialogueOnTheScreen) {
   TestContest t("GAME1.DAT\n\n");
-  ASSERT_TRUE(t.LoadShipped());
+  ASSERT_TRUE(t.loadShipped());
   t.state().currentBand = 300;
   t.state().bandName = "20";
   redrawScreen(t.contest());
   EXPECT_EQ(saveGame(t.contest()), Flow::kMainLoop);
-  EXPECT_EQ(t.Text(23, 1, 44), "Save Game to what file (DADU.DAT) ? GAME1.DA");
+  EXPECT_EQ(t.text(23, 1, 44), "Save Game to what file (DADU.DAT) ? GAME1.DA");
   EXPECT_EQ(t.contest().saveFileName, "GAME1.DAT");
   EXPECT_TRUE(t.files().Has("GAME1.DAT"));
   EXPECT_TRUE(t.files().Has("GAME1.LOG"));
-  EXPECT_EQ(t.Text(kMessageRow + 2, 10, 17), std::string(17, ' '));
+  EXPECT_EQ(t.text(kMessageRow + 2, 10, 17), std::string(17, ' '));
   // RESTORE offers the name last used; Enter takes it. The file is gone:
   // the failure is reported and nothing is redrawn.
   ASSERT_EQ(t.files().Remove("GAME1.DAT"), platform::kIoOk);
   EXPECT_EQ(restoreGame(t.contest()), Flow::kMainLoop);
-  EXPECT_EQ(t.Text(23, 1, 44), "Restore Game from what file (GAME1.DAT) ?   ");
-  EXPECT_EQ(t.Text(kMessageRow + 2, 10, 20), "ERROR RESTORING GAME");
+  EXPECT_EQ(t.text(23, 1, 44), "Restore Game from what file (GAME1.DAT) ?   ");
+  EXPECT_EQ(t.text(kMessageRow + 2, 10, 20), "ERROR RESTORING GAME");
 }
 
 TEST_F(SaveRestoreTest, BlanksAfterTheFileNameAreNoPartOfIt) {
   TestContest t("GAME1   \n   \n");
-  ASSERT_TRUE(t.StartOnTwentyMetres());
+  ASSERT_TRUE(t.startOnTwentyMetres());
   EXPECT_EQ(saveGame(t.contest()), Flow::kMainLoop);
   EXPECT_EQ(t.contest().saveFileName, "GAME1");
   EXPECT_TRUE(t.files().Has("GAME1"));
@@ -316,7 +316,7 @@ TEST_F(SaveRestoreTest, BlanksAfterTheFileNameAreNoPartOfIt) {
   // Blanks only keep the name, and the game comes back from it.
   EXPECT_EQ(restoreGame(t.contest()), Flow::kMainLoop);
   EXPECT_EQ(t.contest().saveFileName, "GAME1");
-  EXPECT_EQ(t.Text(kMessageRow + 2, 10, 20), std::string(20, ' '));
+  EXPECT_EQ(t.text(kMessageRow + 2, 10, 20), std::string(20, ' '));
 }
 
 TEST_F(SaveRestoreTest, ALongNameLeavesTheStatusBoxWhole) {
@@ -324,21 +324,21 @@ TEST_F(SaveRestoreTest, ALongNameLeavesTheStatusBoxWhole) {
   // border on the same row; the failed restore redraws nothing, so the
   // dialogue itself puts the row back.
   TestContest t("DADU.DAT\n");
-  ASSERT_TRUE(t.LoadShipped());
+  ASSERT_TRUE(t.loadShipped());
   t.state().currentBand = 300;
   t.state().bandName = "20";
   redrawScreen(t.contest());
-  const std::string tail = t.Text(23, 45, 36);
-  uint8_t border_attr = t.AttrAt(23, 47);
-  uint8_t gap_attr = t.AttrAt(23, 45);
+  const std::string tail = t.text(23, 45, 36);
+  uint8_t border_attr = t.attrAt(23, 47);
+  uint8_t gap_attr = t.attrAt(23, 45);
   EXPECT_EQ(restoreGame(t.contest()), Flow::kMainLoop);
-  EXPECT_EQ(t.Text(kMessageRow + 2, 10, 20), "ERROR RESTORING GAME");
-  EXPECT_EQ(t.Text(23, 1, 44), "Restore Game from what file (DADU.DAT) ? DAD");
-  EXPECT_EQ(t.Text(23, 45, 36), tail);
-  EXPECT_EQ(static_cast<uint8_t>(t.Text(23, 47, 1)[0]), 200);
-  EXPECT_EQ(t.AttrAt(23, 47), border_attr);
-  EXPECT_EQ(t.AttrAt(23, 45), gap_attr);
-  EXPECT_EQ(t.AttrAt(23, 80), gap_attr);
+  EXPECT_EQ(t.text(kMessageRow + 2, 10, 20), "ERROR RESTORING GAME");
+  EXPECT_EQ(t.text(23, 1, 44), "Restore Game from what file (DADU.DAT) ? DAD");
+  EXPECT_EQ(t.text(23, 45, 36), tail);
+  EXPECT_EQ(static_cast<uint8_t>(t.text(23, 47, 1)[0]), 200);
+  EXPECT_EQ(t.attrAt(23, 47), border_attr);
+  EXPECT_EQ(t.attrAt(23, 45), gap_attr);
+  EXPECT_EQ(t.attrAt(23, 80), gap_attr);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace bravik {
 namespace {
 
-ContestState At(int day, int hour, int minute, int elapsed_hours = 0, int elapsed_minutes = 0,
+ContestState at(int day, int hour, int minute, int elapsed_hours = 0, int elapsed_minutes = 0,
                 double carry = 0) {
   ContestState s;
   s.gmtDay = day;
@@ -18,7 +18,7 @@ ContestState At(int day, int hour, int minute, int elapsed_hours = 0, int elapse
 }
 
 TEST(AdvanceClock, CarriesSecondsIntoBothClocks) {
-  ContestState s = At(19, 21, 0, 0, 0, 45);
+  ContestState s = at(19, 21, 0, 0, 0, 45);
   advanceClock(s, 30);
   EXPECT_EQ(s.gmtHour, 21);
   EXPECT_EQ(s.gmtMinute, 1);
@@ -29,7 +29,7 @@ TEST(AdvanceClock, CarriesSecondsIntoBothClocks) {
   EXPECT_EQ(s.elapsedMinutes, 1);
   EXPECT_DOUBLE_EQ(s.secondsCarry, 45);
 
-  ContestState midnight = At(19, 23, 59, 2, 59, 0);
+  ContestState midnight = at(19, 23, 59, 2, 59, 0);
   advanceClock(midnight, 60);
   EXPECT_EQ(midnight.gmtDay, 20);
   EXPECT_EQ(midnight.gmtHour, 0);
@@ -37,14 +37,14 @@ TEST(AdvanceClock, CarriesSecondsIntoBothClocks) {
   EXPECT_EQ(midnight.elapsedHours, 3);
   EXPECT_EQ(midnight.elapsedMinutes, 0);
 
-  ContestState minutes = At(19, 21, 0);
+  ContestState minutes = at(19, 21, 0);
   advanceClock(minutes, 60 * 20);  // a 20-minute interruption counted as operating time
   EXPECT_EQ(minutes.gmtMinute, 20);
   EXPECT_EQ(minutes.elapsedMinutes, 20);
 }
 
 TEST(AddOffTime, MovesOnlyTheContestClock) {
-  ContestState s = At(19, 21, 0, 1, 30, 12);
+  ContestState s = at(19, 21, 0, 1, 30, 12);
   addOffTime(s, 30, 0);
   EXPECT_EQ(s.gmtDay, 21);
   EXPECT_EQ(s.gmtHour, 3);
@@ -65,16 +65,16 @@ TEST(ContestOver, EndRules) {
     ContestState state;
     bool over;
   } const kCases[] = {
-      {"start", At(19, 21, 0), false},
-      {"24:59 elapsed", At(20, 21, 0, 24, 59), false},
-      {"25 hours elapsed", At(20, 21, 0, 25, 0), true},
-      {"day 20 at 23:00", At(20, 23, 0), false},
-      {"day 21 at 20:59", At(21, 20, 59), false},
-      {"day 21 at 21:00", At(21, 21, 0), true},
-      {"day 21 at 03:00", At(21, 3, 0), false},
+      {"start", at(19, 21, 0), false},
+      {"24:59 elapsed", at(20, 21, 0, 24, 59), false},
+      {"25 hours elapsed", at(20, 21, 0, 25, 0), true},
+      {"day 20 at 23:00", at(20, 23, 0), false},
+      {"day 21 at 20:59", at(21, 20, 59), false},
+      {"day 21 at 21:00", at(21, 21, 0), true},
+      {"day 21 at 03:00", at(21, 3, 0), false},
       // A long break past day 21 at an early hour still ends the contest.
-      {"day 22 at 02:00", At(22, 2, 0), true},
-      {"day 30 at 00:00", At(30, 0, 0), true},
+      {"day 22 at 02:00", at(22, 2, 0), true},
+      {"day 30 at 00:00", at(30, 0, 0), true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -14,18 +14,18 @@ class RandomSource {
  public:
   virtual ~RandomSource() = default;
   // A uniform number, 0 <= r < 1.
-  virtual double Uniform() = 0;
+  virtual double uniform() = 0;
 };
 
 // floor(k x random): a whole number 0 to k - 1.
-int RandomInt(RandomSource& random, int k);
+int randomInt(RandomSource& random, int k);
 
 // A small, fast generator (xoshiro256**), the same sequence for a seed on
 // every machine.
 class SeededRandom : public RandomSource {
  public:
   explicit SeededRandom(uint64_t seed);
-  double Uniform() override;
+  double uniform() override;
 
  private:
   uint64_t s_[4];

@@ -22,21 +22,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
+std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteFile(const fs::path& path, const std::string& text) {
+void writeFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-fs::path Binary() {
+fs::path binary() {
   const char* dir = std::getenv("RADIO_BINARY_DIR");
   return fs::path(dir != nullptr ? dir : ".") / "bravik";
 }
 
-fs::path SourceDir() {
+fs::path sourceDir() {
   const char* dir = std::getenv("RADIO_SOURCE_DIR");
   return fs::path(dir != nullptr ? dir : "..");
 }
@@ -62,12 +62,12 @@ struct GameRun {
   int status = -1;
   std::vector<std::vector<std::string>> screens;  // rows 1-25 of each dump
   std::string out, err;                           // of an export
-  const std::vector<std::string>& Screen(int k) const {
+  const std::vector<std::string>& screen(int k) const {
     return screens[k < 0 ? screens.size() + k : k];
   }
   // Row `row` (1-based) of screen k, columns `from`..`from + length - 1`.
-  std::string Text(int k, int row, int from, int length) const {
-    const std::string& line = Screen(k)[row - 1];
+  std::string text(int k, int row, int from, int length) const {
+    const std::string& line = screen(k)[row - 1];
     // The dump is UTF-8; the tests read plain ASCII parts of it.
     std::string ascii;
     for (size_t i = 0; i < line.size();) {
@@ -80,38 +80,38 @@ struct GameRun {
   }
 };
 
-std::string Shell(const std::string& text) { return "'" + text + "'"; }
+std::string shell(const std::string& text) { return "'" + text + "'"; }
 
 // Runs bravik in `dir` on `script` (dumps where it says <dump>, and at the end).
-GameRun Play(const fs::path& dir, const std::string& script,
+GameRun play(const fs::path& dir, const std::string& script,
              const std::string& options = "--seed 7") {
-  WriteFile(dir / "keys.in", script);
+  writeFile(dir / "keys.in", script);
   fs::remove(dir / "dump.out");
-  std::string command = "cd " + Shell(dir.string()) + " && " + Shell(Binary().string()) +
+  std::string command = "cd " + shell(dir.string()) + " && " + shell(binary().string()) +
                         " --keys keys.in --dump dump.out " + options + " > /dev/null 2>&1";
   GameRun run;
   int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  for (platform::DumpedScreen& screen : platform::ParseDump(ReadFile(dir / "dump.out"), false))
+  for (platform::DumpedScreen& screen : platform::ParseDump(readFile(dir / "dump.out"), false))
     run.screens.push_back(std::move(screen.rows));
   return run;
 }
 
 // Runs bravik with `options` only (the exports), keeping its outputs;
 // standard output goes to `out` in `dir`.
-GameRun Export(const fs::path& dir, const std::string& options,
-               const std::string& out = "export.out") {
-  std::string command = "cd " + Shell(dir.string()) + " && " + Shell(Binary().string()) + " " +
-                        options + " > " + Shell(out) + " 2> export.err";
+GameRun runExport(const fs::path& dir, const std::string& options,
+                  const std::string& out = "export.out") {
+  std::string command = "cd " + shell(dir.string()) + " && " + shell(binary().string()) + " " +
+                        options + " > " + shell(out) + " 2> export.err";
   GameRun run;
   int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadFile(dir / "export.out");
-  run.err = ReadFile(dir / "export.err");
+  run.out = readFile(dir / "export.out");
+  run.err = readFile(dir / "export.err");
   return run;
 }
 
-std::vector<std::string> Lines(const std::string& text, const std::string& end = "\r\n") {
+std::vector<std::string> splitLines(const std::string& text, const std::string& end = "\r\n") {
   std::vector<std::string> lines;
   size_t start = 0;
   for (size_t e; (e = text.find(end, start)) != std::string::npos; start = e + end.size())
@@ -120,7 +120,7 @@ std::vector<std::string> Lines(const std::string& text, const std::string& end =
   return lines;
 }
 
-int Number(const std::string& text) { return std::stoi(text); }
+int number(const std::string& text) { return std::stoi(text); }
 
 const std::string kStart = "N\nN\n20\n";  // not a ham, no instructions, 20 metres
 
@@ -130,7 +130,7 @@ const std::string kFirstContact =
     "TUNE\nCALL\nCALL\nREPEAT\nSEND\nQSL\nLOG\n<dump>SEND\nLOG\n<dump>LOG\n<dump>";
 
 // The recipe of the long games: tune, call, get the exchange, send, log.
-std::string Recipe(int rounds) {
+std::string recipe(int rounds) {
   std::string keys;
   for (int k = 0; k < rounds; ++k) keys += "TUNE\nCALL\nCALL\nREPEAT\nSEND\nQSL\nLOG\n";
   return keys;
@@ -138,90 +138,90 @@ std::string Recipe(int rounds) {
 
 TEST(BravikGame, ContactLoggedWithDupeAndLid) {
   WorkDir dir;
-  GameRun run = Play(dir.path(), kStart + kFirstContact + "QRT\n");
+  GameRun run = play(dir.path(), kStart + kFirstContact + "QRT\n");
   ASSERT_EQ(run.status, 0);
   ASSERT_GE(run.screens.size(), 3u);
   // The premature LOG: refused, a LID, the status line not yet redrawn.
-  EXPECT_EQ(run.Text(0, 18, 2, 25), "SEND HIM HIS REPORT FIRST");
-  EXPECT_EQ(run.Text(0, 24, 53, 19), "C-DUPS  0  C-LID  0");
+  EXPECT_EQ(run.text(0, 18, 2, 25), "SEND HIM HIS REPORT FIRST");
+  EXPECT_EQ(run.text(0, 24, 53, 19), "C-DUPS  0  C-LID  0");
   // Logged: the entry at the bottom of LOG ENTRIES, character by character.
   const std::string entry = "68/11/19 21:00 20  001A KA2ZGE     58 NNJ   ";
   ASSERT_EQ(entry.size(), 44u);
-  EXPECT_EQ(run.Text(1, 15, 2, 44), entry);
-  EXPECT_EQ(run.Text(1, 14, 2, 44), std::string(44, ' '));
-  EXPECT_EQ(run.Text(1, 24, 1, 20), "BAND 20 NEXT QSO= 2 ");
+  EXPECT_EQ(run.text(1, 15, 2, 44), entry);
+  EXPECT_EQ(run.text(1, 14, 2, 44), std::string(44, ' '));
+  EXPECT_EQ(run.text(1, 24, 1, 20), "BAND 20 NEXT QSO= 2 ");
   // The STATUS box: 1 QSO, 1 section, 2 points; NNJ blanked.
-  EXPECT_EQ(run.Text(1, 21, 48, 30), "  1           1       2       ");
-  EXPECT_EQ(run.Text(1, 4, 72, 6), "      ");
-  EXPECT_EQ(run.Text(1, 4, 66, 6), "NY-LI ");
+  EXPECT_EQ(run.text(1, 21, 48, 30), "  1           1       2       ");
+  EXPECT_EQ(run.text(1, 4, 72, 6), "      ");
+  EXPECT_EQ(run.text(1, 4, 66, 6), "NY-LI ");
   // Logged again: a dupe.
-  EXPECT_EQ(run.Text(2, 18, 2, 18), "IN THE LOG ALREADY");
-  EXPECT_EQ(run.Text(-1, 24, 53, 19), "C-DUPS  1  C-LID  1");
+  EXPECT_EQ(run.text(2, 18, 2, 18), "IN THE LOG ALREADY");
+  EXPECT_EQ(run.text(-1, 24, 53, 19), "C-DUPS  1  C-LID  1");
 }
 
 TEST(BravikGame, ScoreSectionsAndRateMatchTheLog) {
   WorkDir dir;
-  GameRun run = Play(dir.path(), kStart + Recipe(40) + "<dump>QRT\n");
+  GameRun run = play(dir.path(), kStart + recipe(40) + "<dump>QRT\n");
   ASSERT_EQ(run.status, 0);
   const int screen = static_cast<int>(run.screens.size()) - 2;
-  int qsos = Number(run.Text(screen, 21, 49, 6));
-  int sections = Number(run.Text(screen, 21, 61, 6));
-  int score = Number(run.Text(screen, 21, 69, 8));
+  int qsos = number(run.text(screen, 21, 49, 6));
+  int sections = number(run.text(screen, 21, 61, 6));
+  int score = number(run.text(screen, 21, 69, 8));
   EXPECT_GT(qsos, 10);
   EXPECT_EQ(score, qsos * 2 * sections);
   // NEXT QSO is one more than the QSOs.
-  EXPECT_EQ(Number(run.Text(screen, 24, 19, 5)), qsos + 1);
+  EXPECT_EQ(number(run.text(screen, 24, 19, 5)), qsos + 1);
   // Sections: the blanked cells of SECTIONS NEEDED.
   int blank = 0;
   for (int row = 3; row <= 17; ++row)
-    for (int col = 48; col <= 72; col += 6) blank += run.Text(screen, row, col, 6) == "      ";
+    for (int col = 48; col <= 72; col += 6) blank += run.text(screen, row, col, 6) == "      ";
   EXPECT_EQ(blank, sections);
   // Rate: QSOs per hour of the elapsed time shown.
   std::smatch m;
-  std::string line = run.Text(screen, 24, 1, 80);
+  std::string line = run.text(screen, 24, 1, 80);
   ASSERT_TRUE(std::regex_search(line, m, std::regex("ELAPSED (\\d\\d):(\\d\\d)")));
-  int minutes = 60 * Number(m[1]) + Number(m[2]);
+  int minutes = 60 * number(m[1]) + number(m[2]);
   ASSERT_GT(minutes, 0);
-  EXPECT_EQ(Number(run.Text(screen, 22, 57, 6)), 60 * qsos / minutes);
-  EXPECT_EQ(run.Text(screen, 22, 47, 10), "# RATE    ");
+  EXPECT_EQ(number(run.text(screen, 22, 57, 6)), 60 * qsos / minutes);
+  EXPECT_EQ(run.text(screen, 22, 47, 10), "# RATE    ");
 }
 
 TEST(BravikGame, SameSeedSameGame) {
   WorkDir dir;
-  std::string keys = kStart + Recipe(15) + "BREAK\n0\n20\n" + Recipe(5) + "QRT\n";
-  GameRun a = Play(dir.path(), keys);
-  GameRun b = Play(dir.path(), keys);
-  GameRun c = Play(dir.path(), keys, "--seed 8");
+  std::string keys = kStart + recipe(15) + "BREAK\n0\n20\n" + recipe(5) + "QRT\n";
+  GameRun a = play(dir.path(), keys);
+  GameRun b = play(dir.path(), keys);
+  GameRun c = play(dir.path(), keys, "--seed 8");
   EXPECT_EQ(a.screens, b.screens);
   EXPECT_NE(a.screens, c.screens);
 }
 
 TEST(BravikGame, ShortBreakIsRefused) {
   WorkDir dir;
-  GameRun run = Play(dir.path(), kStart + "BREAK\n0\n10\n<dump>0\n15\n<dump>QRT\n");
+  GameRun run = play(dir.path(), kStart + "BREAK\n0\n10\n<dump>0\n15\n<dump>QRT\n");
   ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(run.Text(0, 18, 2, 24), "THAT'S AGAINST THE RULES");
-  EXPECT_EQ(run.Text(0, 19, 2, 17), "15 MINUTE MINIMUM");
-  EXPECT_EQ(run.Text(0, 23, 1, 10), "HOURS ?   ");
+  EXPECT_EQ(run.text(0, 18, 2, 24), "THAT'S AGAINST THE RULES");
+  EXPECT_EQ(run.text(0, 19, 2, 17), "15 MINUTE MINIMUM");
+  EXPECT_EQ(run.text(0, 23, 1, 10), "HOURS ?   ");
   // 0 hours 15 minutes is taken: the clock moves, the operating time stays.
-  EXPECT_NE(run.Screen(1)[23].find("TIME (GMT) 21:15 ELAPSED 00:00 C-DUPS  0  C-LID  1 "),
+  EXPECT_NE(run.screen(1)[23].find("TIME (GMT) 21:15 ELAPSED 00:00 C-DUPS  0  C-LID  1 "),
             std::string::npos)
-      << run.Screen(1)[23];
+      << run.screen(1)[23];
 }
 
 TEST(BravikGame, SaveAtTheStartIsTheExpectedFile) {
   WorkDir dir;
-  GameRun run = Play(dir.path(), kStart + "SAVE\n\n<dump>QRT\n", "--seed 3");
+  GameRun run = play(dir.path(), kStart + "SAVE\n\n<dump>QRT\n", "--seed 3");
   ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(run.Text(0, 20, 10, 17), std::string(17, ' '));
-  std::vector<std::string> saved = Lines(ReadFile(dir.path() / "DADU.DAT"));
+  EXPECT_EQ(run.text(0, 20, 10, 17), std::string(17, ' '));
+  std::vector<std::string> saved = splitLines(readFile(dir.path() / "DADU.DAT"));
   std::vector<std::string> expected =
-      Lines(ReadFile(SourceDir() / "contest/testdata/start_save.DAT"));
+      splitLines(readFile(sourceDir() / "contest/testdata/start_save.DAT"));
   ASSERT_EQ(expected.size(), 3079u);
   ASSERT_EQ(saved.size(), expected.size());
   for (size_t k = 0; k < saved.size(); ++k) EXPECT_EQ(saved[k], expected[k]) << "line " << k + 1;
   // The expected station lines are the section codes of the shipped list.
-  std::vector<std::string> list = Lines(ReadFile(SourceDir() / "contest/data/DADU.SS"), "\n");
+  std::vector<std::string> list = splitLines(readFile(sourceDir() / "contest/data/DADU.SS"), "\n");
   ASSERT_GE(list.size(), 3u + 3001u);
   for (int i = 0; i <= 3000; ++i) {
     std::string record = list[3 + i];
@@ -233,126 +233,127 @@ TEST(BravikGame, SaveAtTheStartIsTheExpectedFile) {
 TEST(BravikGame, SaveRestoreContinuesTheSameGame) {
   WorkDir dir;
   // Play, save, play on (more contacts, another band), restore.
-  std::string keys = kStart + Recipe(12) + "SAVE\nGAME1\n<dump>" + Recipe(8) +
+  std::string keys = kStart + recipe(12) + "SAVE\nGAME1\n<dump>" + recipe(8) +
                      "BAND\n40\nBREAK\n1\n0\n<dump>RESTORE\n\n<dump>QRT\n";
-  GameRun run = Play(dir.path(), keys);
+  GameRun run = play(dir.path(), keys);
   ASSERT_EQ(run.status, 0);
   ASSERT_EQ(run.screens.size(), 4u);
   ASSERT_TRUE(fs::exists(dir.path() / "GAME1"));
   ASSERT_TRUE(fs::exists(dir.path() / "GAME1.LOG"));
   const int saved = 0, played = 1, restored = 2;
-  EXPECT_NE(run.Screen(played), run.Screen(saved));
-  EXPECT_EQ(run.Text(restored, 23, 1, 35), "QRU?                               ");
+  EXPECT_NE(run.screen(played), run.screen(saved));
+  EXPECT_EQ(run.text(restored, 23, 1, 35), "QRU?                               ");
   // The log window, the sections and the STATUS box are those of the save.
   for (int row = 1; row <= 16; ++row)
-    EXPECT_EQ(run.Screen(restored)[row - 1], run.Screen(saved)[row - 1]) << "row " << row;
+    EXPECT_EQ(run.screen(restored)[row - 1], run.screen(saved)[row - 1]) << "row " << row;
   for (int row = 17; row <= 23; ++row)
-    EXPECT_EQ(run.Text(restored, row, 47, 32), run.Text(saved, row, 47, 32)) << "row " << row;
+    EXPECT_EQ(run.text(restored, row, 47, 32), run.text(saved, row, 47, 32)) << "row " << row;
   // The status line: band, serial, clock and counters of the save.
-  EXPECT_EQ(run.Screen(restored)[23], run.Screen(saved)[23]);
+  EXPECT_EQ(run.screen(restored)[23], run.screen(saved)[23]);
   // The message window is fresh.
   for (int row = 18; row <= 21; ++row)
-    EXPECT_EQ(run.Text(restored, row, 2, 44), std::string(44, ' '));
+    EXPECT_EQ(run.text(restored, row, 2, 44), std::string(44, ' '));
 }
 
 TEST(BravikGame, SaveQuitStartAgainAndRestore) {
   WorkDir dir;
-  GameRun first = Play(dir.path(), kStart + Recipe(20) + "SAVE\n\n<dump>QRT\n");
+  GameRun first = play(dir.path(), kStart + recipe(20) + "SAVE\n\n<dump>QRT\n");
   ASSERT_EQ(first.status, 0);
   // Another day, another seed: start, choose a band, restore, play on.
   GameRun second =
-      Play(dir.path(), kStart + "RESTORE\n\n<dump>" + Recipe(5) + "<dump>QRT\n", "--seed 12345");
+      play(dir.path(), kStart + "RESTORE\n\n<dump>" + recipe(5) + "<dump>QRT\n", "--seed 12345");
   ASSERT_EQ(second.status, 0);
   ASSERT_GE(second.screens.size(), 2u);
   for (int row = 1; row <= 16; ++row)
-    EXPECT_EQ(second.Screen(0)[row - 1], first.Screen(0)[row - 1]) << "row " << row;
+    EXPECT_EQ(second.screen(0)[row - 1], first.screen(0)[row - 1]) << "row " << row;
   // The STATUS box (its rate is that of the last LOG before the save, the
   // redraw computes it anew from the same clock) and the status line.
   for (int row = 19; row <= 21; ++row)
-    EXPECT_EQ(second.Text(0, row, 47, 32), first.Text(0, row, 47, 32)) << "row " << row;
-  EXPECT_EQ(second.Screen(0)[23], first.Screen(0)[23]);
+    EXPECT_EQ(second.text(0, row, 47, 32), first.text(0, row, 47, 32)) << "row " << row;
+  EXPECT_EQ(second.screen(0)[23], first.screen(0)[23]);
   // The game goes on from there: more contacts on top of the saved ones.
-  EXPECT_GT(Number(second.Text(1, 21, 49, 6)), Number(first.Text(0, 21, 49, 6)));
+  EXPECT_GT(number(second.text(1, 21, 49, 6)), number(first.text(0, 21, 49, 6)));
 }
 
 TEST(BravikGame, BrokenSaveFilesAreRefusedAndTheGameStays) {
   WorkDir dir;
-  GameRun first = Play(dir.path(), kStart + Recipe(6) + "SAVE\n\nQRT\n");
+  GameRun first = play(dir.path(), kStart + recipe(6) + "SAVE\n\nQRT\n");
   ASSERT_EQ(first.status, 0);
-  std::string good = ReadFile(dir.path() / "DADU.DAT");
-  ASSERT_EQ(Lines(good).size(), 3079u);
-  WriteFile(dir.path() / "CUT.DAT", good.substr(0, good.size() - 200));
-  std::vector<std::string> lines = Lines(good);
+  std::string good = readFile(dir.path() / "DADU.DAT");
+  ASSERT_EQ(splitLines(good).size(), 3079u);
+  writeFile(dir.path() / "CUT.DAT", good.substr(0, good.size() - 200));
+  std::vector<std::string> lines = splitLines(good);
   lines[3077] = std::regex_replace(lines[3077], std::regex("^(\\d+),(\\d+),(\\d+),(\\d+),"),
                                    "$1,$2,$3,24,");  // gmtHour 24
   std::string hand;
   for (const std::string& l : lines) hand += l + "\r\n";
-  WriteFile(dir.path() / "EDIT.DAT", hand);
-  WriteFile(dir.path() / "JUNK.DAT", std::string(5000, '\x07'));
+  writeFile(dir.path() / "EDIT.DAT", hand);
+  writeFile(dir.path() / "JUNK.DAT", std::string(5000, '\x07'));
 
   // SECTION first, so that the status line of the first screen is drawn.
-  GameRun run = Play(dir.path(), kStart + Recipe(3) + "SECTION\n<dump>RESTORE\nCUT.DAT\n<dump>" +
+  GameRun run = play(dir.path(), kStart + recipe(3) + "SECTION\n<dump>RESTORE\nCUT.DAT\n<dump>" +
                                      "RESTORE\nEDIT.DAT\n<dump>RESTORE\nJUNK.DAT\n<dump>" +
                                      "RESTORE\nNONE.DAT\n<dump>QRT\n");
   ASSERT_EQ(run.status, 0);
   ASSERT_EQ(run.screens.size(), 6u);
   for (int k = 1; k <= 4; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(run.Text(k, 20, 10, 20), "ERROR RESTORING GAME");
-    for (int row = 1; row <= 16; ++row) EXPECT_EQ(run.Screen(k)[row - 1], run.Screen(0)[row - 1]);
+    EXPECT_EQ(run.text(k, 20, 10, 20), "ERROR RESTORING GAME");
+    for (int row = 1; row <= 16; ++row) EXPECT_EQ(run.screen(k)[row - 1], run.screen(0)[row - 1]);
     for (int row = 19; row <= 22; ++row)
-      EXPECT_EQ(run.Text(k, row, 47, 32), run.Text(0, row, 47, 32));
-    EXPECT_EQ(run.Screen(k)[23], run.Screen(0)[23]);
+      EXPECT_EQ(run.text(k, row, 47, 32), run.text(0, row, 47, 32));
+    EXPECT_EQ(run.screen(k)[23], run.screen(0)[23]);
   }
 }
 
 TEST(BravikGame, TheAntennaFailsAtTheContactLimit) {
   WorkDir dir;
   // A game at serial 3000 (2999 contacts): the next pass ends the contest.
-  std::vector<std::string> lines = Lines(ReadFile(SourceDir() / "contest/testdata/start_save.DAT"));
+  std::vector<std::string> lines =
+      splitLines(readFile(sourceDir() / "contest/testdata/start_save.DAT"));
   ASSERT_EQ(lines.size(), 3079u);
   lines[3077] = "20,12,0,9,30,3000,2500,400,\"40\"";
   std::string text;
   for (const std::string& l : lines) text += l + "\r\n";
-  WriteFile(dir.path() / "FULL.DAT", text);
-  GameRun run = Play(dir.path(), kStart + "RESTORE\nFULL.DAT\nTUNE\n", "--seed 3");
+  writeFile(dir.path() / "FULL.DAT", text);
+  GameRun run = play(dir.path(), kStart + "RESTORE\nFULL.DAT\nTUNE\n", "--seed 3");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.Text(-1, 18, 2, 25), "ANTENNA BLEW DOWN IN WIND");
-  EXPECT_EQ(run.Text(-1, 19, 2, 23), "NO WAY  TO FIX IT - QRT");
-  EXPECT_EQ(run.Text(-1, 20, 2, 28), "HOPE YOU ENJOYED THE CONTEST");
+  EXPECT_EQ(run.text(-1, 18, 2, 25), "ANTENNA BLEW DOWN IN WIND");
+  EXPECT_EQ(run.text(-1, 19, 2, 23), "NO WAY  TO FIX IT - QRT");
+  EXPECT_EQ(run.text(-1, 20, 2, 28), "HOPE YOU ENJOYED THE CONTEST");
 }
 
 TEST(BravikGame, FailedSaveIsReportedAndTheOldFileKept) {
   WorkDir dir;
-  ASSERT_EQ(Play(dir.path(), kStart + "SAVE\n\nQRT\n").status, 0);
-  const std::string old_save = ReadFile(dir.path() / "DADU.DAT");
-  const std::string old_log = ReadFile(dir.path() / "DADU.LOG");
+  ASSERT_EQ(play(dir.path(), kStart + "SAVE\n\nQRT\n").status, 0);
+  const std::string old_save = readFile(dir.path() / "DADU.DAT");
+  const std::string old_log = readFile(dir.path() / "DADU.LOG");
   // Where the new file would be written stands a directory.
   fs::create_directory(dir.path() / "DADU.DAT.$$$");
   GameRun run =
-      Play(dir.path(), kStart + Recipe(4) + "SAVE\n\n<dump>SAVE\nno/such/dir/G.DAT\n<dump>" +
+      play(dir.path(), kStart + recipe(4) + "SAVE\n\n<dump>SAVE\nno/such/dir/G.DAT\n<dump>" +
                            "SAVE\ndadu.ss\n<dump>QRT\n");
   ASSERT_EQ(run.status, 0);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(run.Text(k, 20, 10, 17), "ERROR SAVING GAME") << k;
-  EXPECT_EQ(ReadFile(dir.path() / "DADU.DAT"), old_save);
-  EXPECT_EQ(ReadFile(dir.path() / "DADU.LOG"), old_log);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(run.text(k, 20, 10, 17), "ERROR SAVING GAME") << k;
+  EXPECT_EQ(readFile(dir.path() / "DADU.DAT"), old_save);
+  EXPECT_EQ(readFile(dir.path() / "DADU.LOG"), old_log);
   EXPECT_FALSE(fs::exists(dir.path() / "DADU.LOG.$$$"));
   EXPECT_FALSE(fs::exists(dir.path() / "dadu.ss"));
 }
 
 TEST(BravikGame, ExportsWriteTheWholeLog) {
   WorkDir dir;
-  GameRun game = Play(dir.path(), kStart + Recipe(40) + "SAVE\n\n<dump>QRT\n");
+  GameRun game = play(dir.path(), kStart + recipe(40) + "SAVE\n\n<dump>QRT\n");
   ASSERT_EQ(game.status, 0);
-  int qsos = Number(game.Text(0, 21, 49, 6));
+  int qsos = number(game.text(0, 21, 49, 6));
   ASSERT_GT(qsos, 13);
 
-  GameRun cabrillo = Export(dir.path(), "--cabrillo DADU.DAT");
+  GameRun cabrillo = runExport(dir.path(), "--cabrillo DADU.DAT");
   ASSERT_EQ(cabrillo.status, 0) << cabrillo.err;
   // Only the note on contacts in sections that no longer exist, counted
   // from the QSO lines.
   int gone = 0;
-  for (const std::string& line : Lines(cabrillo.out))
+  for (const std::string& line : splitLines(cabrillo.out))
     gone += line.rfind("QSO:", 0) == 0 &&
             (line.ends_with(" CZ") || line.ends_with(" WA") || line.ends_with(" ONT"));
   ASSERT_GT(gone, 0);
@@ -361,24 +362,24 @@ TEST(BravikGame, ExportsWriteTheWholeLog) {
       << cabrillo.err;
   EXPECT_EQ(std::count(cabrillo.err.begin(), cabrillo.err.end(), '\n'), 1);
   EXPECT_EQ(cabrillo.out.find('\x1b'), std::string::npos) << "no screen";
-  std::vector<std::string> lines = Lines(cabrillo.out);
+  std::vector<std::string> lines = splitLines(cabrillo.out);
   ASSERT_EQ(lines.size(), 9u + qsos);
   EXPECT_EQ(lines[0], "START-OF-LOG: 3.0");
   EXPECT_EQ(lines[2], "CALLSIGN: Q9XYZ");
-  EXPECT_EQ(lines[6], "CLAIMED-SCORE: " + std::to_string(Number(game.Text(0, 21, 69, 8))));
+  EXPECT_EQ(lines[6], "CLAIMED-SCORE: " + std::to_string(number(game.text(0, 21, 69, 8))));
   EXPECT_EQ(lines.back(), "END-OF-LOG:");
   // The last 13 QSO lines are the log window's entries.
   for (int k = 0; k < 13; ++k) {
     const std::string& qso = lines[8 + qsos - 13 + k];
-    std::string entry = game.Text(0, 3 + k, 2, 44);
+    std::string entry = game.text(0, 3 + k, 2, 44);
     std::string call = entry.substr(24, 10);
     while (call.back() == ' ') call.pop_back();
     EXPECT_EQ(qso.substr(55, call.size()), call) << qso;
     EXPECT_EQ(qso.substr(25, 2) + ":" + qso.substr(27, 2), entry.substr(9, 5)) << qso;
-    EXPECT_EQ(Number(qso.substr(41, 4)), qsos - 12 + k) << qso;
+    EXPECT_EQ(number(qso.substr(41, 4)), qsos - 12 + k) << qso;
   }
 
-  GameRun adif = Export(dir.path(), "--adif DADU.DAT --year 1997");
+  GameRun adif = runExport(dir.path(), "--adif DADU.DAT --year 1997");
   ASSERT_EQ(adif.status, 0);
   size_t records = 0;
   for (size_t p = adif.out.find("<EOR>"); p != std::string::npos; p = adif.out.find("<EOR>", p + 1))
@@ -389,7 +390,7 @@ TEST(BravikGame, ExportsWriteTheWholeLog) {
   // A log that cannot be written (a full disk) is a failure, never a success.
   if (fs::exists("/dev/full")) {
     for (const char* format : {"--cabrillo", "--adif"}) {
-      GameRun full = Export(dir.path(), std::string(format) + " DADU.DAT", "/dev/full");
+      GameRun full = runExport(dir.path(), std::string(format) + " DADU.DAT", "/dev/full");
       EXPECT_EQ(full.status, 1) << format;
       EXPECT_NE(full.err.find("cannot write"), std::string::npos) << format << ": " << full.err;
     }
@@ -397,10 +398,10 @@ TEST(BravikGame, ExportsWriteTheWholeLog) {
 
   // Without its .LOG a save exports the window's 13 entries and says so.
   fs::rename(dir.path() / "DADU.LOG", dir.path() / "KEEP.LOG");
-  GameRun partial = Export(dir.path(), "--cabrillo DADU.DAT --call K3XY --check 72");
+  GameRun partial = runExport(dir.path(), "--cabrillo DADU.DAT --call K3XY --check 72");
   ASSERT_EQ(partial.status, 0);
   EXPECT_NE(partial.err.find("DADU.LOG not found"), std::string::npos) << partial.err;
-  std::vector<std::string> part = Lines(partial.out);
+  std::vector<std::string> part = splitLines(partial.out);
   ASSERT_EQ(part.size(), 9u + 13u);
   EXPECT_EQ(part[2], "CALLSIGN: K3XY");
   EXPECT_EQ(part.back().substr(0, 4), "END-");
@@ -408,17 +409,17 @@ TEST(BravikGame, ExportsWriteTheWholeLog) {
     const std::string& qso = part[8 + k];
     EXPECT_EQ(qso.substr(30, 10), "K3XY      ") << qso;
     EXPECT_EQ(qso.substr(48, 2), "72") << qso;
-    EXPECT_EQ(Number(qso.substr(41, 4)), qsos - 12 + k) << qso;
+    EXPECT_EQ(number(qso.substr(41, 4)), qsos - 12 + k) << qso;
     EXPECT_EQ(qso.substr(55), lines[8 + qsos - 13 + k].substr(55)) << qso;
   }
 
-  GameRun missing = Export(dir.path(), "--cabrillo NOSUCH.DAT");
+  GameRun missing = runExport(dir.path(), "--cabrillo NOSUCH.DAT");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("NOSUCH.DAT"), std::string::npos);
 }
 
 // The full path of `program` on PATH, or "".
-std::string OnPath(const std::string& program) {
+std::string onPath(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::stringstream dirs(path != nullptr ? path : "");
   std::string dir;
@@ -429,7 +430,7 @@ std::string OnPath(const std::string& program) {
   return "";
 }
 
-std::vector<std::string> Words(const std::string& line) {
+std::vector<std::string> words(const std::string& line) {
   std::vector<std::string> out;
   std::stringstream in(line);
   for (std::string w; in >> w;) out.push_back(w);
@@ -437,35 +438,35 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 TEST(BravikGame, ExportedGameImportsIntoTlf) {
-  std::string tlf = OnPath("tlf");
-  if (tlf.empty() || OnPath("script").empty() || OnPath("timeout").empty())
+  std::string tlf = onPath("tlf");
+  if (tlf.empty() || onPath("script").empty() || onPath("timeout").empty())
     GTEST_SKIP() << "tlf not installed";
   WorkDir dir;
   ASSERT_EQ(
-      Play(dir.path(), kStart + Recipe(30) + "BAND\n40\n" + Recipe(20) + "SAVE\n\nQRT\n").status,
+      play(dir.path(), kStart + recipe(30) + "BAND\n40\n" + recipe(20) + "SAVE\n\nQRT\n").status,
       0);
-  GameRun cabrillo = Export(dir.path(), "--cabrillo DADU.DAT");
+  GameRun cabrillo = runExport(dir.path(), "--cabrillo DADU.DAT");
   ASSERT_EQ(cabrillo.status, 0);
-  WriteFile(dir.path() / "Q9XYZ.cbr", cabrillo.out);
-  WriteFile(dir.path() / "logcfg.dat", "CALL=Q9XYZ\nRULES=arrlss\n");
-  std::string command = "cd " + Shell(dir.path().string()) +
+  writeFile(dir.path() / "Q9XYZ.cbr", cabrillo.out);
+  writeFile(dir.path() / "logcfg.dat", "CALL=Q9XYZ\nRULES=arrlss\n");
+  std::string command = "cd " + shell(dir.path().string()) +
                         " && TERM=xterm timeout 60 script -qc 'stty rows 25 cols 80; "
                         "tlf -i -n -r' /dev/null > tlf.out 2>&1 < /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  std::vector<std::string> imported = Lines(ReadFile(dir.path() / "IMPORT_ss.log"), "\n");
+  std::vector<std::string> imported = splitLines(readFile(dir.path() / "IMPORT_ss.log"), "\n");
   std::vector<std::vector<std::string>> qsos;
-  for (const std::string& line : Lines(cabrillo.out))
-    if (line.rfind("QSO:", 0) == 0) qsos.push_back(Words(line));
+  for (const std::string& line : splitLines(cabrillo.out))
+    if (line.rfind("QSO:", 0) == 0) qsos.push_back(words(line));
   ASSERT_GT(qsos.size(), 15u);
-  ASSERT_EQ(imported.size(), qsos.size()) << ReadFile(dir.path() / "tlf.out");
+  ASSERT_EQ(imported.size(), qsos.size()) << readFile(dir.path() / "tlf.out");
   std::string known =
-      " " + ReadFile(fs::path(tlf).parent_path().parent_path() / "share/tlf/arrlsections");
+      " " + readFile(fs::path(tlf).parent_path().parent_path() / "share/tlf/arrlsections");
   for (char& c : known)
     if (c == '\n') c = ' ';
   for (size_t k = 0; k < qsos.size(); ++k) {
     // QSO: freq mode date time mycall nr prec ck sec | call nr prec ck sec
     const std::vector<std::string>& q = qsos[k];
-    std::vector<std::string> w = Words(imported[k]);
+    std::vector<std::string> w = words(imported[k]);
     ASSERT_GE(w.size(), 10u) << imported[k];
     EXPECT_EQ(w[4], q[10]) << imported[k];
     EXPECT_EQ(w[7], q[11]) << imported[k];

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-LoggedContact Contact(int32_t day, int32_t hour, int32_t band, int32_t serial, int32_t section,
+LoggedContact contact(int32_t day, int32_t hour, int32_t band, int32_t serial, int32_t section,
                       std::string call) {
   LoggedContact c;
   c.day = day;
@@ -49,7 +49,7 @@ class SavedGame {
       save_.logLines[kSaveLogLines - 1] = save_.lastEntry;
     }
   }
-  void Write(platform::MemoryFileSystem& files, const std::string& name, bool with_side) {
+  void write(platform::MemoryFileSystem& files, const std::string& name, bool with_side) {
     std::string bytes = encodeSaveFile(save_);
     files.Bytes(name).assign(bytes.begin(), bytes.end());
     if (!with_side) return;
@@ -62,17 +62,17 @@ class SavedGame {
   SaveData save_;
 };
 
-std::vector<LoggedContact> SmallGame() {
+std::vector<LoggedContact> smallGame() {
   return {
-      Contact(19, 21, 300, 1, 9, "KA2ZGE"), Contact(19, 21, 300, 2, 0, "W1AW"),
-      Contact(19, 23, 400, 3, 9, "N2XYZ"),  Contact(20, 0, 400, 4, 73, "VE7ABC"),
-      Contact(20, 0, 500, 5, 14, "W3ABC"),
+      contact(19, 21, 300, 1, 9, "KA2ZGE"), contact(19, 21, 300, 2, 0, "W1AW"),
+      contact(19, 23, 400, 3, 9, "N2XYZ"),  contact(20, 0, 400, 4, 73, "VE7ABC"),
+      contact(20, 0, 500, 5, 14, "W3ABC"),
   };
 }
 
 TEST(GameSummaryTest, FiguresOfASavedGame) {
   platform::MemoryFileSystem files;
-  SavedGame(SmallGame(), 150).Write(files, "GAME.DAT", true);
+  SavedGame(smallGame(), 150).write(files, "GAME.DAT", true);
   platform::StatusOr<GameSummary> s = summarizeSave(files, "GAME.DAT");
   ASSERT_TRUE(s.ok()) << s.status().ToString();
   EXPECT_EQ(s->call, "K1ABC/3");
@@ -133,9 +133,9 @@ TEST(GameSummaryTest, FiguresOfASavedGame) {
 
 TEST(GameSummaryTest, ASaveWithoutItsSideFileSaysWhatTheFiguresCount) {
   std::vector<LoggedContact> many;
-  for (int k = 1; k <= 20; ++k) many.push_back(Contact(19, 21 + k / 10, 300, k, k % 7, "W1AW"));
+  for (int k = 1; k <= 20; ++k) many.push_back(contact(19, 21 + k / 10, 300, k, k % 7, "W1AW"));
   platform::MemoryFileSystem files;
-  SavedGame(many, 60).Write(files, "LOST.DAT", false);
+  SavedGame(many, 60).write(files, "LOST.DAT", false);
   platform::StatusOr<GameSummary> s = summarizeSave(files, "LOST.DAT");
   ASSERT_TRUE(s.ok());
   EXPECT_EQ(s->qsos, 20);
@@ -176,9 +176,9 @@ class ReportTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
     platform::MemoryFileSystem files;
-    std::vector<LoggedContact> contacts = SmallGame();
-    contacts.push_back(Contact(20, 1, 100, 6, 40, "K6<&>'"));  // text that must be escaped
-    SavedGame(contacts, 200).Write(files, "GAME.DAT", true);
+    std::vector<LoggedContact> contacts = smallGame();
+    contacts.push_back(contact(20, 1, 100, 6, 40, "K6<&>'"));  // text that must be escaped
+    SavedGame(contacts, 200).write(files, "GAME.DAT", true);
     platform::StatusOr<GameSummary> s = summarizeSave(files, "GAME.DAT");
     ASSERT_TRUE(s.ok());
     s->copyMode = true;

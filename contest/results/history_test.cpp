@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-HistoryEntry Entry(std::string date, int64_t verified) {
+HistoryEntry entry(std::string date, int64_t verified) {
   HistoryEntry e;
   e.date = std::move(date);
   e.call = "K1ABC/3";
@@ -28,7 +28,7 @@ HistoryEntry Entry(std::string date, int64_t verified) {
 }
 
 TEST(HistoryTest, LinesRoundTripWithQuotingAndRefuseWhatIsWrong) {
-  HistoryEntry e = Entry("2026-11-19 21:05", 120);
+  HistoryEntry e = entry("2026-11-19 21:05", 120);
   e.call = "W1\"A,B\"";  // a typed call may hold anything
   e.wpm = 20;
   e.farnsworth = 12;
@@ -58,7 +58,7 @@ TEST(HistoryTest, LinesRoundTripWithQuotingAndRefuseWhatIsWrong) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
-    HistoryEntry untouched = Entry("x", 1), out = untouched;
+    HistoryEntry untouched = entry("x", 1), out = untouched;
     platform::Status status = decodeHistoryLine(c.line, &out);
     EXPECT_EQ(status.message(), c.reason);
     EXPECT_EQ(out, untouched);
@@ -80,7 +80,7 @@ class HistoryFileTest : public ::testing::Test {
     setenv("XDG_DATA_HOME", before_.c_str(), 1);
     fs::remove_all(dir_);
   }
-  std::string Contents(const fs::path& path) {
+  std::string contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -94,11 +94,11 @@ TEST_F(HistoryFileTest, AppendMakesTheDirectoryAndTheHeadingOnce) {
   platform::StatusOr<std::string> path = historyPath();
   ASSERT_TRUE(path.ok());
   EXPECT_EQ(*path, (dir_ / "bravik" / "history.csv").string());
-  ASSERT_TRUE(appendHistory(platform::PosixFiles(), *path, Entry("2026-11-19 21:05", 1)).ok());
-  ASSERT_TRUE(appendHistory(platform::PosixFiles(), *path, Entry("2026-11-20 08:00", 2)).ok());
-  EXPECT_EQ(Contents(*path), std::string(kHistoryHeading) + "\n" +
-                                 encodeHistoryLine(Entry("2026-11-19 21:05", 1)) + "\n" +
-                                 encodeHistoryLine(Entry("2026-11-20 08:00", 2)) + "\n");
+  ASSERT_TRUE(appendHistory(platform::PosixFiles(), *path, entry("2026-11-19 21:05", 1)).ok());
+  ASSERT_TRUE(appendHistory(platform::PosixFiles(), *path, entry("2026-11-20 08:00", 2)).ok());
+  EXPECT_EQ(contents(*path), std::string(kHistoryHeading) + "\n" +
+                                 encodeHistoryLine(entry("2026-11-19 21:05", 1)) + "\n" +
+                                 encodeHistoryLine(entry("2026-11-20 08:00", 2)) + "\n");
   // A line damaged by hand is passed over and counted.
   std::ofstream(*path, std::ios::app) << "not,a,game\n";
   int skipped = 0;
@@ -110,7 +110,7 @@ TEST_F(HistoryFileTest, AppendMakesTheDirectoryAndTheHeadingOnce) {
   // A data directory that is a file cannot take the history.
   fs::remove_all(dir_ / "bravik");
   std::ofstream(dir_ / "bravik") << "a file";
-  EXPECT_EQ(appendHistory(platform::PosixFiles(), *path, Entry("x", 1)).kind(),
+  EXPECT_EQ(appendHistory(platform::PosixFiles(), *path, entry("x", 1)).kind(),
             platform::Status::Kind::kIoError);
   // Without XDG_DATA_HOME: the home directory's .local/share.
   unsetenv("XDG_DATA_HOME");
@@ -131,7 +131,7 @@ TEST(HistoryListingTest, BestTenByVerifiedScoreAndLastTenNewestFirst) {
     std::snprintf(date, sizeof date, "2026-11-%02d 10:00", k + 1);
     // Verified scores 0, 10, 20, ... with day 6 the best and day 3 and 9 equal.
     int64_t verified = k == 5 ? 500 : k == 8 ? 20 : k * 10;
-    entries.push_back(Entry(date, verified));
+    entries.push_back(entry(date, verified));
   }
   entries[3].wpm = 25;
   entries[3].copy = true;

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
+std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -34,34 +34,34 @@ class ResultsGameTest : public ::testing::Test {
 
   // Runs bravik in the test's directory with its own data directory;
   // returns the exit status, standard output in *out.
-  int Bravik(const std::string& arguments, std::string* out = nullptr) {
+  int bravik(const std::string& arguments, std::string* out = nullptr) {
     const char* binary_dir = std::getenv("RADIO_BINARY_DIR");
     const std::string binary = (fs::path(binary_dir != nullptr ? binary_dir : ".") / "bravik");
     const std::string command = "cd '" + dir_.string() + "' && XDG_DATA_HOME='" +
                                 (dir_ / "data").string() + "' '" + binary + "' " + arguments +
                                 " > out.txt 2> err.txt";
     int raw = std::system(command.c_str());
-    if (out != nullptr) *out = ReadFile(dir_ / "out.txt");
+    if (out != nullptr) *out = readFile(dir_ / "out.txt");
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
-  std::string Play(const std::string& keys, const std::string& options) {
+  std::string play(const std::string& keys, const std::string& options) {
     std::ofstream(dir_ / "keys.in") << keys;
-    EXPECT_EQ(Bravik("--keys keys.in --dump dump.out " + options), 0);
-    return ReadFile(dir_ / "dump.out");
+    EXPECT_EQ(bravik("--keys keys.in --dump dump.out " + options), 0);
+    return readFile(dir_ / "dump.out");
   }
-  std::string History() { return ReadFile(dir_ / "data" / "bravik" / "history.csv"); }
+  std::string historyText() { return readFile(dir_ / "data" / "bravik" / "history.csv"); }
 
   fs::path dir_;
 };
 
-std::string Recipe(int rounds) {
+std::string recipe(int rounds) {
   std::string keys;
   for (int k = 0; k < rounds; ++k) keys += "TUNE\nCALL\nCALL\nREPEAT\nSEND\nQSL\nLOG\n";
   return keys;
 }
 
 // The QSO'S, SECTIONS and SCORE figures of the STATUS box of the last screen.
-std::string StatusFigures(const std::string& dump) {
+std::string statusFigures(const std::string& dump) {
   std::vector<std::string> rows;
   std::stringstream in(dump);
   for (std::string line; std::getline(in, line);) rows.push_back(line);
@@ -73,9 +73,9 @@ std::string StatusFigures(const std::string& dump) {
 }
 
 TEST_F(ResultsGameTest, EveryEndedGameAddsItsLineToTheHistory) {
-  const std::string dump = Play("N\nN\n20\n" + Recipe(12) + "QRT\n", "--seed 7");
-  const std::string figures = StatusFigures(dump);
-  std::string history = History();
+  const std::string dump = play("N\nN\n20\n" + recipe(12) + "QRT\n", "--seed 7");
+  const std::string figures = statusFigures(dump);
+  std::string history = historyText();
   ASSERT_EQ(history.substr(0, history.find('\n')),
             "date,call,seed,wpm,farnsworth,copy,qsos,sections,score,verified,operating,rate");
   std::string line = history.substr(history.find('\n') + 1);
@@ -88,26 +88,26 @@ TEST_F(ResultsGameTest, EveryEndedGameAddsItsLineToTheHistory) {
   EXPECT_EQ(m[4], m[3]);  // no busted contacts outside copy mode
   // The end of a key script's input ends the game as QRT does: a second line.
   std::ofstream(dir_ / "keys.in") << "Y\nK1ABC\n1970\nN\n40\nTUNE\n";
-  EXPECT_EQ(Bravik("--keys keys.in --dump dump.out --seed 9"), 3);
-  history = History();
+  EXPECT_EQ(bravik("--keys keys.in --dump dump.out --seed 9"), 3);
+  history = historyText();
   EXPECT_NE(history.find("\n2", history.find("Q9XYZ,7,")), std::string::npos);
   EXPECT_NE(history.find(",K1ABC/3,9,0,0,0,0,0,0,0,00:"), std::string::npos);
   // A game ended in its start-up dialogue is no game.
   std::ofstream(dir_ / "keys.in") << "N\n";
-  EXPECT_EQ(Bravik("--keys keys.in --dump dump.out --seed 10"), 3);
-  EXPECT_EQ(History().find(",10,0,0,0,"), std::string::npos);
+  EXPECT_EQ(bravik("--keys keys.in --dump dump.out --seed 10"), 3);
+  EXPECT_EQ(historyText().find(",10,0,0,0,"), std::string::npos);
 
   std::string listing;
-  ASSERT_EQ(Bravik("--history", &listing), 0);
+  ASSERT_EQ(bravik("--history", &listing), 0);
   EXPECT_NE(listing.find("The best 2 games, by verified score:"), std::string::npos);
   EXPECT_NE(listing.find(" K1ABC/3 "), std::string::npos);
 }
 
 TEST_F(ResultsGameTest, SummaryAndReportOfASavedGame) {
-  const std::string dump = Play("N\nN\n20\n" + Recipe(15) + "SAVE\nGAME1\nQRT\n", "--seed 7");
-  const std::string figures = StatusFigures(dump);
+  const std::string dump = play("N\nN\n20\n" + recipe(15) + "SAVE\nGAME1\nQRT\n", "--seed 7");
+  const std::string figures = statusFigures(dump);
   std::string summary;
-  ASSERT_EQ(Bravik("--summary GAME1", &summary), 0);
+  ASSERT_EQ(bravik("--summary GAME1", &summary), 0);
   std::smatch m;
   ASSERT_TRUE(std::regex_search(
       summary, m, std::regex("QSOs +(\\d+)\n  Sections +(\\d+) of 75\n  Score +(\\d+)\n")));
@@ -119,14 +119,14 @@ TEST_F(ResultsGameTest, SummaryAndReportOfASavedGame) {
   EXPECT_NE(summary.find("Sections still missing ("), std::string::npos);
 
   std::string report;
-  ASSERT_EQ(Bravik("--report GAME1", &report), 0);
+  ASSERT_EQ(bravik("--report GAME1", &report), 0);
   EXPECT_EQ(report.substr(0, 15), "<!DOCTYPE html>");
   EXPECT_NE(report.find("<td>QSOs</td><td class=\"n\">" + figures.substr(0, figures.find(','))),
             std::string::npos);
 
-  EXPECT_EQ(Bravik("--summary NONE"), 1);
-  EXPECT_EQ(ReadFile(dir_ / "err.txt"), "bravik: cannot read NONE\n");
-  EXPECT_EQ(Bravik("--summary GAME1 --report GAME1"), 2);  // a usage error
+  EXPECT_EQ(bravik("--summary NONE"), 1);
+  EXPECT_EQ(readFile(dir_ / "err.txt"), "bravik: cannot read NONE\n");
+  EXPECT_EQ(bravik("--summary GAME1 --report GAME1"), 2);  // a usage error
 }
 
 }  // namespace

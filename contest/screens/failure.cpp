@@ -8,7 +8,7 @@ namespace {
 struct StageReport {
   FailureStage stage;
   std::string_view message;
-  bool game_goes_on;
+  bool gameGoesOn;
 };
 
 constexpr StageReport kReports[] = {
@@ -20,7 +20,7 @@ constexpr StageReport kReports[] = {
     {FailureStage::kOther, "", false},
 };
 
-const StageReport& ReportOf(FailureStage stage) {
+const StageReport& reportOf(FailureStage stage) {
   for (const StageReport& report : kReports)
     if (report.stage == stage) return report;
   return kReports[std::size(kReports) - 1];
@@ -28,17 +28,17 @@ const StageReport& ReportOf(FailureStage stage) {
 
 }  // namespace
 
-std::string_view failureMessage(FailureStage stage) { return ReportOf(stage).message; }
+std::string_view failureMessage(FailureStage stage) { return reportOf(stage).message; }
 
 Flow reportFailure(Contest& contest, FailureStage stage) {
-  const StageReport& report = ReportOf(stage);
+  const StageReport& report = reportOf(stage);
   setColours(contest, contest.colours.alertColours);
   contest.console.Locate(20, 10);
   if (!report.message.empty()) {
     contest.console.Print(report.message);
     contest.console.NewLine();
   }
-  if (report.game_goes_on) return Flow::kMainLoop;
+  if (report.gameGoesOn) return Flow::kMainLoop;
   contest.exitStatus = 1;
   return Flow::kEnd;
 }

@@ -13,7 +13,7 @@ namespace {
 constexpr char kTopLeft = '\xC9', kTopRight = '\xBB', kBottomLeft = '\xC8', kBottomRight = '\xBC';
 constexpr char kHorizontal = '\xCD', kVertical = '\xBA';
 
-std::string Horizontal(int count) { return std::string(count, kHorizontal); }
+std::string horizontal(int count) { return std::string(count, kHorizontal); }
 
 const std::string kBlankLine(kLogLineWidth, ' ');
 
@@ -33,7 +33,7 @@ void drawLogWindow(Contest& contest) {
   platform::BasicConsole& console = contest.console;
   setColours(contest, contest.colours.mainColours);
   console.Locate(2, 1);
-  console.Print(kTopLeft + Horizontal(14) + " LOG ENTRIES " + Horizontal(17) + kTopRight);
+  console.Print(kTopLeft + horizontal(14) + " LOG ENTRIES " + horizontal(17) + kTopRight);
   console.NewLine();
   for (int row = 3; row <= 15; ++row) {
     console.Locate(row, 1);
@@ -44,21 +44,21 @@ void drawLogWindow(Contest& contest) {
     console.NewLine();
   }
   console.Locate(16, 1);
-  console.Print(kBottomLeft + Horizontal(kLogLineWidth) + kBottomRight);
+  console.Print(kBottomLeft + horizontal(kLogLineWidth) + kBottomRight);
 }
 
 void drawMessageWindow(Contest& contest) {
   platform::BasicConsole& console = contest.console;
   setColours(contest, contest.colours.messageColours);
   console.Locate(kMessageRow - 1, 1);
-  console.Print(kTopLeft + Horizontal(kLogLineWidth) + kTopRight);
+  console.Print(kTopLeft + horizontal(kLogLineWidth) + kTopRight);
   console.NewLine();
   for (int i = 0; i < 4; ++i) {
     console.Print(kVertical + kBlankLine + kVertical);
     console.NewLine();
   }
   console.Locate(kMessageRow + 4, 1);
-  console.Print(kBottomLeft + Horizontal(kLogLineWidth) + kBottomRight);
+  console.Print(kBottomLeft + horizontal(kLogLineWidth) + kBottomRight);
   console.Locate(kMessageRow, 2);
 }
 
@@ -70,7 +70,7 @@ void drawStatusBox(Contest& contest) {
   const int c = kStatusBoxColumn;
   setColours(contest, contest.colours.statusColours);
   console.Locate(r, c);
-  console.Print(kTopLeft + Horizontal(11) + " STATUS " + Horizontal(11) + kTopRight);
+  console.Print(kTopLeft + horizontal(11) + " STATUS " + horizontal(11) + kTopRight);
   console.NewLine();
   console.Locate(r + 1, c);
   console.Print(kVertical + std::string(" QSO'S   SECTIONS    SCORE    ") + kVertical);
@@ -97,7 +97,7 @@ void drawStatusBox(Contest& contest) {
   console.Print("QSO'S/HOUR");
   console.NewLine();
   console.Locate(r + 4, c);
-  console.Print(kBottomLeft + Horizontal(30) + kBottomRight);
+  console.Print(kBottomLeft + horizontal(30) + kBottomRight);
 }
 
 void drawStatusLine(Contest& contest) {

@@ -14,7 +14,7 @@ constexpr int kFirstRow = 3;
 constexpr int kFirstColumn = 48;
 constexpr int kCellWidth = 6;
 
-std::string Repeat(uint8_t ch, int count) { return std::string(count, static_cast<char>(ch)); }
+std::string repeat(uint8_t ch, int count) { return std::string(count, static_cast<char>(ch)); }
 
 }  // namespace
 
@@ -22,8 +22,8 @@ void drawSectionsNeeded(Contest& contest) {
   platform::BasicConsole& console = contest.console;
   setColours(contest, contest.colours.mainColours);
   console.Locate(2, 47);
-  console.Print(std::string(1, static_cast<char>(kTopLeft)) + Repeat(kHorizontal, 6) +
-                " SECTIONS NEEDED " + Repeat(kHorizontal, 7) +
+  console.Print(std::string(1, static_cast<char>(kTopLeft)) + repeat(kHorizontal, 6) +
+                " SECTIONS NEEDED " + repeat(kHorizontal, 7) +
                 std::string(1, static_cast<char>(kTopRight)));
   console.NewLine();
   // The cell colours carry over from one cell to the next and change at
@@ -33,7 +33,7 @@ void drawSectionsNeeded(Contest& contest) {
   for (int j = 0; j < kSectionCount; j += 5) {
     setColours(contest, contest.colours.mainColours);
     console.Locate(row, 47);
-    console.Print(Repeat(kVertical, 1) + std::string(30, ' ') + Repeat(kVertical, 1));
+    console.Print(repeat(kVertical, 1) + std::string(30, ' ') + repeat(kVertical, 1));
     console.NewLine();
     for (int k = j; k < j + 5; ++k) {
       console.Locate(row, kFirstColumn + kCellWidth * (k - j));
@@ -52,7 +52,7 @@ void drawSectionsNeeded(Contest& contest) {
   }
   setColours(contest, contest.colours.mainColours);
   console.Locate(18, 47);
-  console.Print(Repeat(kBottomLeft, 1) + Repeat(kHorizontal, 30) + Repeat(kBottomRight, 1));
+  console.Print(repeat(kBottomLeft, 1) + repeat(kHorizontal, 30) + repeat(kBottomRight, 1));
 }
 
 void eraseSectionCell(Contest& contest, int s) {

@@ -11,11 +11,11 @@ namespace {
 class SectionWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(t_.LoadShipped());
+    ASSERT_TRUE(t_.loadShipped());
     initSectionTable(t_.contest());
     drawSectionsNeeded(t_.contest());
   }
-  uint8_t GroupAttr(int g) {
+  uint8_t groupAttr(int g) {
     const ColourPair& pair = t_.contest().colours.groupColours[g];
     return platform::MakeAttr(pair.foreground, pair.background);
   }
@@ -23,31 +23,31 @@ class SectionWindowTest : public ::testing::Test {
 };
 
 TEST_F(SectionWindowTest, ListsAllSectionsInGroupColours) {
-  EXPECT_EQ(t_.Row(2).substr(46 * 1), "╔══════ SECTIONS NEEDED ═══════╗  ");
-  EXPECT_EQ(t_.Text(3, 47, 32),
+  EXPECT_EQ(t_.row(2).substr(46 * 1), "╔══════ SECTIONS NEEDED ═══════╗  ");
+  EXPECT_EQ(t_.text(3, 47, 32),
             "\xBA"
             "CT    EMASS ME    NH    RI    \xBA");
-  EXPECT_EQ(t_.Text(9, 48, 30), "N.TEX OK    S.TEX CZ    E BAY ");
-  EXPECT_EQ(t_.Text(17, 48, 30), "MAN   SK    AB    BC    NWT   ");
-  EXPECT_EQ(t_.Row(18).substr(46), "╚══════════════════════════════╝  ");
+  EXPECT_EQ(t_.text(9, 48, 30), "N.TEX OK    S.TEX CZ    E BAY ");
+  EXPECT_EQ(t_.text(17, 48, 30), "MAN   SK    AB    BC    NWT   ");
+  EXPECT_EQ(t_.row(18).substr(46), "╚══════════════════════════════╝  ");
   // Each cell in its group's colours; the frame in the main colours.
-  EXPECT_EQ(t_.AttrAt(3, 48), GroupAttr(0));    // CT
-  EXPECT_EQ(t_.AttrAt(4, 60), GroupAttr(1));    // ENY
-  EXPECT_EQ(t_.AttrAt(7, 72), GroupAttr(3));    // VA
-  EXPECT_EQ(t_.AttrAt(8, 48), GroupAttr(3));    // WI
-  EXPECT_EQ(t_.AttrAt(8, 54), GroupAttr(4));    // ARKS
-  EXPECT_EQ(t_.AttrAt(17, 72), GroupAttr(10));  // NWT
-  EXPECT_EQ(t_.AttrAt(16, 66), GroupAttr(10));  // MAR, index 67
+  EXPECT_EQ(t_.attrAt(3, 48), groupAttr(0));    // CT
+  EXPECT_EQ(t_.attrAt(4, 60), groupAttr(1));    // ENY
+  EXPECT_EQ(t_.attrAt(7, 72), groupAttr(3));    // VA
+  EXPECT_EQ(t_.attrAt(8, 48), groupAttr(3));    // WI
+  EXPECT_EQ(t_.attrAt(8, 54), groupAttr(4));    // ARKS
+  EXPECT_EQ(t_.attrAt(17, 72), groupAttr(10));  // NWT
+  EXPECT_EQ(t_.attrAt(16, 66), groupAttr(10));  // MAR, index 67
   const ColourPair& main = t_.contest().colours.mainColours;
-  EXPECT_EQ(t_.AttrAt(3, 47), platform::MakeAttr(main.foreground, main.background));
+  EXPECT_EQ(t_.attrAt(3, 47), platform::MakeAttr(main.foreground, main.background));
 }
 
 TEST_F(SectionWindowTest, MarkingBlanksTheCellOnce) {
   markSectionWorked(t_.contest(), 73);  // BC
-  EXPECT_EQ(t_.Text(17, 66, 6), "      ");
-  EXPECT_EQ(t_.AttrAt(17, 66), GroupAttr(10));
+  EXPECT_EQ(t_.text(17, 66, 6), "      ");
+  EXPECT_EQ(t_.attrAt(17, 66), groupAttr(10));
   markSectionWorked(t_.contest(), 0);  // CT
-  EXPECT_EQ(t_.Text(3, 48, 6), "      ");
+  EXPECT_EQ(t_.text(3, 48, 6), "      ");
   EXPECT_EQ(countWorkedSections(t_.contest()), 2);
   EXPECT_TRUE(isSectionWorked(t_.contest(), 73));
   EXPECT_FALSE(isSectionWorked(t_.contest(), 72));
@@ -56,12 +56,12 @@ TEST_F(SectionWindowTest, MarkingBlanksTheCellOnce) {
   t_.contest().console.Locate(17, 66);
   t_.contest().console.Print("XXXXXX");
   markSectionWorked(t_.contest(), 73);
-  EXPECT_EQ(t_.Text(17, 66, 6), "XXXXXX");
+  EXPECT_EQ(t_.text(17, 66, 6), "XXXXXX");
   EXPECT_EQ(countWorkedSections(t_.contest()), 2);
 
   // A full redraw shows the flags as they are.
   drawSectionsNeeded(t_.contest());
-  EXPECT_EQ(t_.Text(17, 48, 30), "MAN   SK    AB          NWT   ");
+  EXPECT_EQ(t_.text(17, 48, 30), "MAN   SK    AB          NWT   ");
 }
 
 }  // namespace

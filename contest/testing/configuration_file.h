@@ -19,45 +19,45 @@ class ConfigurationFile {
   ConfigurationFile() {
     for (int i = 0; i < 36; ++i) colours_.push_back(i % 2 == 0 ? "14" : "1");
     for (int i = 0; i < kStationCount; ++i)
-      records_.push_back({"W" + std::to_string(i % 10) + "A" + Letters(i), std::to_string(i % 75)});
+      records_.push_back({"W" + std::to_string(i % 10) + "A" + letters(i), std::to_string(i % 75)});
   }
-  ConfigurationFile& Call(std::string call) {
+  ConfigurationFile& call(std::string call) {
     call_ = std::move(call);
     return *this;
   }
-  ConfigurationFile& Colour(int item, std::string value) {
+  ConfigurationFile& colour(int item, std::string value) {
     colours_[item - 2] = std::move(value);
     return *this;
   }
-  ConfigurationFile& Record(int i, std::string call, std::string code) {
+  ConfigurationFile& record(int i, std::string call, std::string code) {
     records_[i] = {std::move(call), std::move(code)};
     return *this;
   }
-  ConfigurationFile& DropLastRecord() {
+  ConfigurationFile& dropLastRecord() {
     records_.pop_back();
     return *this;
   }
-  ConfigurationFile& LineEnd(std::string end) {
+  ConfigurationFile& lineEnd(std::string end) {
     end_ = std::move(end);
     return *this;
   }
-  ConfigurationFile& OneItemPerLine() {
+  ConfigurationFile& oneItemPerLine() {
     one_per_line_ = true;
     return *this;
   }
-  ConfigurationFile& Trailer(std::string trailer) {
+  ConfigurationFile& trailer(std::string trailer) {
     trailer_ = std::move(trailer);
     return *this;
   }
 
   // A file of exactly `text`.
-  static ConfigurationFile Raw(std::string text) {
+  static ConfigurationFile raw(std::string text) {
     ConfigurationFile file;
     file.raw_ = std::move(text);
     return file;
   }
 
-  std::string Text() const {
+  std::string text() const {
     if (raw_) return *raw_;
     std::string text = call_ + end_;
     for (size_t i = 0; i < colours_.size(); ++i)
@@ -68,7 +68,7 @@ class ConfigurationFile {
   }
 
  private:
-  static std::string Letters(int i) {
+  static std::string letters(int i) {
     std::string s;
     for (int k = 0; k < 3; ++k, i /= 26) s.push_back(static_cast<char>('A' + i % 26));
     return s;

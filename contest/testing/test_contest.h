@@ -27,7 +27,7 @@ class ScriptedRandom : public RandomSource {
  public:
   explicit ScriptedRandom(std::vector<double> values, double fallback = 0.99)
       : values_(std::move(values)), fallback_(fallback) {}
-  double Uniform() override { return next_ < values_.size() ? values_[next_++] : fallback_; }
+  double uniform() override { return next_ < values_.size() ? values_[next_++] : fallback_; }
   size_t used() const { return next_; }
 
  private:
@@ -37,7 +37,7 @@ class ScriptedRandom : public RandomSource {
 };
 
 // The text of the shipped "DADU.SS".
-inline std::string ShippedConfiguration() {
+inline std::string shippedConfiguration() {
   const char* root = std::getenv("RADIO_SOURCE_DIR");
   std::string path = std::string(root != nullptr ? root : "..") + "/contest/data/DADU.SS";
   std::ifstream in(path, std::ios::binary);
@@ -60,15 +60,15 @@ class TestContest {
   }
 
   // Loads the shipped station list; false when it is missing or bad.
-  bool LoadShipped() {
-    std::string text = ShippedConfiguration();
+  bool loadShipped() {
+    std::string text = shippedConfiguration();
     return !text.empty() && parseConfiguration(text, *contest_).ok();
   }
 
   // Loads the shipped station list and sets K3XY, check 68, on 20 metres:
   // the station most tests play.
-  bool StartOnTwentyMetres() {
-    if (!LoadShipped()) return false;
+  bool startOnTwentyMetres() {
+    if (!loadShipped()) return false;
     ContestState& s = state();
     s.myCall = "K3XY";
     s.myCheck = " 68";
@@ -84,20 +84,20 @@ class TestContest {
   const platform::Grid& grid() const { return session_->grid(); }
 
   // Row `row` (1-based) as UTF-8 text, all 80 columns.
-  std::string Row(int row) const {
+  std::string row(int row) const {
     std::string text;
     for (int x = 0; x < platform::kColumns; ++x)
       platform::AppendUtf8(text, platform::Cp437ToUnicode(grid().At(x, row - 1).ch));
     return text;
   }
   // Row `row` from `column`, `length` characters (plain ASCII screens).
-  std::string Text(int row, int column, int length) const {
+  std::string text(int row, int column, int length) const {
     std::string text;
     for (int x = column - 1; x < column - 1 + length; ++x)
       text.push_back(static_cast<char>(grid().At(x, row - 1).ch));
     return text;
   }
-  uint8_t AttrAt(int row, int column) const { return grid().At(column - 1, row - 1).attr; }
+  uint8_t attrAt(int row, int column) const { return grid().At(column - 1, row - 1).attr; }
 
  private:
   SeededRandom seeded_;
