@@ -1,5 +1,6 @@
 # make run    : set up what building needs, build the two programs, start bravik here
-# make test   : set up everything, build it all, run every test, then again under ASan + UBSan
+# make test   : set up everything, check format, build it all, check clang-tidy, run every test,
+#               then again under ASan + UBSan
 # make tablepen ARGS="people.dbf"  : build and start the table viewer
 # make install PREFIX=DIR          : install the programs, their data and manual pages
 # make deb    : build the Debian package into build-deb/
@@ -10,7 +11,7 @@ DEB_BUILD ?= build-deb
 PREFIX ?= /usr/local
 
 .PHONY: deps run-deps build programs run tablepen install deb test test-plain test-sanitize \
-	check-style bench fuzz clean
+	check-style check-tidy bench fuzz clean
 
 deps:
 	@tools/setup-deps
@@ -44,10 +45,13 @@ deb:
 	cmake --build $(DEB_BUILD) -j $(JOBS) --target bravik tablepen man_pages changelog
 	cd $(DEB_BUILD) && cpack -G DEB
 
-test: check-style test-plain test-sanitize
+test: check-style check-tidy test-plain test-sanitize
 
 check-style: deps
 	tools/check-format
+
+check-tidy: build
+	tools/check-tidy $(BUILD)
 
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
