@@ -43,16 +43,16 @@ std::string goneSectionsNote(const std::vector<LoggedContact>& contacts) {
 
 int exportLog(platform::FileSystem& files, const ExportRequest& request, std::string* out,
               std::string* err) {
-  platform::StatusOr<std::string> bytes = readGameFile(files, request.save_name, kMaxSaveFileBytes);
+  platform::StatusOr<std::string> bytes = readGameFile(files, request.saveName, kMaxSaveFileBytes);
   if (!bytes.ok()) {
-    std::string reason = files.FailureReason(request.save_name, platform::kIoOk);
+    std::string reason = files.FailureReason(request.saveName, platform::kIoOk);
     *err +=
-        "bravik: cannot read " + request.save_name + (reason.empty() ? "" : ": " + reason) + "\n";
+        "bravik: cannot read " + request.saveName + (reason.empty() ? "" : ": " + reason) + "\n";
     return 1;
   }
   SaveData save;
   if (platform::Status decoded = decodeSaveFile(*bytes, &save); !decoded.ok()) {
-    *err += "bravik: " + request.save_name + " is not a save file of this program (" +
+    *err += "bravik: " + request.saveName + " is not a save file of this program (" +
             decoded.message() + ")\n";
     return 1;
   }
@@ -60,7 +60,7 @@ int exportLog(platform::FileSystem& files, const ExportRequest& request, std::st
   ExportHeader header;
   if (request.year != 0) header.year = request.year;
   std::vector<LoggedContact> contacts;
-  std::string side = sideLogName(request.save_name);
+  std::string side = sideLogName(request.saveName);
   platform::StatusOr<std::string> side_bytes = readGameFile(files, side, kMaxSideLogBytes);
   SideLog log;
   bool fits = false;
@@ -81,7 +81,7 @@ int exportLog(platform::FileSystem& files, const ExportRequest& request, std::st
     // contacts of the window; its side file begins after the first ones.
     if (static_cast<int32_t>(contacts.size()) < save.nextQso - 1) {
       *err += "bravik: " + side + " holds the last " + std::to_string(contacts.size()) +
-              " of the " + std::to_string(save.nextQso - 1) + " contacts of " + request.save_name +
+              " of the " + std::to_string(save.nextQso - 1) + " contacts of " + request.saveName +
               "\n";
     }
   } else {
@@ -90,7 +90,7 @@ int exportLog(platform::FileSystem& files, const ExportRequest& request, std::st
     header.myCheck = std::string(kUnknownCheck);
     int logged = save.nextQso - 1;
     *err += "bravik: " + why + ": exported the " + std::to_string(contacts.size()) + " of " +
-            std::to_string(logged) + " contacts that the log window of " + request.save_name +
+            std::to_string(logged) + " contacts that the log window of " + request.saveName +
             " holds";
     if (request.call.empty()) *err += "; give --call and --check for the operator";
     *err += "\n";

@@ -19,7 +19,7 @@ using platform::testing::NameOf;
 const std::string kStart = "N\nN\n20\n";  // not a ham, no instructions, 20 metres
 
 // Tune, call, get the exchange, send and log, `rounds` times.
-std::string Recipe(int rounds) {
+std::string recipe(int rounds) {
   std::string keys;
   for (int k = 0; k < rounds; ++k) keys += "TUNE\nCALL\nCALL\nREPEAT\nSEND\nQSL\nLOG\n";
   return keys;
@@ -27,32 +27,32 @@ std::string Recipe(int rounds) {
 
 class BravikFullDiskTest : public platform::testing::FullDiskFixture {
  protected:
-  static std::string Bravik() { return "'" + std::string(BRAVIK_PROGRAM) + "'"; }
+  static std::string bravik() { return "'" + std::string(BRAVIK_PROGRAM) + "'"; }
 
   // Plays `keys` in the work directory, the key script and the dumps kept
   // beside it; `limit_blocks` limits the program's file sizes, not the
   // dumps', which reach their file through a pipe. Returns the status.
-  int Play(const std::string& keys, int limit_blocks = -1) {
+  int play(const std::string& keys, int limit_blocks = -1) {
     std::ofstream(top_ / "keys.in", std::ios::binary) << keys;
-    std::string run = Bravik() + " --seed 7 --keys ../keys.in --dump -; echo $? > ../status";
+    std::string run = bravik() + " --seed 7 --keys ../keys.in --dump -; echo $? > ../status";
     if (limit_blocks >= 0) run = "ulimit -f " + std::to_string(limit_blocks) + "; " + run;
     EXPECT_EQ(Run("( " + run + " ) | cat > ../dump.out"), 0);
     screens_ = platform::ParseDump(ReadText(top_ / "dump.out"), false);
     return std::stoi("0" + ReadText(top_ / "status"));
   }
   // Row `row` (1-based) of screen k, as dumped (UTF-8).
-  std::string Row(size_t k, int row) const { return screens_.at(k).rows.at(size_t(row - 1)); }
+  std::string row(size_t k, int row) const { return screens_.at(k).rows.at(size_t(row - 1)); }
 
   // A game saved as DADU.DAT (with its DADU.LOG); then the same start
   // played on with more contacts and saved again into the full disk.
-  void ExpectFailedSaveKeepsTheOld(int limit_blocks) {
-    ASSERT_EQ(Play(kStart + Recipe(2) + "SAVE\n\nQRT\n"), 0);
+  void expectFailedSaveKeepsTheOld(int limit_blocks) {
+    ASSERT_EQ(play(kStart + recipe(2) + "SAVE\n\nQRT\n"), 0);
     std::map<std::string, std::string> before = Files();
     ASSERT_EQ(before.count("DADU.DAT"), 1u);
     ASSERT_EQ(before.count("DADU.LOG"), 1u);
-    EXPECT_EQ(Play(kStart + Recipe(6) + "SAVE\n\n<dump>QRT\n", limit_blocks), 0);
+    EXPECT_EQ(play(kStart + recipe(6) + "SAVE\n\n<dump>QRT\n", limit_blocks), 0);
     ASSERT_GE(screens_.size(), 1u);
-    EXPECT_NE(Row(0, 20).find("ERROR SAVING GAME"), std::string::npos) << Row(0, 20);
+    EXPECT_NE(row(0, 20).find("ERROR SAVING GAME"), std::string::npos) << row(0, 20);
     EXPECT_TRUE(Files() == before) << "the last good save changed";
   }
 
@@ -61,23 +61,23 @@ class BravikFullDiskTest : public platform::testing::FullDiskFixture {
 
 TEST_F(BravikFullDiskTest, SaveUnderAFileSizeLimit) {
   // 8 KB: the save file takes about 12 KB.
-  ExpectFailedSaveKeepsTheOld(16);
+  expectFailedSaveKeepsTheOld(16);
 }
 
 TEST_F(BravikFullDiskTest, SaveOnAFullFileSystem) {
   std::string why;
   if (!MountSmallFileSystem(1 << 20, &why)) GTEST_SKIP() << why;
-  ASSERT_EQ(Play(kStart + Recipe(2) + "SAVE\n\nQRT\n"), 0);
+  ASSERT_EQ(play(kStart + recipe(2) + "SAVE\n\nQRT\n"), 0);
   std::map<std::string, std::string> before = Files();
   FillLeaving(4 << 10);
-  EXPECT_EQ(Play(kStart + Recipe(6) + "SAVE\n\n<dump>QRT\n"), 0);
+  EXPECT_EQ(play(kStart + recipe(6) + "SAVE\n\n<dump>QRT\n"), 0);
   ASSERT_GE(screens_.size(), 1u);
-  EXPECT_NE(Row(0, 20).find("ERROR SAVING GAME"), std::string::npos) << Row(0, 20);
+  EXPECT_NE(row(0, 20).find("ERROR SAVING GAME"), std::string::npos) << row(0, 20);
   EXPECT_TRUE(Files() == before) << "the last good save changed";
 }
 
 TEST_F(BravikFullDiskTest, OutputThatCannotBeWritten) {
-  ASSERT_EQ(Play(kStart + Recipe(2) + "SAVE\n\nQRT\n"), 0);
+  ASSERT_EQ(play(kStart + recipe(2) + "SAVE\n\nQRT\n"), 0);
   std::ofstream(top_ / "keys.in", std::ios::binary) << kStart + "QRT\n";
   struct Case {
     const char* options;  // standard output is the one written
@@ -94,14 +94,14 @@ TEST_F(BravikFullDiskTest, OutputThatCannotBeWritten) {
     if (fault == DiskFault::kFullFileSystem) {
       std::string why;
       if (!MountSmallFileSystem(1 << 20, &why)) GTEST_SKIP() << why;
-      ASSERT_EQ(Play(kStart + Recipe(2) + "SAVE\n\nQRT\n"), 0);
+      ASSERT_EQ(play(kStart + recipe(2) + "SAVE\n\nQRT\n"), 0);
       std::ofstream(top_ / "keys.in", std::ios::binary) << kStart + "QRT\n";
       FillLeaving(0);
     }
     std::map<std::string, std::string> before = Files();
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(NameOf(fault)) + ": " + c.options);
-      std::string command = Bravik() + " " + c.options;
+      std::string command = bravik() + " " + c.options;
       int limit = -1;
       std::string reason = "No space left on device";
       switch (fault) {

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   if (options.mode == bravik::kExportMode) {
     bravik::ExportRequest request;
     request.format = options.exportFormat;
-    request.save_name = options.saveName;
+    request.saveName = options.saveName;
     request.year = options.year.value_or(0);
     request.call = options.call;
     request.check = options.check;
