@@ -1,8 +1,9 @@
-// Code page 437, the character set of the PC text screen, and its mapping to
+// Code page 437, the character set of the screen's cells, and its mapping to
 // Unicode for the terminal and the screen dumps. Every one of the 256 codes
-// has a glyph: 1-31 and 127 are the PC's control glyphs (smileys, arrows, the
-// house), 0 shows as a blank. Case mapping is ASCII-only, as the programs'
-// own upper-casing was, and never consults the host locale.
+// has a glyph: 1-31 and 127 are the control glyphs (smileys, arrows, the
+// house), 0 shows as a blank. Case mapping changes only a-z and A-Z (names,
+// keys and letter searches compare that way whatever the letters above 127
+// are) and never consults the host locale.
 #ifndef PLATFORM_CP437_H_
 #define PLATFORM_CP437_H_
 

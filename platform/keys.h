@@ -33,7 +33,7 @@ constexpr uint8_t kCtrlW = 23;  // read as Ctrl-End by the viewer, for terminals
 constexpr uint8_t kCtrlY = 25;
 }  // namespace ch
 
-// BIOS scan codes of the extended keys.
+// Scan codes of the extended keys.
 namespace scan {
 constexpr uint8_t kShiftTab = 15;
 constexpr uint8_t kF1 = 59;  // F1..F10 are 59..68

@@ -1,8 +1,13 @@
-// The PC text screen as a grid of cells.
+// The text screen as a grid of cells.
 //
 // A `Grid` holds the 80 x 25 cells that the programs write: each cell is a
-// code page 437 character and a colour attribute, exactly as on the PC's text
-// screen. It also holds the hardware cursor (position, visibility, shape).
+// code page 437 character and a colour attribute byte. It also holds the
+// cursor (position, visibility, shape).
+//
+// Colour numbers, wherever the programs name a colour: 0 black, 1 blue,
+// 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey, and 8-15 the
+// light forms of those (8 dark grey ... 15 white); 16-31 are 0-15 blinking.
+// Only 0-7 can be backgrounds.
 // Coordinates here are absolute and 0-based (x = column, y = row); the
 // 1-based and window-relative positions of the programs are converted by the
 // writers built on top (text_writer.h, basic_console.h). Writes outside the
@@ -22,8 +27,8 @@ constexpr int kRows = 25;
 // Attribute byte: bits 0-3 foreground, bits 4-6 background, bit 7 blink.
 constexpr uint8_t kBlinkBit = 0x80;
 
-// Builds an attribute from PC colour numbers. A foreground of 16 or more
-// blinks (16-31 as in BASIC and the CRT unit); the background is taken mod 8.
+// Builds an attribute from colour numbers. A foreground of 16 or more
+// blinks; the background is taken mod 8.
 constexpr uint8_t MakeAttr(int foreground, int background) {
   return static_cast<uint8_t>((foreground & 0x0F) | ((background & 0x07) << 4) |
                               (foreground >= 16 ? kBlinkBit : 0));

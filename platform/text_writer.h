@@ -1,6 +1,6 @@
-// Text output into a window of the cell grid, in the manner of a PC console
-// driver: a cursor and a current attribute, output that wraps at the window's
-// right edge and scrolls the window when it runs past the bottom.
+// Text output into a window of the cell grid, as a console writes: a cursor
+// and a current attribute, output that wraps at the window's right edge and
+// scrolls the window when it runs past the bottom.
 //
 // Positions given to and returned by the writer are 1-based and relative to
 // the current window; SetWindow takes absolute 1-based corners. This is the

@@ -26,7 +26,7 @@ constexpr std::string_view kDecscusrTerms[] = {
 constexpr int kShapeUnderline = 4;
 constexpr int kShapeBlock = 2;
 constexpr std::string_view kDecscusrReset = "\x1b[0 q";
-// The Linux console's own cursor sizes: 2 underline, 4 lower half (the PC's
+// The Linux console's own cursor sizes: 2 underline, 4 lower half (the
 // insert shape), 0 default.
 constexpr std::string_view kLinuxUnderline = "\x1b[?2c";
 constexpr std::string_view kLinuxHalf = "\x1b[?4c";
@@ -213,7 +213,7 @@ std::string TtyPainter::Colour(const std::string& cap, const std::string& pc_ord
                                int colour) const {
   if (!cap.empty())
     return Expand(cap, caps_.direct_colour && colour >= 8 ? BrightRgb(colour) : colour);
-  // setf and setb number the colours in the PC's order; the map is its own inverse.
+  // setf and setb number the colours as colour numbers do; the map is its own inverse.
   return Expand(pc_ordered_cap, TerminalColour(colour & 7) + (colour & 8));
 }
 

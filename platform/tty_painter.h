@@ -1,7 +1,7 @@
 // The bytes that make a terminal show the cell grid.
 //
 // The pure half of the terminal back end (tty_terminal.cpp does the I/O):
-// how a PC attribute maps to terminal colours and flags, and a painter that
+// how a cell's attribute maps to terminal colours and flags, and a painter that
 // remembers what the terminal shows (a shadow of its cells, the current
 // attributes, the cursor's position, visibility and shape) and appends to an
 // output string only what changed. Capabilities are terminfo strings, given
@@ -20,7 +20,7 @@
 
 namespace platform {
 
-// What a terminal can show of the 16 PC colours.
+// What a terminal can show of the 16 colours (platform/screen.h).
 enum class ColourDepth {
   kMonochrome,  // no colours: reverse video, bold and blink only
   kEight,       // 8 colours: the bright ones are bold
@@ -33,11 +33,11 @@ enum class ColourDepth {
 ColourDepth ChooseColourDepth(int colours, const char* no_color);
 
 // The terminal colour (ANSI order: 0 black, 1 red, 2 green, 3 yellow,
-// 4 blue, ...) of a PC colour 0-7 (0 black, 1 blue, 2 green, 3 cyan, 4 red,
-// ...): 0, 4, 2, 6, 1, 5, 3, 7. The map is its own inverse.
-constexpr int TerminalColour(int pc_colour) {
+// 4 blue, ...) of a colour number 0-7 (0 black, 1 blue, 2 green, 3 cyan,
+// 4 red, ...): 0, 4, 2, 6, 1, 5, 3, 7. The map is its own inverse.
+constexpr int TerminalColour(int colour) {
   constexpr int kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kMap[pc_colour & 7];
+  return kMap[colour & 7];
 }
 
 // How one attribute is drawn.
@@ -63,7 +63,7 @@ struct TermCaps {
   std::string sgr0;   // all attributes off, default colours
   std::string bold, blink, rev;
   std::string setaf, setab;  // ANSI colours
-  std::string setf, setb;    // the older PC-ordered colours, used when setaf is absent
+  std::string setf, setb;    // colours in colour-number order, used when setaf is absent
   std::string civis, cnorm;  // hide, show the cursor
   std::string rmam, smam;    // automatic margins off, on
   // Cursor shapes: overwrite (underline), insert (block), back to the
@@ -74,11 +74,11 @@ struct TermCaps {
   ColourDepth depth = ColourDepth::kSixteen;
   // Direct colour (terminfo RGB, or more than 256 colours): setaf and setab
   // take a 24-bit red-green-blue value for every number past the first 8,
-  // so the light colours are sent as the PC's own red-green-blue values.
+  // so the light colours are sent as the red-green-blue values below.
   bool direct_colour = false;
 };
 
-// The PC's red-green-blue value (0xRRGGBB) of terminal colour 8-15 (ANSI
+// The red-green-blue value (0xRRGGBB) of light colour 8-15 (ANSI
 // order: 8 dark grey 0x555555, 9 light red 0xFF5555, ... 15 white 0xFFFFFF).
 int BrightRgb(int terminal_colour);
 

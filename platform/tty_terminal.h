@@ -1,10 +1,11 @@
 // The real terminal back end (see terminal.h).
 //
 // Draws the cell grid through the terminal's own capabilities (terminfo, from
-// ncurses): the 16 PC colours (PC colour numbers 0-7 are the terminal's 0, 4,
-// 2, 6, 1, 5, 3, 7; 8-15 their bright forms), blinking through the blink
-// attribute, CP437 as Unicode (UTF-8), and only the cells that changed. Keys
-// are read raw from the terminal and decoded into PC key codes. No alternate
+// ncurses): the 16 colours of platform/screen.h (colour numbers 0-7 are the
+// terminal's 0, 4, 2, 6, 1, 5, 3, 7; 8-15 their bright forms), blinking
+// through the blink attribute, CP437 as Unicode (UTF-8), and only the cells
+// that changed. Keys are read raw from the terminal and decoded into
+// platform::Key values. No alternate
 // screen is used: after Shutdown the last screen stays visible, colours reset,
 // cursor shown. The terminal modes are restored on every way out, including
 // SIGINT, SIGTERM and SIGHUP (reported through ReadKey), exit() without

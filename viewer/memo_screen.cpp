@@ -11,7 +11,7 @@
 namespace viewer {
 namespace {
 
-// Windows of the editor (colours as PC colour numbers).
+// Windows of the editor (colour numbers of platform/screen.h).
 constexpr WindowLayout kStatusWindowLayout{1, 23, 80, 25, 14, 0, 7, 0, 7, true, "", true};
 constexpr WindowLayout kEditWindowLayout{1, 1, 80, 22, 7, 0, 7, 0, 7, false, "", true};
 constexpr WindowLayout kHelpWindowLayout{29,  2, 51, 20, 14, 0, 14, 0, 7, true, kMemoHelpTitle,

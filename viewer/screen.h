@@ -44,7 +44,8 @@ constexpr size_t kMaxTitleLength = 80;
 constexpr size_t kMaxEditLineLength = 255;
 
 // What DefineWindow takes: the outer corners (absolute, 1-based) and colours
-// as PC colour numbers (text 0-15, 16-31 blinking; backgrounds 0-7).
+// as colour numbers of platform/screen.h (text 0-15, 16-31 blinking;
+// backgrounds 0-7).
 struct WindowLayout {
   int x1 = 1, y1 = 1, x2 = platform::kColumns, y2 = platform::kRows;
   int text_colour = 7;
