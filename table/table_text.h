@@ -12,6 +12,7 @@
 #ifndef TABLE_TABLE_TEXT_H_
 #define TABLE_TABLE_TEXT_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ std::string TableToScreen(std::string_view table_text);
 std::string ScreenToTable(std::string_view screen_text);
 // Table text as UTF-8, for standard output and files other tools read.
 std::string TableToUtf8(std::string_view table_text);
+// One typed character (a CP437 code of 32 or more) as the table's byte.
+uint8_t ScreenCharToTable(uint8_t screen_char);
 
 }  // namespace table
 

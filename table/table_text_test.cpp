@@ -15,6 +15,7 @@ TEST(TableText, TablesAreCodePage437) {
   EXPECT_EQ(TableToUtf8("M\x81ller \xE1"), "M\xC3\xBCller \xC3\x9F");  // Müller ß
   EXPECT_EQ(TableToUtf8("\xB3\xDB"), "\xE2\x94\x82\xE2\x96\x88");      // │█
   EXPECT_EQ(TableToUtf8(""), "");
+  for (int c = 32; c < 256; ++c) EXPECT_EQ(ScreenCharToTable(static_cast<uint8_t>(c)), c);
 }
 
 }  // namespace

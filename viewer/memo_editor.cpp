@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "table/table_text.h"
+
 namespace viewer {
 namespace {
 
@@ -111,7 +113,7 @@ void MemoEditor::Start() {
 
 MemoKeyResult MemoEditor::HandleKey(platform::Key key) {
   if (!key.extended() && key.code >= 32) {
-    TypeChar(key.code);
+    TypeChar(table::ScreenCharToTable(key.code));
     return MemoKeyResult::kContinue;
   }
   const KeyBinding* binding = nullptr;
