@@ -27,6 +27,7 @@ namespace ch {
 constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kTab = 9;
 constexpr uint8_t kEnter = 13;
+constexpr uint8_t kCtrlO = 15;
 constexpr uint8_t kEsc = 27;
 constexpr uint8_t kCtrlC = 3;
 constexpr uint8_t kCtrlW = 23;  // read as Ctrl-End by the viewer, for terminals that cannot send it

@@ -32,7 +32,7 @@ constexpr KeyBinding kBindings[] = {
     {Key::Char(ch::kBackspace), Action::kBackspace},
     {Key::Char(ch::kTab), Action::kEndEntry},
     {Key::Char(ch::kEnter), Action::kEndEntry},
-    {Key::Char(15), Action::kEndEntry},  // Ctrl-O
+    {Key::Char(ch::kCtrlO), Action::kEndEntry},
     {Key::Char(ch::kEsc), Action::kAbort},
     {Key::Extended(scan::kShiftTab), Action::kEndEntry},
     {Key::Extended(scan::kUp), Action::kEndEntry},
