@@ -9,6 +9,8 @@ BUILD ?= build
 SAN_BUILD ?= build-sanitize
 DEB_BUILD ?= build-deb
 PREFIX ?= /usr/local
+# The package is built with Debian's hardening flags.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
 .PHONY: deps run-deps build programs run tablepen install deb test test-plain test-sanitize \
 	check-style check-tidy bench fuzz clean
@@ -41,7 +43,9 @@ install: programs
 deb:
 	@tools/setup-deps --deb
 	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DRADIO_TESTS=OFF -DRADIO_BENCHMARKS=OFF > /dev/null
+	  -DRADIO_TESTS=OFF -DRADIO_BENCHMARKS=OFF \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" > /dev/null
 	cmake --build $(DEB_BUILD) -j $(JOBS) --target bravik tablepen man_pages changelog
 	cd $(DEB_BUILD) && cpack -G DEB
 

@@ -3,18 +3,13 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/file.h"
+#include "platform/user_data.h"
 
 namespace platform {
 namespace {
-
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
 
 // The directory the running program lives in, "" when it cannot be told.
 std::string ProgramDirectory() {
@@ -26,8 +21,7 @@ std::string ProgramDirectory() {
 
 }  // namespace
 
-std::vector<std::string> DataFileCandidates(std::string_view program, std::string_view name,
-                                            const DataDirectories& dirs) {
+std::vector<std::string> DataFileCandidates(std::string_view name, const DataDirectories& dirs) {
   namespace fs = std::filesystem;
   std::vector<std::string> candidates;
   std::vector<fs::path> seen;
@@ -39,11 +33,7 @@ std::vector<std::string> DataFileCandidates(std::string_view program, std::strin
     candidates.push_back(normal.string());
   };
   add("");
-  // Only an absolute XDG_DATA_HOME counts; a relative one is ignored.
-  if (!dirs.xdg_data_home.empty() && dirs.xdg_data_home[0] == '/')
-    add(JoinPath(dirs.xdg_data_home, std::string(program)));
-  else if (!dirs.home.empty())
-    add(JoinPath(dirs.home, ".local/share/" + std::string(program)));
+  if (!dirs.user.empty()) add(dirs.user);
   if (!dirs.installed.empty()) add(dirs.installed);
   if (!dirs.program.empty() && !dirs.installed_from_bin.empty())
     add(JoinPath(dirs.program, dirs.installed_from_bin));
@@ -51,10 +41,10 @@ std::vector<std::string> DataFileCandidates(std::string_view program, std::strin
   return candidates;
 }
 
-DataDirectories MachineDataDirectories(std::string installed, std::string installed_from_bin) {
+DataDirectories MachineDataDirectories(std::string_view program, std::string installed,
+                                       std::string installed_from_bin) {
   DataDirectories dirs;
-  dirs.xdg_data_home = Environment("XDG_DATA_HOME");
-  dirs.home = Environment("HOME");
+  if (StatusOr<std::string> user = UserDataDirectory(program); user.ok()) dirs.user = *user;
   dirs.installed = std::move(installed);
   dirs.installed_from_bin = std::move(installed_from_bin);
   dirs.program = ProgramDirectory();

@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
   session->OnSignal([&contest](int) { contest.console.Locate(platform::kTextRows, 1); });
 
   std::vector<std::string> paths = platform::DataFileCandidates(
-      "bravik", bravik::kConfigurationName,
-      platform::MachineDataDirectories(BRAVIK_DATA_DIR, BRAVIK_DATA_DIR_FROM_BIN));
+      bravik::kConfigurationName,
+      platform::MachineDataDirectories("bravik", BRAVIK_DATA_DIR, BRAVIK_DATA_DIR_FROM_BIN));
   int status = bravik::runContest(contest, paths);
   if (status == 0) recordGame(contest, settings);
   bool found = false;
