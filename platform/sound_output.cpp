@@ -1,7 +1,9 @@
 #include "platform/sound_output.h"
 
+#if RADIO_LIVE_SOUND
 #include <pulse/error.h>
 #include <pulse/simple.h>
+#endif
 
 #include <algorithm>
 #include <condition_variable>
@@ -15,6 +17,7 @@
 namespace platform {
 namespace {
 
+#if RADIO_LIVE_SOUND
 // The live output writes in pieces of 20 ms, and asks the server to hold
 // no more than 60 ms ahead: a cut is heard at once.
 constexpr int kPieceSamples = kSoundSampleRate / 50;
@@ -120,6 +123,8 @@ class PulseOutput : public SoundOutput {
   std::thread worker_;  // last: it starts once the members above are made
 };
 
+#endif  // RADIO_LIVE_SOUND
+
 class WavOutput : public SoundOutput {
  public:
   explicit WavOutput(std::unique_ptr<WavWriter> writer) : writer_(std::move(writer)) {}
@@ -150,6 +155,10 @@ class SilentOutput : public SoundOutput {
 }  // namespace
 
 StatusOr<std::unique_ptr<SoundOutput>> OpenSoundDevice(std::string_view program) {
+#if !RADIO_LIVE_SOUND
+  (void)program;
+  return Status::NotSupported("this build has no live sound (it was built without PulseAudio)");
+#else
   pa_sample_spec spec;
   spec.format = PA_SAMPLE_S16LE;
   spec.rate = kSoundSampleRate;
@@ -166,6 +175,7 @@ StatusOr<std::unique_ptr<SoundOutput>> OpenSoundDevice(std::string_view program)
                                     &spec, nullptr, &buffer, &error);
   if (stream == nullptr) return Status::NotFound(pa_strerror(error));
   return std::unique_ptr<SoundOutput>(new PulseOutput(stream));
+#endif
 }
 
 StatusOr<std::unique_ptr<SoundOutput>> OpenWavOutput(FileSystem& files, const std::string& path) {
