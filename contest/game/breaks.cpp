@@ -77,7 +77,7 @@ Flow breakCommand(Contest& contest) {
       // Shown in the message window, where both lines stay visible while
       // the hours are asked again.
       drawMessageWindow(contest);
-      ruleViolation(contest, 5);
+      ruleViolation(contest, Violation::kShortBreak);
       continue;
     }
     if (hours >= 24 || minutes >= 60) {

@@ -280,7 +280,7 @@ Flow logCommand(Contest& contest) {
     return Flow::kCommandPrompt;
   }
   if (!s.exchangeComplete()) {
-    ruleViolation(contest, 1);
+    ruleViolation(contest, Violation::kIncompleteContact);
     return Flow::kMainLoop;
   }
   s.hisSerialKnown = false;
@@ -345,13 +345,14 @@ void makeLogEntry(Contest& contest, int section, int serialSent) {
   drawLogWindow(contest);
 }
 
-void ruleViolation(Contest& contest, int kind) {
+void ruleViolation(Contest& contest, Violation violation) {
   setColours(contest, contest.colours.alertColours);
   moveToMessageColumn(contest);
   contest.console.Print("THAT'S AGAINST THE RULES\a");
   contest.console.NewLine();
   moveToMessageColumn(contest);
-  contest.console.Print(kind == 1 ? "QSO NOT COMPLETED" : "15 MINUTE MINIMUM");
+  contest.console.Print(violation == Violation::kIncompleteContact ? "QSO NOT COMPLETED"
+                                                                   : "15 MINUTE MINIMUM");
   contest.console.NewLine();
   countLid(contest.state);
 }

@@ -40,8 +40,14 @@ Flow duplicateCommand(Contest& contest);
 // whole log and redraws the LOG ENTRIES window.
 void makeLogEntry(Contest& contest, int section, int serialSent);
 
-// The penalty message: kind 1 an incomplete contact, kind 5 a short break.
-void ruleViolation(Contest& contest, int kind);
+// The rules a LOG or a BREAK can break.
+enum class Violation {
+  kIncompleteContact,  // LOG before every part of the exchange got through
+  kShortBreak,         // a BREAK under 15 minutes
+};
+
+// The penalty message for `violation`, counted as a C-LID.
+void ruleViolation(Contest& contest, Violation violation);
 // What follows a finished contact: maybe the next caller at once.
 Flow afterContact(Contest& contest);
 
