@@ -28,12 +28,6 @@ constexpr int kSectionCount = 75;
 constexpr int kLogLineCount = 13;
 constexpr int kLogLineWidth = 44;
 
-// Layout values of the screen map.
-constexpr int kMessageRow = 18;       // first text row of the message window
-constexpr int kCommandRow = 23;       // the command line; the status line is below it
-constexpr int kStatusBoxRow = 19;     // top row of the STATUS box
-constexpr int kStatusBoxColumn = 47;  // left column of the STATUS box
-
 // What the station in contact (currentStation) is doing.
 enum class ContactState {
   kNone,          // no station in contact

@@ -14,6 +14,12 @@
 
 namespace bravik {
 
+// Layout values of the screen map.
+constexpr int kMessageRow = 18;       // first text row of the message window
+constexpr int kCommandRow = 23;       // the command line; the status line is below it
+constexpr int kStatusBoxRow = 19;     // top row of the STATUS box
+constexpr int kStatusBoxColumn = 47;  // left column of the STATUS box
+
 // The title text; the maker's notice follows it on the same row.
 constexpr std::string_view kTitle = "BRAVIK SWEEPSTAKES CONTEST Version 3.3";
 constexpr std::string_view kMakerNotice = "  Linux terminal edition";
