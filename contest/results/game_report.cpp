@@ -8,8 +8,6 @@
 namespace bravik {
 namespace {
 
-constexpr std::string_view kBandNamesInOrder[5] = {"10", "15", "20", "40", "80"};
-
 // clang-format off
 // Layout of the charts, in SVG user units.
 constexpr int kRateWidth = 760, kRateHeight = 260, kRateLeft = 50, kRateRight = 50,
@@ -95,11 +93,10 @@ std::string bandChart(const GameSummary& s) {
                     "\" role=\"img\" aria-label=\"QSOs by band\">";
   int32_t most = std::max(1, *std::max_element(s.byBand.begin(), s.byBand.end()));
   const int plot_w = kBandWidth - kBandLeft - kBandRight;
-  for (int b = 0; b < 5; ++b) {
+  for (int b = 0; b < static_cast<int>(kBands.size()); ++b) {
     const int y = 5 + b * kBandRow;
     const int w = static_cast<int>(int64_t{s.byBand[b]} * plot_w / most);
-    svg += svgText(kBandLeft - 8, y + kBandRow / 2 + 4, std::string(kBandNamesInOrder[b]) + " m",
-                   "end");
+    svg += svgText(kBandLeft - 8, y + kBandRow / 2 + 4, std::string(kBands[b].name) + " m", "end");
     svg += rect(kBandLeft, y + 4, std::max(w, 1), kBandRow - 8, s.byBand[b] ? "#3c8d5a" : "#ccc");
     svg += svgText(kBandLeft + w + 6, y + kBandRow / 2 + 4, number(s.byBand[b]));
   }

@@ -9,7 +9,6 @@
 namespace bravik {
 namespace {
 
-constexpr int32_t kBandCodes[5] = {100, 200, 300, 400, 500};
 // The longest bar of a chart in the text.
 constexpr int32_t kBarWidth = 50;
 
@@ -57,8 +56,8 @@ GameSummary summarize(const SaveData& save, const std::vector<LoggedContact>& co
     s.rate = static_cast<int32_t>(60 * int64_t{s.qsos} / s.operatingMinutes);
   s.contactsKnown = static_cast<int32_t>(contacts.size());
   for (const LoggedContact& c : contacts) {
-    for (int b = 0; b < 5; ++b) {
-      if (c.band == kBandCodes[b]) ++s.byBand[b];
+    for (size_t b = 0; b < kBands.size(); ++b) {
+      if (c.band == kBands[b].code) ++s.byBand[b];
     }
   }
   if (!contacts.empty()) {
@@ -113,9 +112,9 @@ std::string formatSummary(const GameSummary& s) {
 
   text += "\nQSOs by band\n";
   int32_t most = *std::max_element(s.byBand.begin(), s.byBand.end());
-  for (int b = 0; b < 5; ++b) {
-    text += "  " + padded(std::string(bandNameOfCode(kBandCodes[b])) + " m", 6) +
-            rightAligned(s.byBand[b], 5) + " " + bar(s.byBand[b], most) + "\n";
+  for (size_t b = 0; b < kBands.size(); ++b) {
+    text += "  " + padded(std::string(kBands[b].name) + " m", 6) + rightAligned(s.byBand[b], 5) +
+            " " + bar(s.byBand[b], most) + "\n";
   }
 
   text += "\nQSOs by clock hour (GMT)\n";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "contest/files/save_file.h"
+#include "contest/model/band_table.h"
 #include "contest/model/log_entry.h"
 #include "platform/file.h"
 #include "platform/status.h"
@@ -42,11 +43,11 @@ struct GameSummary {
   int64_t score = 0;     // QSOs x 2 x sections
   int64_t verified = 0;  // the same without busted contacts
   int32_t operatingMinutes = 0;
-  std::optional<int32_t> rate;      // QSOs an hour, nothing at 0:00
-  bool copyMode = false;            // some contact was copied by ear
-  int32_t contactsKnown = 0;        // contacts the figures below are built on
-  std::array<int32_t, 5> byBand{};  // 10, 15, 20, 40, 80 metres
-  std::vector<HourCount> byHour;    // every clock hour from the first contact to the last
+  std::optional<int32_t> rate;                  // QSOs an hour, nothing at 0:00
+  bool copyMode = false;                        // some contact was copied by ear
+  int32_t contactsKnown = 0;                    // contacts the figures below are built on
+  std::array<int32_t, kBands.size()> byBand{};  // by band, in the order of kBands
+  std::vector<HourCount> byHour;  // every clock hour from the first contact to the last
   std::array<bool, kSaveSections> worked{};
   std::vector<int32_t> missingSections;  // indices, call-area order
   std::vector<BustedContact> busted;
