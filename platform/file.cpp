@@ -3,12 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "platform/cp437.h"
 
@@ -140,8 +142,137 @@ class PosixFile : public File {
   bool append_ = false;
 };
 
+// A lock that is no lock, for file systems without locks.
+class NoLock : public FileLock {
+ public:
+  explicit NoLock(LockMode mode) : mode_(mode) {}
+  int Change(LockMode mode, int* holder) override {
+    *holder = 0;
+    mode_ = mode;
+    return kIoOk;
+  }
+  LockMode mode() const override { return mode_; }
+
+ private:
+  LockMode mode_;
+};
+
+// The process that holds a lock on the file (device, inode), found by its
+// "lock:" lines in /proc/PID/fdinfo (an open file description lock shows
+// no process in F_OFD_GETLK nor in /proc/locks); 0 when none is found.
+int FindLockHolder(dev_t device, ino_t inode) {
+  char wanted[64];
+  std::snprintf(wanted, sizeof wanted, "%02x:%02x:%llu ", major(device), minor(device),
+                static_cast<unsigned long long>(inode));
+  const int self = static_cast<int>(getpid());
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return 0;
+  int found = 0;
+  while (dirent* entry = readdir(proc)) {
+    char* end = nullptr;
+    long pid = std::strtol(entry->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0' || pid == self) continue;
+    std::string fdinfo = "/proc/" + std::string(entry->d_name) + "/fdinfo";
+    DIR* fds = opendir(fdinfo.c_str());
+    if (fds == nullptr) continue;
+    while (dirent* fd = readdir(fds)) {
+      if (fd->d_name[0] == '.') continue;
+      std::ifstream info(fdinfo + "/" + fd->d_name);
+      std::string line;
+      while (std::getline(info, line))
+        if (line.compare(0, 5, "lock:") == 0 && line.find(wanted) != std::string::npos)
+          found = static_cast<int>(pid);
+      if (found != 0) break;
+    }
+    closedir(fds);
+    if (found != 0) break;
+  }
+  closedir(proc);
+  return found;
+}
+
+// An open file description lock (F_OFD_SETLK) over the whole file, on a
+// descriptor of its own: it holds across threads, is released when the
+// process dies, and is not dropped when another descriptor of the same
+// file is closed.
+class PosixLock : public FileLock {
+ public:
+  PosixLock(int fd, LockMode mode) : fd_(fd), mode_(mode) {}
+  ~PosixLock() override { close(fd_); }
+  PosixLock(const PosixLock&) = delete;  // it owns the descriptor
+  PosixLock& operator=(const PosixLock&) = delete;
+
+  int Change(LockMode mode, int* holder) override {
+    int result = Set(fd_, mode, holder);
+    if (result == kIoOk) mode_ = mode;
+    return result;
+  }
+  LockMode mode() const override { return mode_; }
+
+  // Sets a lock of `mode` on `fd` without waiting.
+  static int Set(int fd, LockMode mode, int* holder) {
+    *holder = 0;
+    struct flock lock;
+    std::memset(&lock, 0, sizeof lock);
+    lock.l_type = mode == LockMode::kShared ? F_RDLCK : F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;  // the whole file, however long it grows
+    while (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EACCES) return IoCodeOfErrno(errno, kIoAccessDenied);
+      struct stat info;
+      if (fstat(fd, &info) == 0) *holder = FindLockHolder(info.st_dev, info.st_ino);
+      return kIoLocked;
+    }
+    return kIoOk;
+  }
+
+ private:
+  int fd_;
+  LockMode mode_;
+};
+
 class PosixFileSystem : public FileSystem {
  public:
+  int SyncDirectory(const std::string& directory) override {
+    int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return IoCodeOfErrno(errno, kIoPathNotFound);
+    int result = kIoOk;
+    if (fsync(fd) != 0 && errno != EINVAL) result = IoCodeOfErrno(errno, kIoWriteFault);
+    close(fd);
+    return result;
+  }
+
+  int Lock(const std::string& path, LockMode mode, std::unique_ptr<FileLock>* lock,
+           int* holder) override {
+    *holder = 0;
+    // A file replaced by rename between the open and the lock is locked
+    // again under its new self; a few rounds settle any race.
+    for (int round = 0; round < 8; ++round) {
+      // A write lock needs a descriptor open for writing; a file we may
+      // only read can still be locked for reading.
+      int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+      if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return IoCodeOfErrno(errno, kIoFileNotFound);
+      int result = PosixLock::Set(fd, mode, holder);
+      if (result != kIoOk) {
+        close(fd);
+        return result;
+      }
+      struct stat held, named;
+      if (fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 &&
+          (held.st_dev != named.st_dev || held.st_ino != named.st_ino)) {
+        close(fd);
+        continue;
+      }
+      *lock = std::make_unique<PosixLock>(fd, mode);
+      return kIoOk;
+    }
+    return kIoLocked;
+  }
+
   int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
     if (path.empty()) return kIoFileNotFound;
     int flags = O_CLOEXEC;
@@ -272,6 +403,14 @@ class PosixFileSystem : public FileSystem {
 
 }  // namespace
 
+int FileSystem::Lock(const std::string& path, LockMode mode, std::unique_ptr<FileLock>* lock,
+                     int* holder) {
+  *holder = 0;
+  if (!Exists(path)) return kIoFileNotFound;
+  *lock = std::make_unique<NoLock>(mode);
+  return kIoOk;
+}
+
 FileSystem& PosixFiles() {
   static PosixFileSystem files;
   return files;
@@ -289,7 +428,7 @@ class MemoryFile : public File {
   int ReadAt(uint64_t offset, void* buffer, size_t count, size_t* done) override {
     *done = 0;
     if (!bytes_) return kIoFileNotOpen;
-    if (owner_->fail_reads_) return kIoReadFault;
+    if (owner_->fail_reads_ || owner_->fail_reads_of_ == bytes_.get()) return kIoReadFault;
     if (offset >= bytes_->size()) return kIoOk;
     size_t n = std::min<uint64_t>(count, bytes_->size() - offset);
     std::memcpy(buffer, bytes_->data() + offset, n);
@@ -301,6 +440,7 @@ class MemoryFile : public File {
     *done = 0;
     if (!bytes_) return kIoFileNotOpen;
     if (!writable_) return kIoAccessDenied;
+    if (!owner_->Change()) return kIoWriteFault;
     if (append_) offset = bytes_->size();
     size_t n = count;
     if (owner_->write_budget_) {
@@ -322,11 +462,15 @@ class MemoryFile : public File {
   int Truncate(uint64_t size) override {
     if (!bytes_) return kIoFileNotOpen;
     if (!writable_) return kIoAccessDenied;
+    if (!owner_->Change()) return kIoWriteFault;
     bytes_->resize(size);
     return kIoOk;
   }
 
-  int Sync() override { return bytes_ ? kIoOk : kIoFileNotOpen; }
+  int Sync() override {
+    if (!bytes_) return kIoFileNotOpen;
+    return owner_->fail_syncs_ ? kIoWriteFault : kIoOk;
+  }
 
   int Close() override {
     if (!bytes_) return kIoFileNotOpen;
@@ -344,6 +488,10 @@ class MemoryFile : public File {
 int MemoryFileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) {
   if (path.empty()) return kIoFileNotFound;
   auto found = files_.find(path);
+  if ((mode == OpenMode::kCreate || mode == OpenMode::kCreateExclusive ||
+       (mode == OpenMode::kAppend && found == files_.end())) &&
+      !(mode == OpenMode::kCreateExclusive && found != files_.end()) && !Change())
+    return kIoWriteFault;
   switch (mode) {
     case OpenMode::kRead:
     case OpenMode::kReadWrite:
@@ -373,6 +521,7 @@ int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
   if (!fail_renames_from_.empty() && from == fail_renames_from_) return kIoAccessDenied;
   auto found = files_.find(from);
   if (found == files_.end()) return kIoFileNotFound;
+  if (!Change()) return kIoWriteFault;
   auto bytes = found->second;
   files_.erase(found);
   files_[to] = std::move(bytes);
@@ -380,7 +529,85 @@ int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
 }
 
 int MemoryFileSystem::Remove(const std::string& path) {
-  return files_.erase(path) != 0 ? kIoOk : kIoFileNotFound;
+  if (files_.count(path) == 0) return kIoFileNotFound;
+  if (!Change()) return kIoWriteFault;
+  files_.erase(path);
+  return kIoOk;
+}
+
+bool MemoryFileSystem::Change() {
+  if (change_budget_) {
+    if (*change_budget_ == 0) return false;
+    --*change_budget_;
+  }
+  ++changes_;
+  return true;
+}
+
+int MemoryFileSystem::SyncDirectory(const std::string&) {
+  return fail_syncs_ ? kIoWriteFault : kIoOk;
+}
+
+// A lock on a memory file: counted in its file system's table, by the
+// file's bytes (which a rename carries along, as an inode).
+class MemoryLock : public FileLock {
+ public:
+  MemoryLock(MemoryFileSystem* owner, std::shared_ptr<std::vector<uint8_t>> file, LockMode mode)
+      : owner_(owner), file_(std::move(file)), mode_(mode) {}
+  ~MemoryLock() override {
+    auto& count = owner_->locks_[file_.get()];
+    if (mode_ == LockMode::kShared) {
+      --count.shared;
+    } else {
+      count.exclusive = false;
+    }
+  }
+  MemoryLock(const MemoryLock&) = delete;
+  MemoryLock& operator=(const MemoryLock&) = delete;
+
+  int Change(LockMode mode, int* holder) override {
+    *holder = 0;
+    if (mode == mode_) return kIoOk;
+    auto& count = owner_->locks_[file_.get()];
+    if (mode == LockMode::kExclusive) {
+      if (count.shared > 1) {
+        *holder = owner_->lock_holder_;
+        return kIoLocked;
+      }
+      count.shared = 0;
+      count.exclusive = true;
+    } else {
+      count.exclusive = false;
+      count.shared = 1;
+    }
+    mode_ = mode;
+    return kIoOk;
+  }
+  LockMode mode() const override { return mode_; }
+
+ private:
+  MemoryFileSystem* owner_;
+  std::shared_ptr<std::vector<uint8_t>> file_;
+  LockMode mode_;
+};
+
+int MemoryFileSystem::Lock(const std::string& path, LockMode mode, std::unique_ptr<FileLock>* lock,
+                           int* holder) {
+  *holder = 0;
+  auto found = files_.find(path);
+  if (found == files_.end()) return kIoFileNotFound;
+  auto& count = locks_[found->second.get()];
+  if (count.exclusive || (mode == LockMode::kExclusive && count.shared > 0)) {
+    *holder = lock_holder_;
+    return kIoLocked;
+  }
+  if (mode == LockMode::kShared) {
+    ++count.shared;
+  } else {
+    count.exclusive = true;
+  }
+  *lock = std::make_unique<MemoryLock>(this, found->second, mode);
+  return kIoOk;
 }
 
 bool MemoryFileSystem::Exists(const std::string& path) { return Has(path) || IsDirectory(path); }

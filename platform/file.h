@@ -30,6 +30,24 @@ constexpr int kIoFileExists = 80;
 constexpr int kIoReadFault = 100;   // disk read error
 constexpr int kIoWriteFault = 101;  // disk write error (also: disk full)
 constexpr int kIoFileNotOpen = 103;
+constexpr int kIoLocked = 33;  // another process holds a lock that conflicts
+
+// The two kinds of advisory lock: any number of programs may share a file
+// for reading; one alone holds it for writing.
+enum class LockMode { kShared, kExclusive };
+
+// An advisory lock held on one file until it is destroyed (or the process
+// ends). The lock belongs to the open file, not to a thread, so every part
+// of the program that holds the object holds the lock.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+  // Turns the lock into one of `mode` without waiting: kIoOk, or kIoLocked
+  // (the lock unchanged) when another process holds a conflicting one;
+  // then *holder gets that process's id where the system can tell, else 0.
+  virtual int Change(LockMode mode, int* holder) = 0;
+  virtual LockMode mode() const = 0;
+};
 
 // The I/O result code of a failed system call's errno; `fallback` for an
 // errno without a code of its own (kIoReadFault or kIoWriteFault, as the
@@ -101,6 +119,20 @@ class FileSystem {
   // and when the path shows no cause, the words for `code` are given
   // (kIoWriteFault: "No space left on device"); "" for a code without any.
   virtual std::string FailureReason(const std::string& path, int code);
+  // Pushes the directory's entries (names made, renamed, removed) to the
+  // disk, so that a rename survives a crash. "" is the current directory.
+  virtual int SyncDirectory(const std::string& directory) {
+    (void)directory;
+    return kIoOk;
+  }
+  // Takes an advisory lock of `mode` on the existing file `path` without
+  // waiting. kIoOk with *lock set; kIoLocked when another process holds a
+  // conflicting lock (*holder: its process id where the system can tell,
+  // else 0); another I/O code when the file cannot be opened. A lock on a
+  // file that is replaced by rename stays with the old file: the lock is
+  // taken only on the file the path names once it is held.
+  virtual int Lock(const std::string& path, LockMode mode, std::unique_ptr<FileLock>* lock,
+                   int* holder);
 };
 
 // The system's words for an I/O result code, "" for kIoOk and for codes
@@ -129,14 +161,48 @@ class MemoryFileSystem : public FileSystem {
   void FailWritesAfter(size_t bytes) { write_budget_ = bytes; }
   // Every read fails (kIoReadFault).
   void FailReads(bool fail) { fail_reads_ = fail; }
+  // Reads of the file `path` fail (kIoReadFault), under any later name;
+  // "" for none.
+  void FailReadsOf(const std::string& path) {
+    fail_reads_of_ = path.empty() ? nullptr : &Bytes(path);
+  }
   // Every rename fails (kIoAccessDenied).
   void FailRenames(bool fail) { fail_renames_ = fail; }
   // Renames of the file `from` fail (kIoAccessDenied); "" for none.
   void FailRenamesFrom(const std::string& from) { fail_renames_from_ = from; }
+  // Every Sync and SyncDirectory fails (kIoWriteFault).
+  void FailSyncs(bool fail) { fail_syncs_ = fail; }
+  // A crash after `operations` more changes: from then on every change
+  // (a write, truncation, creation, rename or removal) fails with
+  // kIoWriteFault and leaves the files as they stand, as if the program had
+  // died there. nullopt: no crash.
+  void CrashAfter(std::optional<size_t> operations) { change_budget_ = operations; }
+  // The changes made so far (to find the moments for CrashAfter).
+  size_t changes() const { return changes_; }
+  // The process id that conflicting locks are said to be held by.
+  void set_lock_holder(int pid) { lock_holder_ = pid; }
+
+  int SyncDirectory(const std::string& directory) override;
+  int Lock(const std::string& path, LockMode mode, std::unique_ptr<FileLock>* lock,
+           int* holder) override;
 
  private:
   friend class MemoryFile;
+  friend class MemoryLock;
+  // Counts a change; false once the crash has come.
+  bool Change();
+  // The locks held on one file: readers, and whether a writer holds it.
+  struct LockCount {
+    int shared = 0;
+    bool exclusive = false;
+  };
   std::map<std::string, std::shared_ptr<std::vector<uint8_t>>> files_;
+  std::map<const std::vector<uint8_t>*, LockCount> locks_;
+  std::optional<size_t> change_budget_;
+  size_t changes_ = 0;
+  bool fail_syncs_ = false;
+  const std::vector<uint8_t>* fail_reads_of_ = nullptr;
+  int lock_holder_ = 0;
   std::optional<size_t> write_budget_;
   bool fail_reads_ = false;
   bool fail_renames_ = false;

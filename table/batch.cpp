@@ -45,6 +45,9 @@ class StreamSink : public ErrorSink {
     }
     err_ << "\n";
   }
+  void Notice(std::string_view text) override {
+    err_ << "tablepen: " << platform::Cp437ToUtf8(text) << "\n";
+  }
   int count() const { return count_; }
 
  private:
@@ -191,6 +194,7 @@ struct BatchRun {
   std::ostream& out;
   const StreamSink& sink;
   int reported_by_init;  // reports made while opening the table
+  bool changed = false;  // files were replaced (problems reported on the way give status 4)
 };
 
 namespace {
@@ -213,33 +217,25 @@ bool RunCsv(BatchRun& run) {
 
 bool RunPack(BatchRun& run) {
   TableFile& table = run.table;
-  // Pack renumbers the records, so every index named is rebuilt, each
-  // under its own file name from its own key expression.
-  std::vector<std::pair<std::string, std::string>> indexes;  // path, expression
+  // Pack renumbers the records, so every index named is rebuilt with it,
+  // each under its own file name from its own key expression.
   if (run.operands.size() == 2) {
     table.SetIndexes(run.operands[1]);
     if (table.index_count() == 0) return false;
-    for (int i = table.index_count() - 1; i >= 0; --i) {
-      TableIndex& index = table.index(i);
-      indexes.emplace_back(index.path(), index.KeyExpression());
-    }
   }
   int32_t before = table.record_count();
-  table.Pack();
-  for (const auto& [path, expression] : indexes)
-    if (run.sink.count() == 0) table.Reindex(path, expression);
-  if (run.sink.count() == 0)
-    run.out << "Packed " << table.path() << ": " << table.record_count() << " of " << before
-            << " records kept\n";
+  if (!table.Pack()) return false;
+  run.changed = true;
+  run.out << "Packed " << table.path() << ": " << table.record_count() << " of " << before
+          << " records kept\n";
   return true;
 }
 
 bool RunReindex(BatchRun& run) {
   const std::string& expression = run.operands[2];
-  run.table.Reindex(run.operands[1], expression);
-  if (run.sink.count() == 0 && run.table.index_count() == 0) return false;
-  if (run.sink.count() == 0)
-    run.out << "Indexed " << run.table.record_count() << " records on " << expression << "\n";
+  if (!run.table.Reindex(run.operands[1], expression)) return false;
+  run.changed = true;
+  run.out << "Indexed " << run.table.record_count() << " records on " << expression << "\n";
   return true;
 }
 
@@ -290,7 +286,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   table.Open();
   if (!command->run(run)) return kExitReported;
   table.Close();
-  return sink.count() == 0 ? kExitOk : kExitReported;
+  if (sink.count() == 0) return kExitOk;
+  return run.changed ? kExitChangedButReported : kExitReported;
 }
 
 }  // namespace table

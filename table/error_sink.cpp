@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/file.h"
+
 namespace table {
 namespace {
 
@@ -23,6 +25,11 @@ constexpr std::array<CodeMessage, 9> kCodeMessages = {{
 }};
 
 }  // namespace
+
+bool ErrorSink::RetryWhenBusy(std::string_view detail) {
+  Report(platform::kIoLocked, detail);
+  return false;
+}
 
 std::string_view MessageOfCode(int code) {
   for (const CodeMessage& entry : kCodeMessages)

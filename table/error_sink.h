@@ -24,6 +24,14 @@ class ErrorSink {
   // value after it; the viewer ends the program in order here, with the code
   // as its exit status. By default it is reported like any other failure.
   virtual void Fatal(int code, std::string_view detail) { Report(code, detail); }
+  // Another program holds the lock an operation needs (`detail`: "<table>
+  // is in use by process N"). True: try again; false: the operation is
+  // given up. By default it is reported (code platform::kIoLocked) and
+  // given up, since a batch run never waits.
+  virtual bool RetryWhenBusy(std::string_view detail);
+  // A one-line message that is no failure: what was recovered after a
+  // crash. By default it is dropped.
+  virtual void Notice(std::string_view text) { (void)text; }
 };
 
 // The error box's code table: the message of a code, or "" when it has none.

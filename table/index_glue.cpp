@@ -61,9 +61,14 @@ bool KeyExpressionUsable(RecordFields& fields, std::string_view expression) {
 }
 
 bool BuildIndex(platform::FileSystem& files, ErrorSink& sink, RecordFields& fields,
-                const std::string& path, std::string_view expression,
-                void (*progress)(void* context, int32_t record), void* context) {
-  return ReindexFile(files, sink, fields, path, expression, progress, context);
+                const std::string& path, std::string_view expression, Progress* progress,
+                const std::string& commit_record) {
+  return ReindexFile(files, sink, fields, path, expression, progress, commit_record);
+}
+
+std::unique_ptr<TableIndexBuilder> NewTableIndexBuilder(ErrorSink& sink, RecordFields& fields,
+                                                        std::string_view expression) {
+  return IndexBuilder::Create(sink, fields, expression);
 }
 
 }  // namespace table

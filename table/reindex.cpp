@@ -6,6 +6,7 @@
 
 #include "table/block_file.h"
 #include "table/dates.h"
+#include "table/file_commit.h"
 #include "table/formula.h"
 #include "table/index_file.h"
 #include "table/ndx_format.h"
@@ -77,61 +78,66 @@ class PageWriter {
 
 }  // namespace
 
-bool ReindexFile(platform::FileSystem& files, ErrorSink& sink, RecordFields& fields,
-                 const std::string& path_in, std::string_view expression,
-                 void (*progress)(void* context, int32_t record), void* context) {
+std::unique_ptr<IndexBuilder> IndexBuilder::Create(ErrorSink& sink, RecordFields& fields,
+                                                   std::string_view expression) {
   const KeyShape shape = KeyInfo(fields, expression);
   // The header keeps the expression up to its NUL in 100 bytes; a longer
   // one would come back cut, as another key (or none) for every later write.
   if (shape.length == 0 || (!shape.numeric() && shape.length > ndx::kMaxKeyLength) ||
       expression.size() > ndx::kExpressionSize - 1) {
     sink.Report(kErrorFormula, expression);
-    return false;
+    return nullptr;
   }
-  const std::string path = IndexPathOf(files, path_in);
-  ndx::Header header = ndx::NewHeader(expression, shape.length, shape.type);
-  const ndx::Layout layout = ndx::Layout::Of(header);
-  const size_t key_length = size_t(layout.key_length);
+  return std::make_unique<IndexBuilder>(sink, fields, expression, shape.length, shape.type);
+}
 
-  // Every record's key, in record order.
-  const int32_t count = std::max<int32_t>(fields.RecordCount(), 0);
-  std::vector<uint8_t> keys(size_t(count) * key_length);
-  const CompiledFormula formula(fields, expression);
-  const bool date_key = layout.numeric && formula.single_field() != 0 &&
-                        fields.Field(formula.single_field()).type == 'D';
-  std::string text;
-  for (int32_t n = 1; n <= count; ++n) {
-    if (!fields.ReadRecordAt(n)) return false;  // reported by the table
-    formula.EvaluateInto(fields, nullptr, &text);
-    uint8_t* key = keys.data() + size_t(n - 1) * key_length;
-    if (layout.numeric) {
-      if (date_key) text = std::to_string(TextToDayNumber(text));
-      ndx::KeyReal real = ndx::TextToKeyReal(text);
-      if (real.error_position != 0) sink.Report(kErrorKeyField, text);
-      std::array<uint8_t, 8> bytes = ndx::KeyBytesOfReal(real.value);
-      std::memcpy(key, bytes.data(), bytes.size());
-    } else {
-      size_t n_text = std::min(text.size(), key_length);
-      // NOLINTNEXTLINE(bugprone-not-null-terminated-result): a key is blank-padded, not a C string
-      std::memcpy(key, text.data(), n_text);
-      std::memset(key + n_text, ' ', key_length - n_text);
-    }
-    if (progress != nullptr) progress(context, n);
+IndexBuilder::IndexBuilder(ErrorSink& sink, RecordFields& fields, std::string_view expression,
+                           int key_length, char key_type)
+    : sink_(sink),
+      expression_(expression),
+      header_(ndx::NewHeader(expression, key_length, key_type)),
+      layout_(ndx::Layout::Of(header_)),
+      formula_(fields, expression),
+      date_key_(layout_.numeric && formula_.single_field() != 0 &&
+                fields.Field(formula_.single_field()).type == 'D') {
+  keys_.reserve(size_t(std::max<int32_t>(fields.RecordCount(), 0)) * size_t(layout_.key_length));
+}
+
+void IndexBuilder::AddCurrent(RecordFields& fields) {
+  const size_t key_length = size_t(layout_.key_length);
+  formula_.EvaluateInto(fields, nullptr, &text_);
+  keys_.resize(keys_.size() + key_length);
+  uint8_t* key = keys_.data() + keys_.size() - key_length;
+  if (layout_.numeric) {
+    if (date_key_) text_ = std::to_string(TextToDayNumber(text_));
+    ndx::KeyReal real = ndx::TextToKeyReal(text_);
+    if (real.error_position != 0) sink_.Report(kErrorKeyField, text_);
+    std::array<uint8_t, 8> bytes = ndx::KeyBytesOfReal(real.value);
+    std::memcpy(key, bytes.data(), bytes.size());
+  } else {
+    size_t n_text = std::min(text_.size(), key_length);
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): a key is blank-padded, not a C string
+    std::memcpy(key, text_.data(), n_text);
+    std::memset(key + n_text, ' ', key_length - n_text);
   }
+  ++record_count_;
+}
 
+bool IndexBuilder::WriteFile(platform::FileSystem& files, const std::string& path) {
+  const size_t key_length = size_t(layout_.key_length);
   // Key order; equal keys in record order.
-  std::vector<SortItem> order(static_cast<size_t>(count));
+  std::vector<SortItem> order(static_cast<size_t>(record_count_));
   for (size_t i = 0; i < order.size(); ++i) {
-    const uint8_t* key = keys.data() + i * key_length;
-    if (layout.numeric) {
+    const uint8_t* key = keys_.data() + i * key_length;
+    if (layout_.numeric) {
       std::array<uint8_t, 8> ordered = ndx::OrderedBytesOfNumericKey(key);
       order[i] = {BigEndian64(ordered.data(), 8), uint32_t(i)};
     } else {
       order[i] = {BigEndian64(key, key_length), uint32_t(i)};
     }
   }
-  const size_t rest = layout.numeric || key_length <= 8 ? 0 : key_length - 8;
-  const uint8_t* key_bytes = keys.data();
+  const size_t rest = layout_.numeric || key_length <= 8 ? 0 : key_length - 8;
+  const uint8_t* key_bytes = keys_.data();
   std::sort(order.begin(), order.end(), [&](const SortItem& a, const SortItem& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     if (rest != 0) {
@@ -143,6 +149,7 @@ bool ReindexFile(platform::FileSystem& files, ErrorSink& sink, RecordFields& fie
   });
 
   // The shape of the tree: leaves, then each branch level up to one root.
+  ndx::Header header = header_;
   const size_t capacity = size_t(header.max_entries);
   std::vector<std::vector<PageSpan>> levels;
   levels.push_back(Spread(order.size(), capacity));
@@ -152,19 +159,10 @@ bool ReindexFile(platform::FileSystem& files, ErrorSink& sink, RecordFields& fie
   header.root = pages - 1;
   header.next_free = pages;
 
-  // A new file beside the old one (beside the file a symbolic link leads
-  // to, which the new one then replaces, the link staying).
-  const std::string target = files.FollowLinks(path);
-  BlockFile temp(files, sink);
-  std::string temp_path;
-  bool created = false;
-  for (int k = 1; k <= 100 && !created; ++k) {
-    temp_path = target + ".$" + std::to_string(k);
-    temp.FileInit(temp_path);
-    created = temp.FileCreateNew(1, k == 100);
-  }
-  if (!created) return false;
-  PageWriter writer(temp);
+  BlockFile file(files, sink_);
+  file.FileInit(path);
+  if (!file.FileRewrite(1)) return false;
+  PageWriter writer(file);
   bool ok = true;
   if (uint8_t* page = writer.NextPage()) {
     ndx::EncodeHeader(header, page);
@@ -185,7 +183,7 @@ bool ReindexFile(platform::FileSystem& files, ErrorSink& sink, RecordFields& fie
         ok = false;
         break;
       }
-      ndx::Node node(bytes, ndx::kPageSize, layout);
+      ndx::Node node(bytes, ndx::kPageSize, layout_);
       for (size_t e = 0; e < span.count; ++e) {
         if (level == 0) {
           const SortItem& item = order[span.first + e];
@@ -207,19 +205,51 @@ bool ReindexFile(platform::FileSystem& files, ErrorSink& sink, RecordFields& fie
     greatest = std::move(level_greatest);
     first_page_below = first_page_here;
   }
-  ok = ok && writer.Drain() && temp.Sync();
-  temp.FileClose();
-  if (!ok) {
-    temp.FileErase();
-    return false;
+  ok = ok && writer.Drain() && file.Sync();
+  file.FileClose();
+  return ok;
+}
+
+bool ReindexFile(platform::FileSystem& files, ErrorSink& sink, RecordFields& fields,
+                 const std::string& path_in, std::string_view expression, Progress* progress,
+                 const std::string& commit_record) {
+  std::unique_ptr<IndexBuilder> builder = IndexBuilder::Create(sink, fields, expression);
+  if (!builder) return false;
+  const std::string path = IndexPathOf(files, path_in);
+
+  // Every record's key, in record order.
+  const int32_t count = std::max<int32_t>(fields.RecordCount(), 0);
+  if (progress != nullptr) progress->Start(ProgressKind::kReindex, count);
+  bool ok = true;
+  for (int32_t n = 1; n <= count && ok; ++n) {
+    ok = fields.ReadRecordAt(n);  // a failure is reported by the table
+    if (ok) builder->AddCurrent(fields);
+    if (ok && progress != nullptr) progress->Step(n);
   }
-  // The new index takes the access rights of the one it replaces.
-  if (files.Exists(target)) files.CopyPermissions(target, temp_path);
-  if (!temp.FileRename(target)) {
-    temp.FileErase();
-    return false;
+  if (ok) {
+    FileCommit commit(files, commit_record.empty() ? CommitRecordPath(files, path) : commit_record,
+                      "reindex");
+    const std::string temp = commit.Add(path);
+    platform::Status status = commit.Begin();
+    if (status.ok()) {
+      ok = builder->WriteFile(files, temp);
+      if (ok) {
+        status = commit.Commit();
+      } else {
+        commit.Abandon();
+      }
+    }
+    if (!status.ok()) {
+      if (commit.rename_failed()) {
+        sink.Fatal(status.number(), status.message());
+      } else {
+        sink.Report(status.number(), status.message());
+      }
+      ok = false;
+    }
   }
-  return true;
+  if (progress != nullptr) progress->End();
+  return ok;
 }
 
 }  // namespace table

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "table/file_commit.h"
 #include "table/number_text.h"
 #include "table/text_helpers.h"
 
@@ -22,8 +23,6 @@ constexpr size_t kMaxReportText = 80;
 // A memo file's next-free number further than this beyond the end of the
 // file is not believed (it would make a huge sparse file).
 constexpr int64_t kMaxMemoGap = 64;
-// Names tried for the temporary and backup files of Pack.
-constexpr int kMaxTempNames = 1000;
 
 std::string Cut(std::string text, size_t n) {
   if (text.size() > n) text.resize(n);
@@ -110,33 +109,32 @@ bool TableFile::Init(const std::string& path) {
     Report(platform::kIoFileNotFound, ReportedName(path_));
     return false;
   }
-  if (!table_file_.FileReset(1, /*read_only=*/true)) return false;
+  if (!LockAndRecover()) return false;
+  auto give_up = [&] {
+    table_file_.FileClose();
+    lock_.reset();
+    return false;
+  };
+  if (!table_file_.FileReset(1, /*read_only=*/true)) return give_up();
 
   const std::string not_dbase = Cut(ReportedName(path_) + " not a dBase III file", kMaxReportText);
   int64_t size = table_file_.FileUnits();
   uint8_t start[kTableHeaderSize];
   size_t done = 0;
-  if (size < 0 || !table_file_.ReadUnits(0, start, kTableHeaderSize, &done)) {
-    table_file_.FileClose();
-    return false;
-  }
+  if (size < 0 || !table_file_.ReadUnits(0, start, kTableHeaderSize, &done)) return give_up();
   if (done < kTableHeaderSize) {
-    table_file_.FileClose();
     Report(kErrorNotDbase, not_dbase);
-    return false;
+    return give_up();
   }
   TableHeader probe = DecodeHeaderStart(ByteView(start, kTableHeaderSize));
   std::vector<uint8_t> area(std::max<size_t>(probe.header_length, kTableHeaderSize));
-  if (!table_file_.ReadUnits(0, area.data(), area.size(), &done)) {
-    table_file_.FileClose();
-    return false;
-  }
+  if (!table_file_.ReadUnits(0, area.data(), area.size(), &done)) return give_up();
   area.resize(done);
   table_file_.FileClose();
   TableHeader decoded;
   if (DecodeTableHeader(ByteView(area), &decoded) != HeaderProblem::kNone) {
     Report(kErrorNotDbase, not_dbase);
-    return false;
+    return give_up();
   }
   header_ = decoded;
   header_bytes_ = std::move(area);
@@ -148,7 +146,17 @@ bool TableFile::Init(const std::string& path) {
                             kMaxReportText));
     header_.record_count = static_cast<uint32_t>(holds);
   }
-  record_count_ = static_cast<int32_t>(std::min<int64_t>(header_.record_count, INT32_MAX));
+  // Record numbers are 32-bit signed throughout; a table beyond them is
+  // refused rather than read in part.
+  if (header_.record_count > uint32_t{INT32_MAX}) {
+    Report(kErrorRange, Cut(ReportedName(path_) + " holds " + std::to_string(header_.record_count) +
+                                " records, more than the 2147483647 this program can handle",
+                            kMaxReportText));
+    header_ = TableHeader{};
+    header_bytes_.clear();
+    return give_up();
+  }
+  record_count_ = static_cast<int32_t>(header_.record_count);
   record_.assign(header_.record_length, ' ');
   usable_ = true;
   state_ = TableState::kClosed;
@@ -164,6 +172,7 @@ bool TableFile::Init(const std::string& path) {
 
 void TableFile::Open() {
   if (!usable_ || state_ != TableState::kClosed) return;
+  if (!AcquireLock()) return;
   read_only_ = false;
   if (!table_file_.FileReset(1, false, /*report=*/false)) {
     if (table_file_.last_result() != platform::kIoAccessDenied || !table_file_.FileReset(1, true)) {
@@ -182,7 +191,7 @@ void TableFile::Open() {
 
 void TableFile::Close() {
   if (state_ == TableState::kClosed) return;
-  if (state_ == TableState::kChanged && usable_ && !read_only_) {
+  if (state_ == TableState::kChanged && usable_ && !read_only_ && LockForWrite()) {
     platform::Date today = clock_.Today();
     int year = std::clamp(today.year, 1900, 1900 + 255);
     EncodeHeaderUpdate(header_.version, year, today.month, today.day,
@@ -203,6 +212,7 @@ void TableFile::Close() {
   CloseIndexes();
   DropReadAhead();
   state_ = TableState::kClosed;
+  lock_.reset();
 }
 
 // ---------------------------------------------------------------------------
@@ -352,6 +362,12 @@ void TableFile::PutRecord(int32_t n) {
     Report(platform::kIoAccessDenied, ReportedName(path_));
     return;
   }
+  if (!LockForWrite()) return;
+  WriteRecord(n);
+  EndWrite();
+}
+
+void TableFile::WriteRecord(int32_t n) {
   DropReadAhead();
   const size_t length = header_.record_length;
   if (record_.size() != length) record_.resize(length, ' ');
@@ -497,230 +513,252 @@ void TableFile::SetIndexes(const std::string& names) {
   }
 }
 
-namespace {
-struct ProgressContext {
-  TableFile* table;
-};
-void ReindexProgress(void* context, int32_t record) {
-  static_cast<ProgressContext*>(context)->table->Progress(kProgressReindex, record, 0);
-}
-}  // namespace
-
-void TableFile::Reindex(const std::string& name, const std::string& expression) {
-  Progress(kProgressStart, kProgressReindex, record_count_);
+bool TableFile::Reindex(const std::string& name, const std::string& expression) {
   CloseIndexes();
-  if (usable_ && !TrimRight(expression).empty()) {
-    if (state_ == TableState::kClosed) Open();
-    std::string path = ResolveIndexPath(name);
-    ProgressContext context{this};
-    if (BuildIndex(files_, sink_, *this, path, TrimRight(expression), ReindexProgress, &context)) {
-      if (std::unique_ptr<TableIndex> index = OpenTableIndex(files_, sink_, path)) {
-        indexes_.push_back(std::move(index));
-        GetRecord(kFirst);
-      }
-    }
+  if (!usable_ || TrimRight(expression).empty()) return false;
+  if (state_ == TableState::kClosed) Open();
+  if (!LockForWrite()) return false;
+  std::string path = ResolveIndexPath(name);
+  bool built = BuildIndex(files_, sink_, *this, path, TrimRight(expression), progress_,
+                          CommitRecordPath(files_, path_));
+  EndWrite();
+  if (!built) return false;
+  if (std::unique_ptr<TableIndex> index = OpenTableIndex(files_, sink_, path)) {
+    indexes_.push_back(std::move(index));
+    GetRecord(kFirst);
   }
-  Progress(kProgressEnd, 0, 0);
+  return true;
 }
 
-void TableFile::Progress(int32_t, int32_t, int32_t) {}
+// ---------------------------------------------------------------------------
+// Locks.
+
+std::string TableFile::BusyText(int holder) const {
+  return ReportedName(path_) + " is in use by " +
+         (holder > 0 ? "process " + std::to_string(holder) : std::string("another program"));
+}
+
+bool TableFile::AcquireLock() {
+  if (lock_) return true;
+  while (true) {
+    int holder = 0;
+    int code = files_.Lock(path_, platform::LockMode::kShared, &lock_, &holder);
+    if (code == platform::kIoOk) return true;
+    if (code != platform::kIoLocked) {
+      Report(code, ReportedName(path_));
+      return false;
+    }
+    if (!sink_.RetryWhenBusy(BusyText(holder))) return false;
+  }
+}
+
+bool TableFile::LockForWrite() {
+  if (!AcquireLock()) return false;
+  while (true) {
+    int holder = 0;
+    int code = lock_->Change(platform::LockMode::kExclusive, &holder);
+    if (code == platform::kIoOk) return true;
+    if (code != platform::kIoLocked) {
+      Report(code, ReportedName(path_));
+      return false;
+    }
+    if (!sink_.RetryWhenBusy(BusyText(holder))) return false;
+  }
+}
+
+void TableFile::EndWrite() {
+  int holder = 0;
+  if (lock_) (void)lock_->Change(platform::LockMode::kShared, &holder);
+}
+
+bool TableFile::LockAndRecover() {
+  lock_.reset();
+  if (!AcquireLock()) return false;
+  const std::string record = CommitRecordPath(files_, path_);
+  if (!CommitPending(files_, record)) return true;
+  // A commit record seen under a lock was left by a program that died
+  // (a live one holds the table's exclusive lock until it is removed).
+  if (!LockForWrite()) {
+    lock_.reset();
+    return false;
+  }
+  platform::StatusOr<RecoveryResult> recovered = RecoverCommit(files_, record);
+  // The table file may have been replaced: lock the one now in place.
+  lock_.reset();
+  if (!recovered.ok()) {
+    Report(recovered.status().number() != 0 ? recovered.status().number() : kErrorNotDbase,
+           Cut(recovered.status().message(), kMaxReportText));
+    return false;
+  }
+  if (!recovered->message.empty()) sink_.Notice(ReportedName(path_) + ": " + recovered->message);
+  return AcquireLock();
+}
 
 // ---------------------------------------------------------------------------
 // Pack.
 
-namespace {
+// The new files of a pack and what goes into them.
+struct TableFile::PackPlan {
+  bool with_memo = false;
+  std::string table_temp;
+  std::string memo_temp;
+  struct Index {
+    std::string path;  // as open, for reopening
+    std::string temp;
+    std::unique_ptr<TableIndexBuilder> builder;
+  };
+  std::vector<Index> indexes;  // the master first
+  int64_t memo_blocks = 0;     // blocks written to the new memo file
+  int32_t kept = 0;
+};
 
-// Creates a new file beside `base` with a name not in use yet.
-bool CreateUnique(BlockFile& file, platform::FileSystem& files, const std::string& base,
-                  std::string_view suffix, size_t unit_size) {
-  for (int k = 1; k <= kMaxTempNames; ++k) {
-    std::string name = base + "." + std::to_string(k) + std::string(suffix);
-    if (files.Exists(name)) continue;
-    file.FileInit(name);
-    if (file.FileCreateNew(unit_size, false)) return true;
-    if (file.last_result() != platform::kIoFileExists) break;
-  }
-  file.FileCreateNew(unit_size, true);  // reports why
-  return false;
-}
-
-std::string UnusedName(platform::FileSystem& files, const std::string& base,
-                       std::string_view suffix) {
-  for (int k = 1; k <= kMaxTempNames; ++k) {
-    std::string name = base + "." + std::to_string(k) + std::string(suffix);
-    if (!files.Exists(name)) return name;
-  }
-  return base + std::string(suffix);
-}
-
-}  // namespace
-
-void TableFile::Pack() {
-  if (!usable_) return;
+bool TableFile::Pack() {
+  if (!usable_) return false;
   if (state_ == TableState::kClosed) Open();
-  if (!table_file_.is_open()) return;
+  if (!table_file_.is_open()) return false;
   if (read_only_) {
     Report(platform::kIoAccessDenied, ReportedName(path_));
-    return;
+    return false;
   }
-  Progress(kProgressStart, kProgressPack, record_count_);
-  CloseIndexes();
-  const bool with_memo = header_.has_memo;
-  if (with_memo && !memo_file_.is_open()) {
+  PackPlan plan;
+  plan.with_memo = header_.has_memo;
+  if (plan.with_memo && !memo_file_.is_open()) {
     Report(platform::kIoFileNotOpen, ReportedName(memo_path_));
-    Progress(kProgressEnd, 0, 0);
-    return;
+    return false;
   }
+  if (!LockForWrite()) return false;
+  // Every open index is rebuilt from its key expression alone, so a damaged
+  // tree does not matter.
+  for (auto& index : indexes_) {
+    std::unique_ptr<TableIndexBuilder> builder =
+        NewTableIndexBuilder(sink_, *this, index->KeyExpression());
+    if (!builder) {
+      EndWrite();
+      return false;
+    }
+    plan.indexes.push_back({index->path(), "", std::move(builder)});
+  }
+  CloseIndexes();
 
-  // The new files are made beside the files the names finally lead to and
-  // renamed onto them, so that a table reached through a symbolic link is
-  // packed where it lies and the link stays.
-  const std::string table_target = files_.FollowLinks(path_);
-  const std::string memo_target = with_memo ? files_.FollowLinks(memo_path_) : std::string();
-  BlockFile new_table(files_, sink_);
-  BlockFile new_memo(files_, sink_);
-  auto give_up = [&] {
-    new_table.FileErase();
-    new_memo.FileErase();
-    DropReadAhead();
-    Progress(kProgressEnd, 0, 0);
-  };
-  if (!CreateUnique(new_table, files_, table_target, ".tmp", 1)) {
-    Progress(kProgressEnd, 0, 0);
-    return;
+  FileCommit commit(files_, CommitRecordPath(files_, path_), "pack");
+  plan.table_temp = commit.Add(path_);
+  if (plan.with_memo) plan.memo_temp = commit.Add(memo_path_);
+  for (auto& index : plan.indexes) index.temp = commit.Add(index.path);
+  if (progress_ != nullptr) progress_->Start(ProgressKind::kPack, record_count_);
+  platform::Status status = commit.Begin();
+  bool written = status.ok() && WritePackedFiles(plan);
+  // The new table is locked before it takes the table's name, so that no
+  // program reads it before the other files are in place too.
+  std::unique_ptr<platform::FileLock> new_lock;
+  if (written) {
+    int holder = 0;
+    int code = files_.Lock(plan.table_temp, platform::LockMode::kExclusive, &new_lock, &holder);
+    if (code != platform::kIoOk) status = platform::Status::IoError(plan.table_temp, code);
   }
-  size_t done = 0;
-  if (!new_table.WriteUnits(0, header_bytes_.data(), header_.header_length, &done)) {
-    give_up();
-    return;
+  if (written && status.ok()) {
+    table_file_.FileClose();
+    memo_file_.FileClose();
+    status = commit.Commit();
+  } else {
+    commit.Abandon();
   }
-  int64_t memo_blocks = 0;
-  int64_t source_blocks = 0;
-  if (with_memo) {
-    if (!CreateUnique(new_memo, files_, memo_target, ".tmp", kMemoBlockSize)) {
-      give_up();
-      return;
+  if (!status.ok()) {
+    if (commit.rename_failed()) {
+      sink_.Fatal(status.number(), Cut(status.message(), kMaxReportText));
+    } else {
+      Report(status.number(), Cut(status.message(), kMaxReportText));
     }
-    uint8_t block0[kMemoBlockSize];
-    EncodeMemoHeader(1, block0);
-    if (!new_memo.WriteUnits(0, block0, 1, &done)) {
-      give_up();
-      return;
-    }
-    memo_blocks = 1;
-    source_blocks = MemoBlocks();
   }
+  const bool placed = written && status.ok();
+  if (new_lock) lock_ = std::move(new_lock);
 
-  // Kept records go out through a buffer, in physical order.
-  const size_t length = header_.record_length;
-  std::vector<uint8_t> out;
-  out.reserve(kPackWriteBytes + length + 1);
-  int64_t out_at = header_.header_length;
-  int32_t kept = 0;
-  last_read_ = 0;
-  DropReadAhead();
-  for (int32_t i = 1; i <= record_count_; ++i) {
-    if (!ReadRecordAt(i)) {
-      give_up();
-      return;
-    }
-    if (!deleted_) {
-      ++kept;
-      if (with_memo && !PackMemos(new_memo, &memo_blocks, source_blocks)) {
-        give_up();
-        return;
-      }
-      out.insert(out.end(), record_.begin(), record_.end());
-      if (out.size() >= kPackWriteBytes) {
-        if (!new_table.WriteUnits(out_at, out.data(), out.size(), &done)) {
-          give_up();
-          return;
-        }
-        out_at += static_cast<int64_t>(out.size());
-        out.clear();
-      }
-    }
-    Progress(kProgressPack, i, 0);
-  }
-  out.push_back(kEndOfFile);
-  uint8_t count[4];
-  PutLE32(count, static_cast<uint32_t>(kept));
-  if (!new_table.WriteUnits(out_at, out.data(), out.size(), &done) ||
-      !new_table.WriteUnits(kCountOffset, count, sizeof count, &done) || !new_table.Sync()) {
-    give_up();
-    return;
-  }
-  if (with_memo) {
-    uint8_t block0[kMemoBlockSize];
-    EncodeMemoHeader(static_cast<uint32_t>(memo_blocks), block0);
-    if (!new_memo.WriteUnits(0, block0, 1, &done) || !new_memo.Sync()) {
-      give_up();
-      return;
-    }
-  }
-  new_table.FileClose();
-  new_memo.FileClose();
-  // The new files take the access rights of the ones they replace.
-  files_.CopyPermissions(table_target, new_table.name());
-  if (with_memo) files_.CopyPermissions(memo_target, new_memo.name());
-
-  // Put the new files in place. The old memo file stays under a backup name
-  // until the new table is in place; a rename that fails puts back what
-  // was moved before it.
+  // Reopen whatever is in place now.
   table_file_.FileClose();
   memo_file_.FileClose();
-  const std::string temp_table = new_table.name();
-  const std::string temp_memo = new_memo.name();
-  auto rename = [&](const std::string& from, const std::string& to) {
-    int result = files_.Rename(from, to);
-    if (result != platform::kIoOk) sink_.Fatal(result, ReportedName(from));
-    return result == platform::kIoOk;
-  };
-  bool placed = true;
-  bool memo_placed = false;
-  std::string backup;
-  if (with_memo) {
-    backup = UnusedName(files_, memo_target, ".bak");
-    if (!rename(memo_target, backup)) {
-      placed = false;
-    } else if (!rename(temp_memo, memo_target)) {
-      files_.Rename(backup, memo_target);
-      placed = false;
-    } else {
-      memo_placed = true;
-    }
-  }
-  if (placed && !rename(temp_table, table_target)) {
-    // The old memo file goes back over the new one.
-    if (memo_placed) files_.Rename(backup, memo_target);
-    placed = false;
-  }
-  if (placed) {
-    if (with_memo) files_.Remove(backup);
-  } else {
-    files_.Remove(temp_table);
-    if (!memo_placed && with_memo) files_.Remove(temp_memo);
-  }
-  // Reopen whatever is in place now.
   table_file_.FileInit(path_);
   table_file_.FileReset(1);
-  if (with_memo) {
+  if (plan.with_memo) {
     memo_file_.FileInit(memo_path_);
     memo_file_.FileReset(kMemoBlockSize);
   }
   DropReadAhead();
   last_read_ = 0;
   if (placed) {
-    record_count_ = kept;
-    header_.record_count = static_cast<uint32_t>(kept);
-    std::memcpy(&header_bytes_[kCountOffset], count, sizeof count);
+    record_count_ = plan.kept;
+    header_.record_count = static_cast<uint32_t>(plan.kept);
+    PutLE32(&header_bytes_[kCountOffset], static_cast<uint32_t>(plan.kept));
     state_ = TableState::kChanged;
+    for (auto& index : plan.indexes)
+      if (std::unique_ptr<TableIndex> opened = OpenTableIndex(files_, sink_, index.path))
+        indexes_.push_back(std::move(opened));
   }
+  EndWrite();
   current_record_ = 0;
   BlankRecord();
   deleted_ = false;
   eof_ = record_count_ == 0;
-  Progress(kProgressEnd, 0, 0);
+  if (progress_ != nullptr) progress_->End();
+  return placed;
+}
+
+bool TableFile::WritePackedFiles(PackPlan& plan) {
+  BlockFile new_table(files_, sink_);
+  BlockFile new_memo(files_, sink_);
+  new_table.FileInit(plan.table_temp);
+  if (!new_table.FileRewrite(1)) return false;
+  size_t done = 0;
+  if (!new_table.WriteUnits(0, header_bytes_.data(), header_.header_length, &done)) return false;
+  if (plan.with_memo) {
+    new_memo.FileInit(plan.memo_temp);
+    if (!new_memo.FileRewrite(kMemoBlockSize)) return false;
+    uint8_t block0[kMemoBlockSize];
+    EncodeMemoHeader(1, block0);
+    if (!new_memo.WriteUnits(0, block0, 1, &done)) return false;
+    plan.memo_blocks = 1;
+  }
+  if (!CopyKeptRecords(plan, new_table, new_memo)) return false;
+  uint8_t count[4];
+  PutLE32(count, static_cast<uint32_t>(plan.kept));
+  if (!new_table.WriteUnits(kCountOffset, count, sizeof count, &done)) return false;
+  new_table.FileClose();
+  if (plan.with_memo) {
+    uint8_t block0[kMemoBlockSize];
+    EncodeMemoHeader(static_cast<uint32_t>(plan.memo_blocks), block0);
+    if (!new_memo.WriteUnits(0, block0, 1, &done)) return false;
+    new_memo.FileClose();
+  }
+  for (auto& index : plan.indexes)
+    if (!index.builder->WriteFile(files_, index.temp)) return false;
+  return true;
+}
+
+bool TableFile::CopyKeptRecords(PackPlan& plan, BlockFile& new_table, BlockFile& new_memo) {
+  const int64_t source_blocks = plan.with_memo ? MemoBlocks() : 0;
+  // Kept records go out through a buffer, in physical order.
+  const size_t length = header_.record_length;
+  std::vector<uint8_t> out;
+  out.reserve(kPackWriteBytes + length + 1);
+  int64_t out_at = header_.header_length;
+  size_t done = 0;
+  last_read_ = 0;
+  DropReadAhead();
+  for (int32_t i = 1; i <= record_count_; ++i) {
+    if (!ReadRecordAt(i)) return false;
+    if (!deleted_) {
+      ++plan.kept;
+      if (plan.with_memo && !PackMemos(new_memo, &plan.memo_blocks, source_blocks)) return false;
+      for (auto& index : plan.indexes) index.builder->AddCurrent(*this);
+      out.insert(out.end(), record_.begin(), record_.end());
+      if (out.size() >= kPackWriteBytes) {
+        if (!new_table.WriteUnits(out_at, out.data(), out.size(), &done)) return false;
+        out_at += static_cast<int64_t>(out.size());
+        out.clear();
+      }
+    }
+    if (progress_ != nullptr) progress_->Step(i);
+  }
+  out.push_back(kEndOfFile);
+  return new_table.WriteUnits(out_at, out.data(), out.size(), &done);
 }
 
 // ---------------------------------------------------------------------------
@@ -972,8 +1010,18 @@ std::string TableFile::WriteMemo() {
     Report(platform::kIoAccessDenied, ReportedName(memo_path_));
     return memo_text_read_;
   }
+  if (!LockForWrite()) return memo_text_read_;
+  std::string written = WriteMemoBlocks();
+  EndWrite();
+  return written;
+}
+
+std::string TableFile::WriteMemoBlocks() {
   int64_t size = memo_lines_.TextSize();
-  int64_t needed = size / int64_t{kMemoBlockSize} + 1;
+  // The text and its end mark, two 1Ah bytes (readers that look for the
+  // pair find the end; the engine stops at the first).
+  const int64_t block_size = kMemoBlockSize;
+  int64_t needed = (size + kMemoEndMarkSize + block_size - 1) / block_size;
   int64_t blocks = MemoBlocks();
   int64_t start = memo_start_;
   if (memo_block_count_ < needed) {
@@ -1008,8 +1056,9 @@ std::string TableFile::WriteMemo() {
   }
   if (ok) {
     buffer.push_back(kMemoEnd);
-    buffer.resize(kMemoBlockSize, 0);
-    ok = memo_file_.WriteUnits(b, buffer.data(), 1, &done);
+    buffer.push_back(kMemoEnd);
+    buffer.resize((buffer.size() + kMemoBlockSize - 1) / kMemoBlockSize * kMemoBlockSize, 0);
+    ok = memo_file_.WriteUnits(b, buffer.data(), buffer.size() / kMemoBlockSize, &done);
   }
   if (ok) {
     uint8_t block0[kMemoBlockSize];
@@ -1038,23 +1087,35 @@ bool TableFile::PackMemos(BlockFile& temp, int64_t* temp_blocks, int64_t source_
       continue;
     }
     NumberPutN(f, static_cast<double>(*temp_blocks));
+    // The copy ends with the end mark 1Ah 1Ah, in the next block when the
+    // first 1Ah is the last byte of its block.
+    bool second_mark = false;
     for (int64_t b = start;; ++b) {
       std::memset(block, 0, sizeof block);
-      bool read = memo_file_.ReadUnits(b, block, 1, &done);
       bool end = false;
-      if (!read || memo_file_.last_bytes() == 0) {
-        // The file ended before the text did: close the copy with an end mark.
-        if (read)
-          Report(kErrorRange,
-                 Cut("No end of memo text in " + ReportedName(memo_path_), kMaxReportText));
-        std::memset(block, 0, sizeof block);
+      if (second_mark) {
         block[0] = kMemoEnd;
+        end = true;
+      } else if (!memo_file_.ReadUnits(b, block, 1, &done)) {
+        // A memo that cannot be read is never dropped: the pack is given up.
+        return false;
+      } else if (memo_file_.last_bytes() == 0) {
+        // The file ended before the text did: close the copy with an end mark.
+        Report(kErrorRange,
+               Cut("No end of memo text in " + ReportedName(memo_path_), kMaxReportText));
+        block[0] = kMemoEnd;
+        block[1] = kMemoEnd;
         end = true;
       } else {
         uint8_t* mark = static_cast<uint8_t*>(std::memchr(block, kMemoEnd, sizeof block));
         if (mark != nullptr) {
           std::memset(mark + 1, 0, size_t(block + kMemoBlockSize - (mark + 1)));
-          end = true;
+          if (mark + 1 < block + kMemoBlockSize) {
+            mark[1] = kMemoEnd;
+            end = true;
+          } else {
+            second_mark = true;
+          }
         }
       }
       if (!temp.WriteUnits(*temp_blocks, block, 1, &done)) return false;

@@ -11,7 +11,16 @@
 //
 // Every failure is reported to the ErrorSink given at construction (code
 // and detail text), then the operation returns its neutral result (empty
-// text, 0, record and buffer unchanged). A table whose file is missing or
+// text, 0, record and buffer unchanged).
+//
+// Programs share a table through advisory locks on the table file: a
+// shared lock from Init to Close, exclusive for each write and for the
+// whole of Pack and Reindex. A lock another program holds is never waited
+// for: ErrorSink::RetryWhenBusy decides whether to try again, and the
+// operation is given up otherwise (nothing written). Pack and Reindex
+// replace their files through a FileCommit (file_commit.h), and Init first
+// finishes or undoes a commit a crash interrupted, telling the sink's
+// Notice what it did. A table whose file is missing or
 // whose header is not sound (error 157) is unusable: it never writes, and
 // Open, PutRecord, Pack and Close do nothing on it.
 //
@@ -31,6 +40,7 @@
 #include "table/block_file.h"
 #include "table/error_sink.h"
 #include "table/memo_lines.h"
+#include "table/progress.h"
 #include "table/record_fields.h"
 #include "table/table_format.h"
 #include "table/table_index.h"
@@ -50,13 +60,6 @@ constexpr int32_t kNext = -1;
 constexpr int32_t kPrevious = -2;
 constexpr int32_t kFirst = -3;
 constexpr int32_t kLast = -4;
-
-// Progress modes: Progress(kProgressStart, kind, total), Progress(kind,
-// record, 0) after each record, Progress(kProgressEnd, 0, 0).
-constexpr int32_t kProgressStart = -1;
-constexpr int32_t kProgressEnd = 0;
-constexpr int32_t kProgressReindex = 1;
-constexpr int32_t kProgressPack = 2;
 
 // The current-field information: what the last field access touched.
 struct CurrentField {
@@ -80,7 +83,9 @@ class TableFile : public RecordFields {
   TableFile& operator=(const TableFile&) = delete;
 
   // Finds the table `path` (with or without its extension ".DBF", in any
-  // case), reads its header and field descriptors and leaves it closed.
+  // case), takes its shared lock, recovers an interrupted commit, reads its
+  // header and field descriptors and leaves it closed. A table that holds
+  // more than 2147483647 records is refused (error 100).
   // The memo file is looked for beside it (".DBT" in the case of the
   // table's extension, else in any case). A missing file reports its I/O
   // code with the name; an unsound header error 157 "<name> not a dBase III
@@ -91,7 +96,8 @@ class TableFile : public RecordFields {
   // may not be written is opened for reading only.
   void Open();
   // Writes date, record count and the closing 1Ah when the state is
-  // kChanged; closes the files, flushes and closes the index files.
+  // kChanged; closes the files, flushes and closes the index files, and
+  // releases the lock.
   void Close();
 
   // Reads record n (1..record count), or moves: kNext, kPrevious, kFirst,
@@ -126,19 +132,24 @@ class TableFile : public RecordFields {
   // Builds the index `name` (path with or without extension) from
   // `expression` over all records and makes it the master index; positions
   // on the first record in key order. Reports error 601 for an expression
-  // that is not a valid key. Progress kind kProgressReindex.
-  void Reindex(const std::string& name, const std::string& expression);
-  // Removes the deleted records and compacts the memo file, through new
-  // files in the table's directory that replace the old ones by rename.
-  // Closes every index (rebuild them with Reindex). Leaves the state
-  // kChanged, current record 0 and a blank buffer. Progress kind kProgressPack.
-  void Pack();
+  // that is not a valid key. True when the new index is in place.
+  bool Reindex(const std::string& name, const std::string& expression);
+  // Removes the deleted records, compacts the memo file and rebuilds every
+  // open index from its key expression (whatever state its pages are in),
+  // all put in place by one FileCommit. A memo reference that is blank is
+  // kept; one plainly outside the memo file is reported and becomes blank;
+  // a memo that cannot be read gives the pack up with nothing replaced.
+  // Leaves the rebuilt indexes open (the master first), the state kChanged,
+  // current record 0 and a blank buffer. True when the new files are in
+  // place; false (reported) when nothing was changed.
+  bool Pack();
+  // The progress shown during Pack and Reindex; null for none. `progress`
+  // must outlive its use here.
+  void set_progress(Progress* progress) { progress_ = progress; }
   // The records marked deleted, which Pack would remove, counted in
   // physical order; the record buffer and the current record stay as they
   // are. A failed read is reported and ends the count there.
   int64_t DeletedRecordCount();
-  // Called by Pack and Reindex; the viewer draws its progress box here.
-  virtual void Progress(int32_t mode, int32_t arg, int32_t value);
 
   // Field values of the record buffer (field numbers are 1-based).
   // FindField: the number of the field named `name` (upper-cased, trailing
@@ -224,6 +235,9 @@ class TableFile : public RecordFields {
 
  private:
   bool ReadRecordBytes(int32_t n, std::string* out);
+  // PutRecord and WriteMemo under the exclusive lock.
+  void WriteRecord(int32_t n);
+  std::string WriteMemoBlocks();
   void DropReadAhead() { read_ahead_count_ = 0; }
   void ClearCurrentField();
   void UpdateIndexes(int32_t m, int32_t n);
@@ -241,11 +255,25 @@ class TableFile : public RecordFields {
   // ReadMemo's steps on the last line of memo_lines(), whose length is *col.
   void PutMemoChar(uint8_t b, int* col);
   void SoftLineEnd(int* col);
+  // Pack's steps: copy the records kept (with their memos, gathering the
+  // keys of every index) into the new files of `plan`, then put them in
+  // place.
+  struct PackPlan;
+  bool WritePackedFiles(PackPlan& plan);
+  bool CopyKeptRecords(PackPlan& plan, BlockFile& new_table, BlockFile& new_memo);
   bool PackMemos(BlockFile& temp, int64_t* temp_blocks, int64_t source_blocks);
+  // Locks: the shared lock (taken when missing), exclusive for a write.
+  bool AcquireLock();
+  bool LockForWrite();
+  void EndWrite();
+  bool LockAndRecover();
+  std::string BusyText(int holder) const;
 
   platform::FileSystem& files_;
   platform::Clock& clock_;
   ErrorSink& sink_;
+  Progress* progress_ = nullptr;
+  std::unique_ptr<platform::FileLock> lock_;
 
   std::string path_;
   std::string memo_path_;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <random>
 
 #include "table/index_file.h"
@@ -619,7 +621,7 @@ TEST_F(MemoTest, WritesBackInPlaceOrAtTheEnd) {
   MakeMemoTable(memo_bytes_, {MemoRef(starts[0])});
   table_.ReadMemo(MemoRef(1));
   EXPECT_EQ(table_.WriteMemo(), MemoRef(1));
-  EXPECT_EQ(Block(1), std::string("abc\r\ndef\x1A") + std::string(503, '\0'));
+  EXPECT_EQ(Block(1), std::string("abc\r\ndef\x1A\x1A") + std::string(502, '\0'));
   EXPECT_EQ(Block(2).substr(0, 8), "second\x1A\x1A");  // the neighbour is untouched
   // A memo that grows past its block goes to the next free block.
   table_.memo_lines().lines.push_back(MemoLine{std::string(250, 'y'), kHardLineEnd});
@@ -630,7 +632,7 @@ TEST_F(MemoTest, WritesBackInPlaceOrAtTheEnd) {
   // Shrinking rewrites in place.
   table_.memo_lines().lines.resize(1);
   EXPECT_EQ(table_.WriteMemo(), MemoRef(3));
-  EXPECT_EQ(Block(3).substr(0, 4), "abc\x1A");
+  EXPECT_EQ(Block(3).substr(0, 6), std::string("abc\x1A\x1A\0", 6));
   EXPECT_TRUE(Reported().empty());
 }
 
@@ -644,7 +646,7 @@ TEST_F(MemoTest, TextOfExactlyOneBlock) {
                                {std::string(255, 'b'), kHardLineEnd}};
   ASSERT_EQ(table_.WriteMemo(), MemoRef(2));
   EXPECT_EQ(Block(2), std::string(255, 'a') + "\r\n" + std::string(255, 'b'));
-  EXPECT_EQ(Block(3), "\x1A" + std::string(511, '\0'));
+  EXPECT_EQ(Block(3), "\x1A\x1A" + std::string(510, '\0'));
   table_.SetMemoWidth(252);
   table_.ReadMemo(MemoRef(2));
   EXPECT_EQ(table_.memo_block_count(), 2);
@@ -801,18 +803,21 @@ TEST_F(MemoTest, PackDropsDeletedRecordsAndCompactsMemos) {
                                       " C          ", " D" + MemoRef(starts[2])};
   Write("M.DBF", TableBytes({{"NAME", 'C', 1}, {"NOTES", 'M', 10}}, records, true));
   Write("M.DBT", memo);
-  ASSERT_TRUE(OpenTable("M"));
-  struct Recorder : TableFile {
-    using TableFile::TableFile;
-    std::vector<std::array<int32_t, 3>> calls;
-    void Progress(int32_t a, int32_t b, int32_t c) override { calls.push_back({a, b, c}); }
-  } table(files_, clock_, sink_);
+  struct Recorder : Progress {
+    std::vector<std::string> calls;
+    void Start(ProgressKind kind, int64_t total) override {
+      calls.push_back((kind == ProgressKind::kPack ? "pack " : "index ") + std::to_string(total));
+    }
+    void Step(int64_t record) override { calls.push_back(std::to_string(record)); }
+    void End() override { calls.push_back("end"); }
+  } progress;
+  TableFile table(files_, clock_, sink_);
+  table.set_progress(&progress);
   ASSERT_TRUE(table.Init("M"));
   table.Open();
-  table.Pack();
+  EXPECT_TRUE(table.Pack());
   EXPECT_TRUE(Reported().empty());
-  EXPECT_EQ(table.calls, (std::vector<std::array<int32_t, 3>>{
-                             {-1, 2, 4}, {2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {2, 4, 0}, {0, 0, 0}}));
+  EXPECT_EQ(progress.calls, (std::vector<std::string>{"pack 4", "1", "2", "3", "4", "end"}));
   EXPECT_EQ(table.record_count(), 3);
   EXPECT_EQ(table.current_record(), 0);
   table.Close();
@@ -826,8 +831,8 @@ TEST_F(MemoTest, PackDropsDeletedRecordsAndCompactsMemos) {
   ASSERT_EQ(dbt.size(), 4u * 512);
   EXPECT_EQ(dbt[0], 4);
   EXPECT_EQ(dbt.substr(512, 600), std::string(600, 'k'));
-  EXPECT_EQ(dbt.substr(1112, 2), std::string("\x1A\0", 2));  // the second 1Ah is not copied
-  EXPECT_EQ(dbt.substr(3 * 512, 10), std::string("kept two\x1A\0", 10));
+  EXPECT_EQ(dbt.substr(1112, 3), std::string("\x1A\x1A\0", 3));  // what followed is not copied
+  EXPECT_EQ(dbt.substr(3 * 512, 11), std::string("kept two\x1A\x1A\0", 11));
   // Nothing is left behind.
   std::vector<platform::DirEntry> entries;
   files_.ListDirectory(".", &entries);
@@ -857,51 +862,147 @@ TEST_F(MemoTest, PackWorksInTheTablesDirectoryAndKeepsFilesOnFailure) {
   Write("dir/M.DBF", TableBytes({{"NAME", 'C', 1}, {"NOTES", 'M', 10}}, records, true));
   Write("dir/M.DBT", MemoBytes({"memo"}));
   std::vector<uint8_t> dbf = files_.Bytes("dir/M.DBF"), dbt = files_.Bytes("dir/M.DBT");
-  // Temporary names in use already are passed over.
-  Write("dir/M.DBF.1.tmp", {1});
+  auto names = [&] {
+    std::vector<platform::DirEntry> entries;
+    files_.ListDirectory("dir", &entries);
+    std::vector<std::string> out;
+    for (const auto& entry : entries) out.push_back(entry.name);
+    return out;
+  };
+  const std::vector<std::string> kTableFiles = {"M.DBF", "M.DBT"};
   ASSERT_TRUE(OpenTable("dir/M"));
-  files_.FailRenames(true);
-  table_.Pack();
-  EXPECT_FALSE(Reported().empty());
-  EXPECT_EQ(files_.Bytes("dir/M.DBF"), dbf);
-  EXPECT_EQ(files_.Bytes("dir/M.DBT"), dbt);
-  EXPECT_EQ(table_.record_count(), 2);
-  std::vector<platform::DirEntry> entries;
-  files_.ListDirectory("dir", &entries);
-  EXPECT_EQ(entries.size(), 3u);
-  // A rename failing at any later step puts back what was moved before it.
-  files_.FailRenames(false);
-  for (const char* from : {"dir/M.DBT.1.tmp", "dir/M.DBF.2.tmp"}) {
-    SCOPED_TRACE(from);
-    files_.FailRenamesFrom(from);
+  // Each way of failing leaves the files as they were, and nothing beside them.
+  struct Case {
+    const char* name;
+    std::function<void()> fault;
+  } const kCases[] = {
+      {"renames fail", [&] { files_.FailRenames(true); }},
+      {"syncs fail", [&] { files_.FailSyncs(true); }},
+      {"disk full", [&] { files_.FailWritesAfter(100); }},
+      {"memo unreadable", [&] { files_.FailReadsOf("dir/M.DBT"); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
     sink_.Clear();
-    table_.Pack();
-    files_.FailRenamesFrom("");
-    EXPECT_EQ(Reported(), (std::vector<Entry>{{platform::kIoAccessDenied, from}}));
+    c.fault();
+    EXPECT_FALSE(table_.Pack());
+    files_.FailRenames(false);
+    files_.FailSyncs(false);
+    files_.FailWritesAfter(SIZE_MAX);
+    files_.FailReadsOf("");
+    EXPECT_FALSE(Reported().empty());
     EXPECT_EQ(files_.Bytes("dir/M.DBF"), dbf);
     EXPECT_EQ(files_.Bytes("dir/M.DBT"), dbt);
-    files_.ListDirectory("dir", &entries);
-    EXPECT_EQ(entries.size(), 3u);
+    EXPECT_EQ(names(), kTableFiles);
+    EXPECT_EQ(table_.record_count(), 2);
+    table_.GetRecord(2);
+    EXPECT_EQ(table_.FieldGetN(1), "B");
   }
-  // A disk that fills up during the pack leaves the table as it was.
+  // Now it goes through (over a leftover new file of a crashed run), and
+  // the records read back.
+  Write("dir/M.DBF-new", {1});
   sink_.Clear();
-  files_.FailWritesAfter(100);
-  table_.Pack();
-  EXPECT_EQ(Reported().size(), 1u);
-  files_.FailWritesAfter(SIZE_MAX);
-  EXPECT_EQ(files_.Bytes("dir/M.DBF"), dbf);
-  EXPECT_EQ(files_.Bytes("dir/M.DBT"), dbt);
-  table_.GetRecord(2);
-  EXPECT_EQ(table_.FieldGetN(1), "B");
-  // Now it goes through, and the records read back.
-  sink_.Clear();
-  table_.Pack();
+  EXPECT_TRUE(table_.Pack());
   EXPECT_TRUE(Reported().empty());
+  EXPECT_EQ(names(), kTableFiles);
   table_.GetRecord(1);
   table_.ReadMemo(table_.FieldGetN(2));
   EXPECT_EQ(Lines(), (std::vector<MemoLine>{{"memo", kHardLineEnd}}));
   table_.Close();
   EXPECT_EQ(files_.Bytes("dir/M.DBF").size(), 32u + 64 + 1 + 12 + 1);
+}
+
+// The program dies at each change a pack makes in turn (the memory files
+// stay as they stand at that moment); the next open finds the old table,
+// memos and index whole, or the new ones, and no other file.
+TEST_F(MemoTest, PackCrashedAtAnyMomentIsFinishedOrUndoneByTheNextOpen) {
+  Write("M.DBF", TableBytes({{"NAME", 'C', 1}, {"NOTES", 'M', 10}},
+                            {" C" + MemoRef(1), "*B" + MemoRef(2), " A" + MemoRef(3)}, true));
+  Write("M.DBT", MemoBytes({"three", "two", "one"}));
+  ASSERT_TRUE(OpenTable("M"));
+  ASSERT_TRUE(table_.Reindex("NAME", "NAME"));
+  table_.Close();
+  std::map<std::string, std::vector<uint8_t>> before;
+  for (const char* name : {"M.DBF", "M.DBT", "NAME.NDX"}) before[name] = files_.Bytes(name);
+  auto restore = [&] {
+    std::vector<platform::DirEntry> entries;
+    files_.ListDirectory(".", &entries);
+    for (const auto& entry : entries) files_.Remove(entry.name);
+    for (const auto& [name, bytes] : before) files_.Bytes(name) = bytes;
+  };
+  auto pack = [&] {
+    RecordingSink sink;
+    TableFile table(files_, clock_, sink);
+    table.Init("M");
+    table.Open();
+    table.SetIndexes("NAME");
+    table.Pack();
+  };
+  const size_t start = files_.changes();
+  pack();
+  const size_t changes = files_.changes() - start;
+  ASSERT_GT(changes, 8u);
+  for (size_t k = 0; k <= changes; ++k) {
+    SCOPED_TRACE("crash after change " + std::to_string(k));
+    restore();
+    files_.CrashAfter(k);
+    pack();
+    files_.CrashAfter(std::nullopt);
+    RecordingSink sink;
+    TableFile table(files_, clock_, sink);
+    ASSERT_TRUE(table.Init("M"));
+    table.Open();
+    table.SetIndexes("NAME");
+    // Names and memos in index order.
+    std::string seen;
+    for (table.GetRecord(kFirst); !table.eof(); table.GetRecord(kNext))
+      seen += table.FieldGetN(1) + "=" + table.StoredMemoText(table.FieldGetN(2)) + " ";
+    if (table.record_count() == 3) {
+      EXPECT_EQ(seen, "A=one B=two C=three ");
+    } else {
+      EXPECT_EQ(table.record_count(), 2);
+      EXPECT_EQ(seen, "A=one C=three ");
+    }
+    for (const auto& entry : sink.entries()) ADD_FAILURE() << entry.code << " " << entry.detail;
+    std::vector<platform::DirEntry> entries;
+    files_.ListDirectory(".", &entries);
+    std::string listed;
+    for (const auto& entry : entries) listed += entry.name + " ";
+    EXPECT_EQ(listed, "M.DBF M.DBT NAME.NDX ");
+  }
+}
+
+// Programs that share a table: readers beside readers; a write, a pack or
+// a reindex waits for no one and changes nothing while another holds the
+// table, and names the other process.
+TEST_F(MemoTest, LocksBetweenPrograms) {
+  Write("M.DBF", TableBytes({{"NAME", 'C', 1}, {"NOTES", 'M', 10}}, {" A" + MemoRef(0)}, true));
+  Write("M.DBT", MemoBytes({}));
+  files_.set_lock_holder(4242);
+  ASSERT_TRUE(OpenTable("M"));
+  const std::vector<uint8_t> dbf = files_.Bytes("M.DBF");
+  RecordingSink sink;
+  TableFile other(files_, clock_, sink);
+  ASSERT_TRUE(other.Init("M"));
+  other.Open();
+  other.GetRecord(1);
+  EXPECT_EQ(other.FieldGetN(1), "A");
+  const Entry busy{platform::kIoLocked, "M.DBF is in use by process 4242"};
+  other.PutRecord(1);
+  EXPECT_FALSE(other.Pack());
+  EXPECT_FALSE(other.Reindex("NAME", "NAME"));
+  other.memo_lines().lines = {{"text", kHardLineEnd}};
+  EXPECT_EQ(other.WriteMemo(), "");
+  EXPECT_EQ(sink.entries(), (std::vector<Entry>{busy, busy, busy, busy}));
+  EXPECT_EQ(files_.Bytes("M.DBF"), dbf);
+  EXPECT_FALSE(files_.Has("NAME.NDX"));
+  // Once the first program has closed the table, the other may write.
+  table_.Close();
+  sink.Clear();
+  EXPECT_TRUE(other.Pack());
+  // And while it packs, nobody else may even open the table.
+  EXPECT_TRUE(sink.entries().empty());
+  other.Close();
 }
 
 TEST_F(MemoTest, PackKeepsTheAccessRightsOfTheFilesItReplaces) {
@@ -1271,15 +1372,22 @@ TEST_F(IndexedTableTest, SetIndexesTakesAListAndRefusesWhatItCannotUse) {
   EXPECT_EQ(files_.Bytes("ZIP.NDX"), before);
 }
 
-TEST_F(IndexedTableTest, PackClosesTheIndexesAndReindexRebuildsThem) {
+TEST_F(IndexedTableTest, PackRebuildsTheOpenIndexes) {
+  table_.Reindex("QTY", "QTY");
   table_.Reindex("NAME", "NAME");
+  table_.SetIndexes("NAME QTY");
   table_.GetRecord(2);
   table_.DeleteRecord();
-  table_.Pack();
-  EXPECT_EQ(table_.index_count(), 0);
+  // A damaged tree does not matter: the index is built from its key
+  // expression alone. Here the root points past the end of the file.
+  files_.Bytes("NAME.NDX")[0] = 0x7F;
+  EXPECT_TRUE(table_.Pack());
   EXPECT_EQ(table_.record_count(), 3);
-  table_.Reindex("NAME", "NAME");
+  ASSERT_EQ(table_.index_count(), 2);
+  EXPECT_EQ(table_.master_index()->path(), "NAME.NDX");
   EXPECT_EQ(Walk(), (std::vector<int32_t>{3, 2, 1}));
+  table_.SetIndexes("QTY");
+  EXPECT_EQ(Walk(), (std::vector<int32_t>{2, 1, 3}));
   EXPECT_TRUE(Reported().empty());
 }
 

@@ -62,6 +62,8 @@ constexpr uint8_t kLiveFlag = ' ';
 
 constexpr size_t kMemoBlockSize = 512;
 constexpr uint8_t kMemoEnd = 0x1A;
+// A memo text is written with two end bytes, 1Ah 1Ah.
+constexpr int64_t kMemoEndMarkSize = 2;
 constexpr size_t kMemoFieldWidth = 10;
 
 // What the table header and its descriptors say.

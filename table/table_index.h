@@ -16,6 +16,7 @@
 
 #include "platform/file.h"
 #include "table/error_sink.h"
+#include "table/progress.h"
 #include "table/record_fields.h"
 
 namespace table {
@@ -67,11 +68,26 @@ bool KeyExpressionUsable(RecordFields& fields, std::string_view expression);
 
 // Builds the index file `path` (the name with its extension) from
 // `expression` over every record of `fields`, replacing a file of that
-// name only when the build succeeded. Reports and returns false on failure.
-// `progress(record)` is called after each record.
+// name only when the build succeeded, through a FileCommit whose record is
+// `commit_record`. Reports and returns false on failure. `progress` (may
+// be null) sees every record.
 bool BuildIndex(platform::FileSystem& files, ErrorSink& sink, RecordFields& fields,
-                const std::string& path, std::string_view expression,
-                void (*progress)(void* context, int32_t record), void* context);
+                const std::string& path, std::string_view expression, Progress* progress,
+                const std::string& commit_record);
+
+// Gathers the keys of the index of `expression` record by record and
+// writes them as a new index file (reindex.h's IndexBuilder, for Pack).
+class TableIndexBuilder {
+ public:
+  virtual ~TableIndexBuilder() = default;
+  // Adds the key of the record in `fields`' buffer as the next record.
+  virtual void AddCurrent(RecordFields& fields) = 0;
+  // Writes the new index file `path`; reports and returns false on failure.
+  virtual bool WriteFile(platform::FileSystem& files, const std::string& path) = 0;
+};
+// nullptr after reporting error 601 when `expression` is no usable key.
+std::unique_ptr<TableIndexBuilder> NewTableIndexBuilder(ErrorSink& sink, RecordFields& fields,
+                                                        std::string_view expression);
 
 }  // namespace table
 

@@ -249,7 +249,11 @@ platform::Key Screen::ReadKey() {
 
 // ---- Error box ---------------------------------------------------------------
 
-void Screen::ErrorBox(int code, std::string_view text) {
+void Screen::ErrorBox(int code, std::string_view text) { MessageBox(code, text); }
+
+void Screen::NoticeBox(std::string_view text) { MessageBox(std::nullopt, text); }
+
+void Screen::MessageBox(std::optional<int> code, std::string_view text) {
   // An error while the error box itself is up (it reads a key and nothing
   // else) cannot happen; never open the window twice.
   if (error_window_.open) return;
@@ -257,10 +261,12 @@ void Screen::ErrorBox(int code, std::string_view text) {
   const bool cursor_visible = grid().cursor().visible;
   const uint8_t attr = writer_.attr();
   OpenWindow(error_window_);
-  Write("Error " + std::to_string(code));
-  WriteLn();
-  std::string_view message = table::MessageOfCode(code);
-  if (!message.empty()) WriteLn(message);
+  if (code) {
+    Write("Error " + std::to_string(*code));
+    WriteLn();
+    std::string_view message = table::MessageOfCode(*code);
+    if (!message.empty()) WriteLn(message);
+  }
   // The text wraps in the box; one too long for it (a deep directory path)
   // would scroll the code out of sight, so it ends where the last row of
   // the box begins.

@@ -21,6 +21,7 @@
 #define VIEWER_SCREEN_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -237,11 +238,14 @@ class Screen {
   // entry is not thrown off by the key that closed the box; so are the text
   // attribute, the cursor position and its visibility.
   void ErrorBox(int code, std::string_view text);
+  // The same box with `text` alone, for a message that is no failure.
+  void NoticeBox(std::string_view text);
   // The key that closed the last error box.
   platform::Key error_box_key() const { return error_key_; }
 
   // Implementation details.
  private:
+  void MessageBox(std::optional<int> code, std::string_view text);
   void DrawFrame(Window& window);
   void SetScreenWindow(const Window& window);
 

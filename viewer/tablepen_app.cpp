@@ -54,33 +54,41 @@ void PrintFatalMessage() {
 
 }  // namespace
 
-ViewerTable::ViewerTable(platform::FileSystem& files, platform::Clock& clock,
-                         table::ErrorSink& sink, Screen& screen, Window& progress_window)
-    : TableFile(files, clock, sink), screen_(screen), window_(progress_window) {}
-
-void ViewerTable::Progress(int32_t mode, int32_t arg, int32_t value) {
-  if (mode == table::kProgressStart) {
-    if (arg == table::kProgressPack) screen_.SetTitle(window_, kPackProgressTitle);
-    if (arg == table::kProgressReindex) screen_.SetTitle(window_, kIndexProgressTitle);
-    if (open_) screen_.CloseWindow(window_);
-    screen_.OpenWindow(window_);
-    open_ = true;
-    screen_.GotoXY(26, 3);
-    screen_.Write("Total Records to Process = " + std::to_string(value));
-    screen_.Refresh();
-  } else if (mode == table::kProgressReindex || mode == table::kProgressPack) {
-    if (!open_) return;
-    screen_.GotoXY(2, 3);
-    screen_.Write("Record Number " + std::to_string(arg) + "  ");
-    // Showing every record would cost more than the work on a big table.
-    if (arg % 64 == 0) screen_.Refresh();
-  } else if (mode == table::kProgressEnd) {
-    if (!open_) return;
-    screen_.Refresh();
-    screen_.CloseWindow(window_);
-    open_ = false;
-  }
+void ProgressWindow::Start(table::ProgressKind kind, int64_t total) {
+  screen_.SetTitle(window_,
+                   kind == table::ProgressKind::kPack ? kPackProgressTitle : kIndexProgressTitle);
+  if (open_) screen_.CloseWindow(window_);
+  screen_.OpenWindow(window_);
+  open_ = true;
+  screen_.GotoXY(26, 3);
+  screen_.Write("Total Records to Process = " + std::to_string(total));
+  screen_.Refresh();
 }
+
+void ProgressWindow::Step(int64_t record) {
+  if (!open_) return;
+  screen_.GotoXY(2, 3);
+  screen_.Write("Record Number " + std::to_string(record) + "  ");
+  // Showing every record would cost more than the work on a big table.
+  if (record % 64 == 0) screen_.Refresh();
+}
+
+void ProgressWindow::End() {
+  if (!open_) return;
+  screen_.Refresh();
+  screen_.CloseWindow(window_);
+  open_ = false;
+}
+
+bool TablepenApp::Sink::RetryWhenBusy(std::string_view detail) {
+  std::string text(detail);
+  text += ". R: try again; any other key: leave it.";
+  Report(platform::kIoLocked, text);
+  const platform::Key key = app_.screen_.error_box_key();
+  return key == platform::Key::Char('r') || key == platform::Key::Char('R');
+}
+
+void TablepenApp::Sink::Notice(std::string_view text) { app_.screen_.NoticeBox(text); }
 
 TablepenApp::TablepenApp(platform::Session& session, platform::FileSystem& files,
                          platform::Clock& clock, CommandLine line,
@@ -90,12 +98,15 @@ TablepenApp::TablepenApp(platform::Session& session, platform::FileSystem& files
       line_(std::move(line)),
       screen_(session),
       sink_(screen_, *this),
-      table_(files, clock, sink_, screen_, windows_.progress),
+      progress_(screen_, windows_.progress),
+      table_(files, clock, sink_),
       select_list_(screen_, table_, windows_.select_list),
       form_(screen_, table_, windows_, select_list_,
             [this](table::MemoLines& lines) { return EditMemo(screen_, lines); }),
       printer_port_(OpenPrinterPort(printer_destination)),
-      printer_(screen_, *printer_port_) {}
+      printer_(screen_, *printer_port_) {
+  table_.set_progress(&progress_);
+}
 
 void TablepenApp::ShowInformation() {
   screen_.OpenWindow(windows_.information);
@@ -237,26 +248,13 @@ void TablepenApp::Pack() {
   // user is asked first, with "N" preset (also with 0 deleted records, as
   // Pack also compacts the memo file and rebuilds the index).
   if (!PackQuestion()) return;
-  // The index is rebuilt from its own key expression under its own name.
-  std::string index_path, expression;
-  if (table::TableIndex* master = table_.master_index()) {
-    index_path = master->path();
-    expression = master->KeyExpression();
-  }
+  // The open index is rebuilt with the table, from its own key expression
+  // under its own name, and is the master index again.
   screen_.ClrScr();
   screen_.GotoXY(37, 12);
   screen_.Write("Packing");
   table_.Pack();
   screen_.ClrScr();
-  if (!index_path.empty()) {
-    screen_.GotoXY(37, 12);
-    screen_.Write("Indexing");
-    // The rebuilt index is the master index again. When the build failed
-    // (reported), the old file would no longer match the packed table, so
-    // it is not opened again.
-    table_.Reindex(index_path, expression);
-    screen_.ClrScr();
-  }
   select_list_.Reset();
   table_.GetRecord(table::kFirst);
 }

@@ -54,13 +54,14 @@ constexpr std::string_view kPackProgressTitle = "[ Pack Progress ]";
 constexpr std::string_view kIndexProgressTitle = "[ Index Progress ]";
 constexpr int kMemoWidth = 72;
 
-// The table as the viewer holds it: the engine's table with the progress
-// window drawn during Pack and Reindex.
-class ViewerTable : public table::TableFile {
+// The progress window drawn during Pack and Reindex.
+class ProgressWindow : public table::Progress {
  public:
-  ViewerTable(platform::FileSystem& files, platform::Clock& clock, table::ErrorSink& sink,
-              Screen& screen, Window& progress_window);
-  void Progress(int32_t mode, int32_t arg, int32_t value) override;
+  // `screen` and `window` must outlive the progress window.
+  ProgressWindow(Screen& screen, Window& window) : screen_(screen), window_(window) {}
+  void Start(table::ProgressKind kind, int64_t total) override;
+  void Step(int64_t record) override;
+  void End() override;
 
  private:
   Screen& screen_;
@@ -85,6 +86,10 @@ class TablepenApp {
    public:
     Sink(Screen& screen, TablepenApp& app) : ErrorBoxSink(screen), app_(app) {}
     void Fatal(int code, std::string_view detail) override { app_.NoteFatal(code, detail); }
+    // The error box with the other program named; R tries again.
+    bool RetryWhenBusy(std::string_view detail) override;
+    // What was recovered after a crash, in the error box.
+    void Notice(std::string_view text) override;
 
    private:
     TablepenApp& app_;
@@ -112,7 +117,8 @@ class TablepenApp {
   Screen screen_;
   AppWindows windows_;
   Sink sink_;
-  ViewerTable table_;
+  ProgressWindow progress_;
+  table::TableFile table_;
   SelectList select_list_;
   RecordForm form_;
   std::unique_ptr<PrinterPort> printer_port_;

@@ -56,16 +56,13 @@ TEST_F(TablepenAppTest, FailedRenameInPackEndsWithARuntimeError) {
   EXPECT_EXIT(Run("\n<End><Left><Left>\ny<End>\n"), testing::ExitedWithCode(5), "Runtime error 5");
 }
 
-TEST(ViewerTableTest, ProgressWindow) {
+TEST(ProgressWindowTest, DrawsPackAndIndexProgress) {
   platform::Session session(
       std::make_unique<platform::HeadlessTerminal>(platform::ParseKeyScript(""), nullptr, false));
   Screen screen(session);
   AppWindows windows;
   DefineAppWindows(screen, windows);
-  platform::MemoryFileSystem files;
-  platform::FixedClock clock{0, {2031, 7, 9}};
-  ErrorBoxSink sink(screen);
-  ViewerTable table(files, clock, sink, screen, windows.progress);
+  ProgressWindow progress(screen, windows.progress);
   // Screen text from column x of row y (absolute, 1-based).
   auto text = [&screen](int x, int y, int count) {
     std::string row;
@@ -75,26 +72,24 @@ TEST(ViewerTableTest, ProgressWindow) {
   std::string beneath = text(1, 13, 80);
 
   // The window is (10,10)-(70,15): its inside starts at column 11, row 11.
-  table.Progress(table::kProgressStart, table::kProgressPack, 1234);
+  progress.Start(table::ProgressKind::kPack, 1234);
   EXPECT_NE(text(10, 10, 61).find("[ Pack Progress ]"), std::string::npos);
   EXPECT_EQ(text(36, 13, 31), "Total Records to Process = 1234");
   EXPECT_EQ(screen.grid().At(35, 12).attr, 0x71);  // 1 on 7
-  table.Progress(table::kProgressPack, 99, 0);
+  progress.Step(99);
   EXPECT_EQ(text(12, 13, 18), "Record Number 99  ");
-  table.Progress(table::kProgressEnd, 0, 0);
+  progress.End();
   EXPECT_EQ(text(1, 13, 80), beneath);
 
-  table.Progress(table::kProgressStart, table::kProgressReindex, 7);
+  progress.Start(table::ProgressKind::kReindex, 7);
   EXPECT_NE(text(10, 10, 61).find("[ Index Progress ]"), std::string::npos);
-  table.Progress(table::kProgressReindex, 3, 0);
+  progress.Step(3);
   EXPECT_EQ(text(12, 13, 17), "Record Number 3  ");
-  table.Progress(table::kProgressEnd, 0, 0);
-  // Another kind keeps the title; other stages draw nothing.
-  table.Progress(table::kProgressStart, 5, 7);
-  EXPECT_NE(text(10, 10, 61).find("[ Index Progress ]"), std::string::npos);
-  table.Progress(9, 4, 0);
-  EXPECT_EQ(text(12, 13, 13), std::string(13, ' '));
-  table.Progress(table::kProgressEnd, 0, 0);
+  progress.End();
+  EXPECT_EQ(text(1, 13, 80), beneath);
+  // A step or an end with no window open draws nothing.
+  progress.Step(4);
+  progress.End();
   EXPECT_EQ(text(1, 13, 80), beneath);
 }
 
