@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <sstream>
 
+#include "table/table_file.h"
 #include "table/table_fixture.h"
 
 namespace table {
@@ -189,6 +191,94 @@ TEST_F(BatchTest, ErrorsGoToStandardErrorWithTheirCode) {
   EXPECT_EQ(Run({"--info", "t/bad"}), 1);
   EXPECT_EQ(err_.str(), "tablepen: error 157: t/BAD.DBF not a dBase III file\n");
   EXPECT_FALSE(files_.Has("t/x.NDX"));
+}
+
+// 0: done; 1: nothing changed; 4: the files changed, and problems were
+// reported on the way.
+TEST_F(BatchTest, PackAndReindexStatusesTellWhetherFilesChanged) {
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    std::vector<std::string> args;
+    int status;
+    const char* err;
+  } const kCases[] = {
+      {"a memo reference outside the memo file is dropped",
+       [&] { files_.Bytes("t/CLUB.DBF")[193 + 20 + 9] = '9'; },
+       {"--pack", "t/club"},
+       4,
+       "tablepen: error 100: Memo block 9 Out of Range for File t/CLUB.DBT\n"},
+      {"a count beyond the records there is cut",
+       [&] { files_.Bytes("t/CLUB.DBF")[4] = 9; },
+       {"--reindex", "t/club", "t/age", "AGE"},
+       4,
+       "tablepen: error 100: t/CLUB.DBF holds 3 records, not 9\n"},
+      {"an unreadable memo gives the pack up",
+       [&] { files_.FailReadsOf("t/CLUB.DBT"); },
+       {"--pack", "t/club"},
+       1,
+       "tablepen: error 100: t/CLUB.DBT\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    files_.Remove("t/age.NDX");
+    c.damage();
+    const std::vector<uint8_t> dbf = files_.Bytes("t/CLUB.DBF");
+    EXPECT_EQ(Run(c.args), c.status);
+    files_.FailReadsOf("");
+    EXPECT_EQ(err_.str(), c.err);
+    if (c.status == 1) {
+      EXPECT_EQ(out_.str(), "");
+      EXPECT_EQ(files_.Bytes("t/CLUB.DBF"), dbf);
+    } else {
+      EXPECT_NE(out_.str(), "");
+    }
+  }
+}
+
+TEST_F(BatchTest, ATableInUseIsNotChanged) {
+  files_.set_lock_holder(4242);
+  RecordingSink sink;
+  TableFile viewer(files_, clock_, sink);
+  ASSERT_TRUE(viewer.Init("t/club"));
+  viewer.Open();
+  const std::vector<uint8_t> dbf = files_.Bytes("t/CLUB.DBF");
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"--pack", "t/club"}, {"--reindex", "t/club", "t/age", "AGE"}}) {
+    SCOPED_TRACE(args[0]);
+    EXPECT_EQ(Run(args), 1);
+    EXPECT_EQ(err_.str(), "tablepen: error 33: t/CLUB.DBF is in use by process 4242\n");
+    EXPECT_EQ(files_.Bytes("t/CLUB.DBF"), dbf);
+    EXPECT_FALSE(files_.Has("t/age.NDX"));
+  }
+  // Readers go on beside a reader.
+  EXPECT_EQ(Run({"--info", "t/club"}), 0) << err_.str();
+  EXPECT_EQ(Run({"--csv", "t/club"}), 0) << err_.str();
+  EXPECT_TRUE(sink.entries().empty());
+}
+
+// A commit record a crash left is finished by the next run, which says so.
+TEST_F(BatchTest, AnInterruptedPackIsFinishedByTheNextRun) {
+  files_.Bytes("t/CLUB.DBF")[193] = '*';
+  const std::vector<uint8_t> dbf = files_.Bytes("t/CLUB.DBF"), dbt = files_.Bytes("t/CLUB.DBT");
+  // The last changes of a pack are its two renames and the record's removal:
+  // die after the first rename.
+  const size_t start = files_.changes();
+  ASSERT_EQ(Run({"--pack", "t/club"}), 0);
+  const size_t changes = files_.changes() - start;
+  files_.Bytes("t/CLUB.DBF") = dbf;
+  files_.Bytes("t/CLUB.DBT") = dbt;
+  files_.CrashAfter(changes - 4);
+  EXPECT_NE(Run({"--pack", "t/club"}), 0);
+  files_.CrashAfter(std::nullopt);
+  ASSERT_TRUE(files_.Has("t/CLUB.DBF-commit"));
+  ASSERT_EQ(Run({"--info", "t/club"}), 0);
+  EXPECT_EQ(err_.str(),
+            "tablepen: t/CLUB.DBF: finished the interrupted pack of CLUB.DBF, CLUB.DBT\n");
+  EXPECT_NE(out_.str().find("Records: 1\n"), std::string::npos) << out_.str();
+  EXPECT_FALSE(files_.Has("t/CLUB.DBF-commit"));
+  EXPECT_FALSE(files_.Has("t/CLUB.DBF-new"));
 }
 
 }  // namespace

@@ -2,10 +2,8 @@
 // (python3-dbf and python3-dbfread from Debian), and tables those tools
 // write are read here. Skipped when no python3 has both modules.
 //
-// The tools and the engine disagree in one place: python3-dbf ends a memo
-// text at two 1Ah bytes, while this engine writes one (and reads up to the
-// first). The script below therefore cuts python3-dbf's memo at its first
-// 1Ah; dbfread reads our memos as they are.
+// python3-dbf ends a memo text at two 1Ah bytes, dbfread at the first: the
+// engine writes two, so both read every memo whole, before and after a pack.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,7 +95,6 @@ t.open()
 for r in t:
     memo = r.notes
     if isinstance(memo, bytes): memo = memo.decode('cp437')
-    memo = memo.split('\x1a')[0]
     print('dbf', dbf.is_deleted(r), r.name.strip(), r.qty, r.born, r.ok, repr(memo))
 t.close()
 # dbfread leaves deleted records out of .records.
@@ -159,20 +156,18 @@ TEST_F(InteropTest, IndependentReadersReadWhatWeWrite) {
   std::string w(345, 'w'), v(255, 'v');
   std::string long_memo = "'" + std::string(200, 'x') + "\\r\\n" + std::string(250, 'y') +
                           "\\r\\n" + std::string(250, 'z') + "'";
-  EXPECT_EQ(out, "dbf False Ada 12.5 1990-01-05 True 'first line\\r\\nsecond line\\r\\n" + w +
-                     "\\r\\n" + v +
-                     "'\n"
-                     "dbf True Gone 1.0 None False 'deleted'\n"
-                     "dbf False M\xC3\xBCller -3.25 2005-03-05 False ''\n"
-                     "dbf False Long 1000.0 2100-02-28 True " +
-                     long_memo +
-                     "\n"
-                     "dbfread Ada 12.5 1990-01-05 True 'first line\\r\\nsecond line\\r\\n" +
-                     w + "\\r\\n" + v +
-                     "'\n"
-                     "dbfread M\xC3\xBCller -3.25 2005-03-05 False None\n"
-                     "dbfread Long 1000.0 2100-02-28 True " +
-                     long_memo + "\n");
+  const std::string ada_memo = "'first line\\r\\nsecond line\\r\\n" + w + "\\r\\n" + v + "'";
+  const std::string dbf_ada = "dbf False Ada 12.5 1990-01-05 True " + ada_memo + "\n";
+  const std::string dbf_rest =
+      "dbf False M\xC3\xBCller -3.25 2005-03-05 False ''\n"
+      "dbf False Long 1000.0 2100-02-28 True " +
+      long_memo + "\n";
+  const std::string dbfread = "dbfread Ada 12.5 1990-01-05 True " + ada_memo +
+                              "\n"
+                              "dbfread M\xC3\xBCller -3.25 2005-03-05 False None\n"
+                              "dbfread Long 1000.0 2100-02-28 True " +
+                              long_memo + "\n";
+  EXPECT_EQ(out, dbf_ada + "dbf True Gone 1.0 None False 'deleted'\n" + dbf_rest + dbfread);
 
   // After a pack both still agree, and the memo file is compact.
   ASSERT_TRUE(table.Init((dir_ / "PEOPLE.DBF").string()));
@@ -181,9 +176,7 @@ TEST_F(InteropTest, IndependentReadersReadWhatWeWrite) {
   table.Close();
   ASSERT_TRUE(sink_.entries().empty());
   out = Python(kReadBoth);
-  EXPECT_EQ(out.find("Gone"), std::string::npos);
-  EXPECT_NE(out.find("dbfread Long 1000.0 2100-02-28 True " + long_memo), std::string::npos) << out;
-  EXPECT_NE(out.find("dbf False Ada 12.5 1990-01-05 True 'first line"), std::string::npos) << out;
+  EXPECT_EQ(out, dbf_ada + dbf_rest + dbfread);
   EXPECT_EQ(fs::file_size(dir_ / "PEOPLE.DBT"), 512u * (1 + 2 + 2));
 }
 

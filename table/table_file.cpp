@@ -149,9 +149,8 @@ bool TableFile::Init(const std::string& path) {
   // Record numbers are 32-bit signed throughout; a table beyond them is
   // refused rather than read in part.
   if (header_.record_count > uint32_t{INT32_MAX}) {
-    Report(kErrorRange, Cut(ReportedName(path_) + " holds " + std::to_string(header_.record_count) +
-                                " records, more than the 2147483647 this program can handle",
-                            kMaxReportText));
+    Report(kErrorRange, ReportedName(path_) + " holds " + std::to_string(header_.record_count) +
+                            " records, more than the 2147483647 this program can handle");
     header_ = TableHeader{};
     header_bytes_.clear();
     return give_up();

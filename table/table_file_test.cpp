@@ -1005,6 +1005,38 @@ TEST_F(MemoTest, LocksBetweenPrograms) {
   other.Close();
 }
 
+// Record numbers are 32-bit signed: a table holding more records is
+// refused whole, never read in part or with a count that overflows.
+TEST_F(TableFileTest, RefusesTablesBeyondTwoToTheThirtyOneRecords) {
+  namespace fs = std::filesystem;
+  const std::string dir = testing::MakeScratchDirectory("big-table");
+  ASSERT_FALSE(dir.empty());
+  const std::string path = dir + "/BIG.DBF";
+  const uint64_t count = uint64_t{1} << 31;
+  std::vector<uint8_t> bytes = TableBytes({{"F", 'C', 1}}, {});
+  bytes.pop_back();  // the closing 1Ah goes after the records
+  for (int i = 0; i < 4; ++i) bytes[4 + size_t(i)] = uint8_t(count >> (8 * i));
+  std::ofstream(path, std::ios::binary) << Text(bytes);
+  // A sparse file of 4 GiB: the records' room is never written.
+  std::error_code error;
+  fs::resize_file(path, bytes.size() + count * 2 + 1, error);
+  if (error) {
+    fs::remove_all(dir);
+    GTEST_SKIP() << "no room for a sparse file of 4 GiB: " << error.message();
+  }
+  TableFile table(platform::PosixFiles(), clock_, sink_);
+  EXPECT_FALSE(table.Init(path));
+  ASSERT_EQ(Reported().size(), 1u);
+  EXPECT_EQ(Reported()[0].code, kErrorRange);
+  const std::string tail =
+      "BIG.DBF holds 2147483648 records, more than the 2147483647 this program can handle";
+  const std::string& detail = Reported()[0].detail;
+  ASSERT_GE(detail.size(), tail.size());
+  EXPECT_EQ(detail.substr(detail.size() - tail.size()), tail);
+  EXPECT_EQ(table.record_count(), 0);
+  fs::remove_all(dir);
+}
+
 TEST_F(MemoTest, PackKeepsTheAccessRightsOfTheFilesItReplaces) {
   namespace fs = std::filesystem;
   const std::string dir = testing::MakeScratchDirectory("pack-rights");
