@@ -353,20 +353,23 @@ bool TableFile::WriteCount() {
   return table_file_.WriteUnits(kCountOffset, count, sizeof count, &done);
 }
 
-void TableFile::PutRecord(int32_t n) {
-  if (!usable_) return;
+void TableFile::PutRecord(int32_t n) { (void)PutRecordWritten(n); }
+
+bool TableFile::PutRecordWritten(int32_t n) {
+  if (!usable_) return false;
   if (read_only_ && table_file_.is_open()) {
     // A file opened for reading only: say so, rather than the write fault
     // the system would give.
     Report(platform::kIoAccessDenied, ReportedName(path_));
-    return;
+    return false;
   }
-  if (!LockForWrite()) return;
-  WriteRecord(n);
+  if (!LockForWrite()) return false;
+  bool written = WriteRecord(n);
   EndWrite();
+  return written;
 }
 
-void TableFile::WriteRecord(int32_t n) {
+bool TableFile::WriteRecord(int32_t n) {
   DropReadAhead();
   const size_t length = header_.record_length;
   if (record_.size() != length) record_.resize(length, ' ');
@@ -380,12 +383,12 @@ void TableFile::WriteRecord(int32_t n) {
     append_buffer_.assign(record_.begin(), record_.end());
     append_buffer_.push_back(kEndOfFile);
     if (!table_file_.WriteUnits(offset, append_buffer_.data(), append_buffer_.size(), &done))
-      return;
+      return false;
     record_count_ = m;
     header_.record_count = static_cast<uint32_t>(m);
     WriteCount();
   } else {
-    if (!table_file_.WriteUnits(offset, record_.data(), length, &done)) return;
+    if (!table_file_.WriteUnits(offset, record_.data(), length, &done)) return false;
   }
   current_record_ = m;
   state_ = TableState::kChanged;
@@ -397,6 +400,7 @@ void TableFile::WriteRecord(int32_t n) {
   } else {
     disk_number_ = 0;
   }
+  return true;
 }
 
 void TableFile::UpdateIndexes(int32_t m, int32_t n) {
@@ -436,14 +440,15 @@ void TableFile::SetDeletedFlag(bool deleted) {
   deleted_ = deleted;
 }
 
-void TableFile::DeleteRecord() {
-  SetDeletedFlag(true);
-  PutRecord(current_record_);
-}
+void TableFile::DeleteRecord() { MarkOnDisk(true); }
 
-void TableFile::UndeleteRecord() {
-  SetDeletedFlag(false);
-  PutRecord(current_record_);
+void TableFile::UndeleteRecord() { MarkOnDisk(false); }
+
+void TableFile::MarkOnDisk(bool deleted) {
+  // The buffer keeps the flag the disk has when the write did not happen.
+  const bool before = deleted_;
+  SetDeletedFlag(deleted);
+  if (!PutRecordWritten(current_record_)) SetDeletedFlag(before);
 }
 
 // ---------------------------------------------------------------------------

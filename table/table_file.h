@@ -116,7 +116,8 @@ class TableFile : public RecordFields {
   void AppendRecord() { PutRecord(0); }
   // Fills the record buffer with blanks, the deletion flag included.
   void BlankRecord();
-  // Mark / unmark the current record deleted, in the buffer and on disk.
+  // Mark / unmark the current record deleted, in the buffer and on disk
+  // (the buffer unchanged when the write fails).
   void DeleteRecord();
   void UndeleteRecord();
   // Sets the deletion flag in the buffer only (a new record in the form).
@@ -235,8 +236,11 @@ class TableFile : public RecordFields {
 
  private:
   bool ReadRecordBytes(int32_t n, std::string* out);
-  // PutRecord and WriteMemo under the exclusive lock.
-  void WriteRecord(int32_t n);
+  // PutRecord, and whether it wrote; its work under the exclusive lock.
+  bool PutRecordWritten(int32_t n);
+  bool WriteRecord(int32_t n);
+  void MarkOnDisk(bool deleted);
+  // WriteMemo's work under the exclusive lock.
   std::string WriteMemoBlocks();
   void DropReadAhead() { read_ahead_count_ = 0; }
   void ClearCurrentField();

@@ -993,7 +993,9 @@ TEST_F(MemoTest, LocksBetweenPrograms) {
   EXPECT_FALSE(other.Reindex("NAME", "NAME"));
   other.memo_lines().lines = {{"text", kHardLineEnd}};
   EXPECT_EQ(other.WriteMemo(), "");
-  EXPECT_EQ(sink.entries(), (std::vector<Entry>{busy, busy, busy, busy}));
+  other.DeleteRecord();
+  EXPECT_FALSE(other.deleted());  // the form shows what the disk has
+  EXPECT_EQ(sink.entries(), (std::vector<Entry>{busy, busy, busy, busy, busy}));
   EXPECT_EQ(files_.Bytes("M.DBF"), dbf);
   EXPECT_FALSE(files_.Has("NAME.NDX"));
   // Once the first program has closed the table, the other may write.

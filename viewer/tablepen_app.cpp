@@ -82,7 +82,7 @@ void ProgressWindow::End() {
 
 bool TablepenApp::Sink::RetryWhenBusy(std::string_view detail) {
   std::string text(detail);
-  text += ". R: try again; any other key: leave it.";
+  text += ".\r\nR: try again; any other key: leave it.";
   Report(platform::kIoLocked, text);
   const platform::Key key = app_.screen_.error_box_key();
   return key == platform::Key::Char('r') || key == platform::Key::Char('R');
