@@ -205,7 +205,9 @@ void BM_SortFloor(benchmark::State& state) {
 
 // The engine -----------------------------------------------------------------
 
-void AppendAll(benchmark::State& state, bool indexed) {
+// held: the whole run under one exclusive lock (BeginWrites), else each
+// append takes and gives back the exclusive lock, as an editing viewer does.
+void AppendAll(benchmark::State& state, bool indexed, bool held = false) {
   const int count = int(state.range(0));
   const std::string& records = Records(count);
   const std::string path = Dir().File(indexed ? "APPIX.DBF" : "APPEND.DBF");
@@ -221,10 +223,12 @@ void AppendAll(benchmark::State& state, bool indexed) {
       e.table.Reindex(index, "NAME");  // an empty index, opened as the master
     }
     state.ResumeTiming();
+    if (held && !e.table.BeginWrites()) state.SkipWithError("the table is in use");
     for (int i = 0; i < count; ++i) {
       e.table.record().assign(records.data() + size_t(i) * kRecordLength, kRecordLength);
       e.table.AppendRecord();
     }
+    if (held) e.table.EndWrites();
     e.table.Close();
     if (!e.sink.entries().empty()) state.SkipWithError(e.sink.entries()[0].detail.c_str());
   }
@@ -232,6 +236,7 @@ void AppendAll(benchmark::State& state, bool indexed) {
 }
 void BM_Append(benchmark::State& state) { AppendAll(state, false); }
 void BM_AppendIndexed(benchmark::State& state) { AppendAll(state, true); }
+void BM_AppendHeld(benchmark::State& state) { AppendAll(state, false, true); }
 
 void ReadAll(benchmark::State& state, bool indexed) {
   const int count = int(state.range(0));
@@ -325,6 +330,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_AppendFloor)->Apply(Sizes);
 BENCHMARK(BM_Append)->Apply(Sizes);
+BENCHMARK(BM_AppendHeld)->Apply(Sizes);
 BENCHMARK(BM_AppendIndexed)->Apply(Sizes);
 BENCHMARK(BM_ReadFloor)->Apply(Sizes);
 BENCHMARK(BM_ReadPhysical)->Apply(Sizes);

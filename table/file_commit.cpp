@@ -25,13 +25,14 @@ Status IoFailure(const std::string& what, const std::string& path, int code) {
   return Status::IoError(what + " " + Shown(path), code);
 }
 
-// Writes `bytes` as the whole new file `path`, pushed to the disk.
-Status WriteSynced(platform::FileSystem& files, const std::string& path, const std::string& bytes) {
+// Writes `bytes` as the whole new file `path`, pushed to the disk when `sync`.
+Status WriteWhole(platform::FileSystem& files, const std::string& path, const std::string& bytes,
+                  bool sync) {
   std::unique_ptr<platform::File> file;
   int code = files.Open(path, platform::OpenMode::kCreate, &file);
   size_t done = 0;
   if (code == platform::kIoOk) code = file->WriteAt(0, bytes.data(), bytes.size(), &done);
-  if (code == platform::kIoOk) code = file->Sync();
+  if (code == platform::kIoOk && sync) code = file->Sync();
   if (file) {
     int closed = file->Close();
     if (code == platform::kIoOk) code = closed;
@@ -169,12 +170,16 @@ Status FileCommit::WriteRecord(bool ready) {
   }
   text += std::string(kEnd) + "\n";
   const std::string fresh = NewName(record_path_);
-  if (Status status = WriteSynced(files_, fresh, text); !status.ok()) return status;
+  // The building record only lets a later open remove new files a crash
+  // left; lost in a power cut, it leaves them behind, harmless. Only the
+  // ready record must be on the disk before anything is renamed.
+  if (Status status = WriteWhole(files_, fresh, text, ready); !status.ok()) return status;
   if (int code = files_.Rename(fresh, record_path_); code != platform::kIoOk) {
     rename_failed_ = true;
     files_.Remove(fresh);
     return IoFailure("cannot rename", fresh, code);
   }
+  if (!ready) return Status::Ok();
   return SyncDirectories(files_, {platform::DirectoryOf(record_path_)});
 }
 
@@ -196,9 +201,13 @@ Status FileCommit::Commit() {
   // one it replaces.
   for (const Entry& entry : entries_)
     if (files_.Exists(entry.target)) files_.CopyPermissions(entry.target, entry.temp);
+  // The new files' names go to the disk with the ready record's (one
+  // directory sync), or before it where they lie elsewhere.
   std::set<std::string> directories;
   for (const Entry& entry : entries_) directories.insert(platform::DirectoryOf(entry.temp));
-  if (Status status = SyncDirectories(files_, directories); !status.ok()) {
+  std::set<std::string> elsewhere = directories;
+  elsewhere.erase(platform::DirectoryOf(record_path_));
+  if (Status status = SyncDirectories(files_, elsewhere); !status.ok()) {
     Abandon();
     return status;
   }
@@ -219,9 +228,11 @@ Status FileCommit::Commit() {
     }
   }
   if (Status status = SyncDirectories(files_, directories); !status.ok()) return status;
+  // A removal lost in a power cut brings the record back with every new
+  // file renamed already: the next open then only removes it.
   if (int code = files_.Remove(record_path_); code != platform::kIoOk)
     return IoFailure("cannot remove", record_path_, code);
-  return SyncDirectories(files_, {platform::DirectoryOf(record_path_)});
+  return Status::Ok();
 }
 
 void FileCommit::Abandon() {

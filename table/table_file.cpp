@@ -113,6 +113,7 @@ bool TableFile::Init(const std::string& path) {
   auto give_up = [&] {
     table_file_.FileClose();
     lock_.reset();
+    write_depth_ = 0;
     return false;
   };
   if (!table_file_.FileReset(1, /*read_only=*/true)) return give_up();
@@ -212,6 +213,7 @@ void TableFile::Close() {
   DropReadAhead();
   state_ = TableState::kClosed;
   lock_.reset();
+  write_depth_ = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -557,11 +559,18 @@ bool TableFile::AcquireLock() {
 }
 
 bool TableFile::LockForWrite() {
+  if (write_depth_ > 0) {
+    ++write_depth_;
+    return true;
+  }
   if (!AcquireLock()) return false;
   while (true) {
     int holder = 0;
     int code = lock_->Change(platform::LockMode::kExclusive, &holder);
-    if (code == platform::kIoOk) return true;
+    if (code == platform::kIoOk) {
+      write_depth_ = 1;
+      return true;
+    }
     if (code != platform::kIoLocked) {
       Report(code, ReportedName(path_));
       return false;
@@ -571,12 +580,14 @@ bool TableFile::LockForWrite() {
 }
 
 void TableFile::EndWrite() {
+  if (write_depth_ == 0 || --write_depth_ > 0) return;
   int holder = 0;
   if (lock_) (void)lock_->Change(platform::LockMode::kShared, &holder);
 }
 
 bool TableFile::LockAndRecover() {
   lock_.reset();
+  write_depth_ = 0;
   if (!AcquireLock()) return false;
   const std::string record = CommitRecordPath(files_, path_);
   if (!CommitPending(files_, record)) return true;
@@ -584,11 +595,13 @@ bool TableFile::LockAndRecover() {
   // (a live one holds the table's exclusive lock until it is removed).
   if (!LockForWrite()) {
     lock_.reset();
+    write_depth_ = 0;
     return false;
   }
   platform::StatusOr<RecoveryResult> recovered = RecoverCommit(files_, record);
   // The table file may have been replaced: lock the one now in place.
   lock_.reset();
+  write_depth_ = 0;
   if (!recovered.ok()) {
     Report(recovered.status().number() != 0 ? recovered.status().number() : kErrorNotDbase,
            Cut(recovered.status().message(), kMaxReportText));

@@ -151,6 +151,11 @@ class TableFile : public RecordFields {
   // physical order; the record buffer and the current record stay as they
   // are. A failed read is reported and ends the count there.
   int64_t DeletedRecordCount();
+  // Holds the exclusive lock across a run of writes (a bulk load), which
+  // then need not take it one by one. False (reported) when another
+  // program holds the table. Every true BeginWrites needs its EndWrites.
+  bool BeginWrites() { return LockForWrite(); }
+  void EndWrites() { EndWrite(); }
 
   // Field values of the record buffer (field numbers are 1-based).
   // FindField: the number of the field named `name` (upper-cased, trailing
@@ -278,6 +283,7 @@ class TableFile : public RecordFields {
   ErrorSink& sink_;
   Progress* progress_ = nullptr;
   std::unique_ptr<platform::FileLock> lock_;
+  int write_depth_ = 0;  // nested LockForWrite calls holding the exclusive lock
 
   std::string path_;
   std::string memo_path_;
