@@ -60,11 +60,17 @@ class RecordingSink : public ErrorSink {
   void Report(int code, std::string_view detail) override {
     entries_.push_back(Entry{code, std::string(detail)});
   }
+  void Notice(std::string_view text) override { notices_.emplace_back(text); }
   const std::vector<Entry>& entries() const { return entries_; }
-  void Clear() { entries_.clear(); }
+  const std::vector<std::string>& notices() const { return notices_; }
+  void Clear() {
+    entries_.clear();
+    notices_.clear();
+  }
 
  private:
   std::vector<Entry> entries_;
+  std::vector<std::string> notices_;
 };
 
 }  // namespace table

@@ -28,6 +28,14 @@ class NdxTableIndex : public TableIndex {
     index_->Update(key, r, c, old_key);
   }
   void Flush() override { index_->Flush(); }
+  std::string Damage() override {
+    // Only faults of the tree's shape count; an independent writer may
+    // order or fill its pages otherwise than this engine does.
+    std::string problem = index_->CheckInvariants();
+    for (const char* structural : {"(1)", "(4)", "unreadable"})
+      if (problem.find(structural) != std::string::npos) return problem;
+    return "";
+  }
   std::string KeyOf(RecordFields& fields) override {
     // The expression is taken apart once, on first use.
     if (!formula_) formula_.emplace(fields, index_->expression());

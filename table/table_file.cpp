@@ -623,6 +623,8 @@ struct TableFile::PackPlan {
     std::string path;  // as open, for reopening
     std::string temp;
     std::unique_ptr<TableIndexBuilder> builder;
+    std::string damage;  // what was wrong with the old tree, "" when nothing
+    std::string expression;
   };
   std::vector<Index> indexes;  // the master first
   int64_t memo_blocks = 0;     // blocks written to the new memo file
@@ -653,7 +655,8 @@ bool TableFile::Pack() {
       EndWrite();
       return false;
     }
-    plan.indexes.push_back({index->path(), "", std::move(builder)});
+    plan.indexes.push_back(
+        {index->path(), "", std::move(builder), index->Damage(), index->KeyExpression()});
   }
   CloseIndexes();
 
@@ -705,9 +708,13 @@ bool TableFile::Pack() {
     header_.record_count = static_cast<uint32_t>(plan.kept);
     PutLE32(&header_bytes_[kCountOffset], static_cast<uint32_t>(plan.kept));
     state_ = TableState::kChanged;
-    for (auto& index : plan.indexes)
+    for (auto& index : plan.indexes) {
+      if (!index.damage.empty())
+        sink_.Notice(ReportedName(index.path) + " was damaged (" + index.damage +
+                     "); rebuilt from its key expression " + index.expression);
       if (std::unique_ptr<TableIndex> opened = OpenTableIndex(files_, sink_, index.path))
         indexes_.push_back(std::move(opened));
+    }
   }
   EndWrite();
   current_record_ = 0;

@@ -1413,8 +1413,14 @@ TEST_F(IndexedTableTest, PackRebuildsTheOpenIndexes) {
   table_.GetRecord(2);
   table_.DeleteRecord();
   // A damaged tree does not matter: the index is built from its key
-  // expression alone. Here the root points past the end of the file.
-  files_.Bytes("NAME.NDX")[0] = 0x7F;
+  // expression alone. Here the root leaf's first entry is made a branch
+  // entry whose child is the root itself: a loop.
+  std::vector<uint8_t>& ndx = files_.Bytes("NAME.NDX");
+  const uint32_t root = uint32_t(ndx[0]) | uint32_t(ndx[1]) << 8;
+  ndx[root * 512 + 4] = uint8_t(root);
+  ndx[root * 512 + 5] = uint8_t(root >> 8);
+  table_.SetIndexes("NAME QTY");
+  ASSERT_EQ(table_.index_count(), 2);
   EXPECT_TRUE(table_.Pack());
   EXPECT_EQ(table_.record_count(), 3);
   ASSERT_EQ(table_.index_count(), 2);
@@ -1423,6 +1429,10 @@ TEST_F(IndexedTableTest, PackRebuildsTheOpenIndexes) {
   table_.SetIndexes("QTY");
   EXPECT_EQ(Walk(), (std::vector<int32_t>{2, 1, 3}));
   EXPECT_TRUE(Reported().empty());
+  ASSERT_EQ(sink_.notices().size(), 1u);
+  EXPECT_EQ(sink_.notices()[0].substr(0, 22), "NAME.NDX was damaged (");
+  EXPECT_EQ(sink_.notices()[0].substr(sink_.notices()[0].size() - 38),
+            "; rebuilt from its key expression NAME");
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ class TableIndex {
                       std::optional<std::string_view> old_key) = 0;
   // Writes every changed page.
   virtual void Flush() = 0;
+  // What keeps the tree from being walked (a page outside the file, a
+  // loop, a page that cannot be read), "" when nothing does.
+  virtual std::string Damage() { return ""; }
   // The key text of the current record of `fields` for this index: the
   // key expression's value, a single date field as its day number in a
   // numeric index.
