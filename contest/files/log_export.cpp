@@ -191,6 +191,10 @@ std::string encodeSideLog(const SideLog& log) {
     appendQuoted(&out, c.check);
     out += ',';
     out += std::to_string(c.section);
+    if (!c.sent.empty()) {
+      out += ',';
+      appendQuoted(&out, c.sent);
+    }
     out += kLineEnd;
   }
   return out;
@@ -216,7 +220,7 @@ platform::Status decodeSideLog(std::string_view file, SideLog* out) {
     std::string where = "line " + std::to_string(n + 1) + ": ";
     if (platform::Status split = splitLineItems(lines[n], &items); !split.ok())
       return platform::Status::Corruption(where + split.message());
-    if (items.size() != kContactItems) {
+    if (items.size() != kContactItems && items.size() != kContactItems + 1) {
       return platform::Status::Corruption(where + "expected " + std::to_string(kContactItems) +
                                           " items");
     }
@@ -234,6 +238,11 @@ platform::Status decodeSideLog(std::string_view file, SideLog* out) {
     c.check = items[8].text;
     std::optional<int32_t> section = parseWholeNumber(items[9]);
     c.section = section ? *section : -1;
+    if (items.size() > kContactItems) {
+      c.sent = items[kContactItems].text;
+      if (c.sent.empty() || !items[kContactItems].quoted || !isPrintableItemText(c.sent))
+        return platform::Status::Corruption(where + "the exchange sent is no text");
+    }
     if (!contactInRange(c)) {
       return platform::Status::Corruption(where + "contact out of range");
     }

@@ -15,8 +15,9 @@
 //   2     2 strings            the operator's call and check (" 68")
 //   3...  6 numbers, 3 strings day, hour, minute, band code, serial sent,
 //         1 number             serial received, precedence, call, check,
-//                              section index; one line per contact, oldest
-//                              first
+//         [1 string]           section index; one line per contact, oldest
+//                              first; in copy mode one string more: the
+//                              exchange as the station sent it
 #ifndef CONTEST_FILES_LOG_EXPORT_H_
 #define CONTEST_FILES_LOG_EXPORT_H_
 

@@ -225,6 +225,15 @@ TEST(LogExportTest, SideLogRoundTripsAndRefusesDamage) {
   SideLog back;
   ASSERT_EQ(decodeSideLog(file, &back).ToString(), "ok");
   EXPECT_EQ(back, log);
+  // A contact of copy mode carries the exchange sent as one item more.
+  SideLog copied = log;
+  copied.contacts[1].sent = "117 B W3XYX 78 M.DC";
+  const std::string copied_file = encodeSideLog(copied);
+  EXPECT_NE(copied_file.find(",\" 78\",14,\"117 B W3XYX 78 M.DC\"\r\n"), std::string::npos);
+  ASSERT_TRUE(decodeSideLog(copied_file, &back).ok());
+  EXPECT_EQ(back, copied);
+  EXPECT_FALSE(
+      decodeSideLog(file + "19,21,7,300,4,45,\"A\",\"W1ABQ\",\" 52\",7,\"\"\r\n", &back).ok());
   // Empty lines after the last contact, as an editor leaves them.
   ASSERT_EQ(decodeSideLog(file + "\r\n\r\n", &back).ToString(), "ok");
   EXPECT_EQ(back, log);

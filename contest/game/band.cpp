@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "contest/game/contact.h"
+#include "contest/game/station_signal.h"
 #include "contest/model/contest_clock.h"
 #include "contest/screens/colours.h"
 #include "contest/screens/screen.h"
@@ -313,13 +314,17 @@ std::string makeRandomCall(Contest& contest) {
 void printCqLines(Contest& contest) {
   const std::string& call = contest.stations.stationCall[contest.state.currentStation];
   int n = randomInt(contest.random, 3);
-  for (int i = 0; i <= n; ++i) printBandLine(contest, "CQ CQ CQ DE " + call);
+  for (int i = 0; i <= n; ++i) {
+    printBandLine(contest, "CQ CQ CQ DE " + shownCall(contest));
+    heard(contest, "CQ CQ CQ DE " + call);
+  }
   printBandLine(contest, "");
 }
 
 Flow cqCommand(Contest& contest) {
   ContestState& s = contest.state;
   s.callingCq = true;
+  sent(contest, "CQ SS CQ SS DE " + s.myCall + " " + s.myCall + " K");
   // The previous station's copied exchange must not carry over to the next.
   resetExchange(s);
   s.contactState = ContactState::kNone;
@@ -328,12 +333,14 @@ Flow cqCommand(Contest& contest) {
   RandomSource& r = contest.random;
   if (r.uniform() < 0.1) {
     printBandLine(contest, "FREQUENCY IS IN USE OM");
+    heard(contest, "FREQUENCY IS IN USE OM");
     return Flow::kMainLoop;
   }
   bool qrm = r.uniform() < 0.1;
   if (!qrm) qrm = s.currentBand == 400 && s.gmtHour >= 20 && r.uniform() > 0.5;
   if (qrm) {
     printBandLine(contest, std::string(kNoiseText) + " QRM " + std::string(kNoiseText));
+    heard(contest, {{"QRM", true}, {"QRM", true}, {"QRM", true}});
     return Flow::kMainLoop;
   }
   stationAnswers(contest, 1);
@@ -371,7 +378,8 @@ Flow tuneCommand(Contest& contest) {
       break;
     case ContactState::kWorkingOther: {
       std::string other = makeRandomCall(contest);
-      printBandLine(contest, other + " DE " + call);
+      printBandLine(contest, other + " DE " + shownCall(contest));
+      heard(contest, other + " DE " + call);
       if (r.uniform() > 0.5) break;
       s.hisSerialKnown = true;
       newHisSerial(contest);
@@ -380,7 +388,8 @@ Flow tuneCommand(Contest& contest) {
       break;
     }
     default:
-      printBandLine(contest, "QRZ DE " + call);
+      printBandLine(contest, "QRZ DE " + shownCall(contest));
+      heard(contest, "QRZ DE " + call);
       break;
   }
   return Flow::kMainLoop;

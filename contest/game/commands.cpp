@@ -169,6 +169,8 @@ Flow readCommand(Contest& contest) {
 }
 
 Flow dispatchCommand(Contest& contest, int index) {
+  // A new command ends what is on the air, as an operator stops listening.
+  if (contest.onAir != nullptr) contest.onAir->newCommand();
   drawMessageWindow(contest);
   return kCommands[index].handler(contest);
 }

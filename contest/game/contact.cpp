@@ -5,6 +5,8 @@
 
 #include "contest/game/band.h"
 #include "contest/game/commands.h"
+#include "contest/game/copied_exchange.h"
+#include "contest/game/station_signal.h"
 #include "contest/model/score.h"
 #include "contest/model/section_table.h"
 #include "contest/screens/colours.h"
@@ -30,16 +32,44 @@ void printLine(Contest& contest, const std::string& text) {
   contest.console.NewLine();
 }
 
-// A line of the other station or of the program, in messageColours.
+// A line the other station sends, in messageColours; it is heard as well.
 void messageLine(Contest& contest, const std::string& text) {
   setColours(contest, contest.colours.messageColours);
   printLine(contest, text);
+  heard(contest, text);
+}
+
+// A line he sends around his call: `before` + call + `after`, the call
+// shown as '?' in copy mode.
+void callLine(Contest& contest, const std::string& before, const std::string& after) {
+  const std::string& call = contest.stations.stationCall[contest.state.currentStation];
+  setColours(contest, contest.colours.messageColours);
+  printLine(contest, before + shownCall(contest) + after);
+  heard(contest, before + call + after);
 }
 
 // A warning, in alertColours.
 void alertLine(Contest& contest, const std::string& text) {
   setColours(contest, contest.colours.alertColours);
   printLine(contest, text);
+}
+
+// Copy mode: asks for the exchange as the operator copied it, on the
+// command line. Nothing for an empty entry or one that is no exchange (then
+// the message window says what LOG takes).
+std::optional<CopiedExchange> askForCopy(Contest& contest) {
+  platform::BasicConsole& console = contest.console;
+  // The message window goes on at the row it stood at.
+  const int row = console.Row();
+  setColours(contest, contest.colours.labelColours);
+  console.Locate(kCommandRow, 1);
+  console.Print(std::string(kLogLineWidth, ' '));
+  console.Locate(kCommandRow, 1);
+  std::string typed = console.InputLine("COPIED", kLogLineWidth);
+  console.Locate(row, 2);
+  std::optional<CopiedExchange> copy = parseCopiedExchange(typed);
+  if (!copy) alertLine(contest, "NOT LOGGED: TYPE NR PREC CALL CK SECT");
+  return copy;
 }
 
 // The other caller heard in the QRM: the last invented call.
@@ -89,17 +119,24 @@ void sendHisExchange(Contest& contest, const std::string& addressee) {
   moveToMessageColumn(contest);
   contest.console.PrintText(addressee);
   contest.console.Print(" UR");
+  // Heard: the same, each lost word as static.
+  std::vector<AirPiece> pieces = {{addressee + " UR", false}};
   for (int k = 0; k < kExchangeParts; ++k) {
     const ExchangePart part = static_cast<ExchangePart>(k);
     if (s.hasReceived(copiedFlag(part)) || contest.random.uniform() >= 0.1) {
       s.markReceived(copiedFlag(part));
       contest.console.Print(" ");
-      contest.console.PrintText(s.hisField(part));
+      // "CK" is no part of the exchange a logger takes: shown as it is.
+      contest.console.PrintText(part == ExchangePart::kCk ? s.hisField(part)
+                                                          : shownInCopy(contest, s.hisField(part)));
+      pieces.push_back({s.hisField(part), false});
     } else {
       contest.console.Print(kNoiseText);
+      pieces.push_back({s.hisField(part), true});
     }
   }
   contest.console.NewLine();
+  heard(contest, pieces);
 }
 
 void stationAnswers(Contest& contest, int fromStep) {
@@ -108,7 +145,7 @@ void stationAnswers(Contest& contest, int fromStep) {
   if (s.hisSerialKnown && s.contactState == ContactState::kInContact) ++s.hisSerial;
   buildHisExchange(contest);
   s.contactState = ContactState::kInContact;
-  messageLine(contest, s.myCall + " DE " + contest.stations.stationCall[s.currentStation]);
+  callLine(contest, s.myCall + " DE ", "");
   s.markReceived(Received::kCall);
   bool worked = contest.stations.isWorked(s.currentStation);
   if (worked && s.callingCq && contest.random.uniform() < 0.2) return;
@@ -126,11 +163,11 @@ namespace {
 
 // CALL while the station calls CQ: it may not hear, work someone else
 // first, or answer.
-void callCqCaller(Contest& contest, const std::string& his_call) {
+void callCqCaller(Contest& contest) {
   ContestState& s = contest.state;
   RandomSource& random = contest.random;
   if (random.uniform() > 0.5) {
-    messageLine(contest, "QRZ DE " + his_call);
+    callLine(contest, "QRZ DE ", "");
   } else if (random.uniform() < 0.1) {
     s.contactState = ContactState::kWorkingOther;
     printCqLines(contest);
@@ -141,14 +178,14 @@ void callCqCaller(Contest& contest, const std::string& his_call) {
 }
 
 // CALL while the station works someone else.
-void callBusyStation(Contest& contest, const std::string& his_call) {
+void callBusyStation(Contest& contest) {
   ContestState& s = contest.state;
   RandomSource& random = contest.random;
   if (random.uniform() > 0.5) {
     printCqLines(contest);
   } else if (random.uniform() > 0.5) {
     s.contactState = ContactState::kCallingCq;
-    messageLine(contest, "QRZ DE " + his_call);
+    callLine(contest, "QRZ DE ", "");
   } else {
     s.contactState = ContactState::kInContact;
     stationAnswers(contest, 1);
@@ -156,7 +193,7 @@ void callBusyStation(Contest& contest, const std::string& his_call) {
 }
 
 // CALL while the station asks QRZ: another caller may get through first.
-void callQrzStation(Contest& contest, const std::string& his_call) {
+void callQrzStation(Contest& contest) {
   ContestState& s = contest.state;
   RandomSource& random = contest.random;
   if (random.uniform() > 0.5) {
@@ -168,11 +205,11 @@ void callQrzStation(Contest& contest, const std::string& his_call) {
     stationAnswers(contest, 2);
   } else if (random.uniform() > 0.5) {
     s.contactState = ContactState::kCallingCq;
-    messageLine(contest, "QRZ DE " + his_call);
+    callLine(contest, "QRZ DE ", "");
   } else if (random.uniform() < 0.5) {
     messageLine(contest, "PLEASE, I'M IN QSO");
   } else {
-    messageLine(contest, otherCaller(contest) + " DE " + his_call + " SORRY QRM, REPEAT");
+    callLine(contest, otherCaller(contest) + " DE ", " SORRY QRM, REPEAT");
   }
 }
 
@@ -181,7 +218,6 @@ void callQrzStation(Contest& contest, const std::string& his_call) {
 Flow callCommand(Contest& contest) {
   ContestState& s = contest.state;
   s.callingCq = false;
-  const std::string& his_call = contest.stations.stationCall[s.currentStation];
   switch (s.contactState) {
     case ContactState::kNone:
       alertLine(contest, "CALL WHOM ?\a");
@@ -195,13 +231,13 @@ Flow callCommand(Contest& contest) {
       }
       break;
     case ContactState::kCallingCq:
-      callCqCaller(contest, his_call);
+      callCqCaller(contest);
       break;
     case ContactState::kWorkingOther:
-      callBusyStation(contest, his_call);
+      callBusyStation(contest);
       break;
     case ContactState::kAskingQrz:
-      callQrzStation(contest, his_call);
+      callQrzStation(contest);
       break;
   }
   return Flow::kMainLoop;
@@ -219,23 +255,25 @@ Flow sendCommand(Contest& contest) {
     return Flow::kMainLoop;
   }
   setColours(contest, contest.colours.messageColours);
-  printLine(contest, s.hisField(ExchangePart::kCall) + " UR" +
-                         platform::BasicConsole::PrintForm(s.nextQso) + "A DE " + s.myCall +
-                         " CK " + s.myCheck + " MD K");
+  const std::string& his_call = s.hisField(ExchangePart::kCall);
+  const std::string mine = his_call + " UR" + platform::BasicConsole::PrintForm(s.nextQso) +
+                           "A DE " + s.myCall + " CK " + s.myCheck + " MD K";
+  // My exchange carries his call as I copied it: masked like his own lines.
+  printLine(contest, shownInCopy(contest, his_call) + mine.substr(his_call.size()));
+  sent(contest, mine);
   if (contest.random.uniform() < 0.1) {
-    printLine(contest,
-              s.myCall + " PLEASE REPEAT DE " + contest.stations.stationCall[s.currentStation]);
+    callLine(contest, s.myCall + " PLEASE REPEAT DE ", "");
     return Flow::kMainLoop;
   }
   s.reportSent = true;
   s.markReceived(Received::kMyExchange);
   if (s.hasReceived(Received::kHisExchange)) {
-    printLine(contest, "QSL");
+    messageLine(contest, "QSL");
     return Flow::kMainLoop;
   }
   if (contest.random.uniform() > 0.5) {
     sendHisExchange(contest, s.myCall);
-    printLine(contest, "DO YOU QSL ?");
+    messageLine(contest, "DO YOU QSL ?");
   }
   return Flow::kMainLoop;
 }
@@ -283,11 +321,17 @@ Flow logCommand(Contest& contest) {
     ruleViolation(contest, Violation::kIncompleteContact);
     return Flow::kMainLoop;
   }
+  std::optional<CopiedExchange> copy;
+  if (contest.copyMode) {
+    copy = askForCopy(contest);
+    if (!copy) return Flow::kMainLoop;
+  }
   s.hisSerialKnown = false;
-  int section = code;
+  // The section logged: in copy mode the one typed.
+  int section = copy ? copy->section : code;
   int serial_sent = s.nextQso;
   ++s.nextQso;
-  makeLogEntry(contest, section, serial_sent);
+  makeLogEntry(contest, section, serial_sent, copy ? &*copy : nullptr);
   drawMessageWindow(contest);
   markSectionWorked(contest, section);
   code += s.currentBand;
@@ -295,6 +339,14 @@ Flow logCommand(Contest& contest) {
   s.contactState = ContactState::kNone;
   drawStatusBox(contest);
   drawMessageWindow(contest);
+  if (copy) {
+    // Once logged, what he sent is shown, and whether the copy holds.
+    const LoggedContact& logged = contest.log.contacts.back();
+    setColours(contest, contest.colours.messageColours);
+    printLine(contest,
+              "HE SENT " + logged.sent +
+                  (isBusted(logged, kSectionNames[logged.section]) ? " - BUSTED" : " - OK"));
+  }
   return afterContact(contest);
 }
 
@@ -324,7 +376,7 @@ Flow duplicateCommand(Contest& contest) {
   return afterContact(contest);
 }
 
-void makeLogEntry(Contest& contest, int section, int serialSent) {
+void makeLogEntry(Contest& contest, int section, int serialSent, const CopiedExchange* copy) {
   const ContestState& s = contest.state;
   LoggedContact c;
   c.day = s.gmtDay;
@@ -336,6 +388,15 @@ void makeLogEntry(Contest& contest, int section, int serialSent) {
   c.precedence = s.hisField(ExchangePart::kPrecedence);
   c.call = contest.stations.stationCall[s.currentStation];
   c.check = s.hisField(ExchangePart::kCheck);
+  c.section = contest.stations.stationCode[s.currentStation] % 100;
+  if (copy != nullptr) {
+    // The log holds what was typed; `sent` what he sent.
+    c.sent = exchangeText(c, kSectionNames[c.section]);
+    c.hisSerial = copy->serial;
+    c.precedence = copy->precedence;
+    c.call = copy->call;
+    c.check = platform::BasicConsole::NumberText(copy->check);
+  }
   c.section = section;
   LogLines& log = contest.log;
   log.lastEntry = formatLogEntry(c, kSectionNames[section]);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "contest/game/copied_exchange.h"
 #include "contest/model/contest_state.h"
 
 namespace bravik {
@@ -37,8 +38,10 @@ Flow duplicateCommand(Contest& contest);
 // Builds the log line of the contact just logged (section index `section`,
 // the operator's serial `serialSent`), keeps it as the last entry, moves the
 // 13 window lines up by one with it at the bottom, adds the contact to the
-// whole log and redraws the LOG ENTRIES window.
-void makeLogEntry(Contest& contest, int section, int serialSent);
+// whole log and redraws the LOG ENTRIES window. In copy mode `copy` is the
+// exchange typed: it is logged, with the exchange sent beside it.
+void makeLogEntry(Contest& contest, int section, int serialSent,
+                  const CopiedExchange* copy = nullptr);
 
 // The rules a LOG or a BREAK can break.
 enum class Violation {

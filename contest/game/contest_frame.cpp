@@ -132,6 +132,14 @@ int runContest(Contest& contest, const std::vector<std::string>& configuration_p
   contest.console.Print("THE CONTEST HAS STARTED\a");
   drawMessageWindow(contest);
   bandCommand(contest);
+  // A notice of the start (no sound device, say) stands in the message
+  // window until the first command.
+  if (!contest.startNotice.empty()) {
+    setColours(contest, contest.colours.alertColours);
+    moveToMessageColumn(contest);
+    contest.console.PrintText(contest.startNotice);
+    contest.console.NewLine();
+  }
   mainLoop(contest);
   return contest.exitStatus;
 }

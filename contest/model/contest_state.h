@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "contest/model/log_entry.h"
+#include "contest/model/on_air.h"
 #include "contest/model/random.h"
 #include "platform/basic_console.h"
 #include "platform/clock.h"
@@ -163,6 +164,12 @@ struct Contest {
   std::string saveFileName = "DADU.DAT";  // shared by SAVE and RESTORE
   int exitStatus = 0;                     // with Flow::kEnd
   bool contestScreenShown = false;        // the contest screen (not a full-screen page) is up
+  // Morse audio and copying practice (--cw, --copy): where the sound goes
+  // (none: silent), whether his exchange is shown as "?" and LOG asks for
+  // the copy, and a notice for the message window at the start ("" none).
+  OnAir* onAir = nullptr;
+  bool copyMode = false;
+  std::string startNotice;
 
   platform::BasicConsole& console;
   RandomSource& random;

@@ -58,4 +58,15 @@ std::string formatLogEntry(const LoggedContact& contact, std::string_view sectio
   return line;
 }
 
+std::string exchangeText(const LoggedContact& contact, std::string_view section_name) {
+  std::string check = contact.check;
+  while (!check.empty() && check.front() == ' ') check.erase(0, 1);
+  return std::to_string(contact.hisSerial) + " " + contact.precedence + " " + contact.call + " " +
+         check + " " + std::string(section_name);
+}
+
+bool isBusted(const LoggedContact& contact, std::string_view section_name) {
+  return !contact.sent.empty() && contact.sent != exchangeText(contact, section_name);
+}
+
 }  // namespace bravik

@@ -27,9 +27,20 @@ struct LoggedContact {
   std::string call;        // the station's call sign
   std::string check;       // his check in the text form of a number (" 52")
   int32_t section = 0;     // section index 0-74
+  // In copy mode the fields above hold what the operator typed, and this
+  // the exchange the station sent, as exchangeText gives it; empty outside
+  // copy mode.
+  std::string sent;
 
   bool operator==(const LoggedContact&) const = default;
 };
+
+// His exchange in logger order, "123 A K1ABC 58 NNJ": serial, precedence,
+// call, check (without its blank) and `section_name`.
+std::string exchangeText(const LoggedContact& contact, std::string_view section_name);
+
+// True for a contact of copy mode whose typed exchange is not the one sent.
+bool isBusted(const LoggedContact& contact, std::string_view section_name);
 
 // The band name ("10" ... "80") of a band code 100-500; "" for another code.
 std::string_view bandNameOfCode(int32_t band);

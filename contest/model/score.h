@@ -3,7 +3,10 @@
 #ifndef CONTEST_MODEL_SCORE_H_
 #define CONTEST_MODEL_SCORE_H_
 
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "contest/model/contest_state.h"
 
@@ -14,6 +17,17 @@ int qsoCount(const ContestState& state);
 
 // QSOs x 2 x worked sections.
 int contestScore(const Contest& contest);
+
+// The score of copy mode without its busted contacts: the QSOs that are not
+// busted x 2 x the worked sections that some of them (or a contact of the
+// game that is not known, the log being incomplete) is in. Outside copy
+// mode it is the score.
+int64_t verifiedScoreOf(int32_t qsos, const std::array<bool, kSectionCount>& sectionWorked,
+                        const std::vector<LoggedContact>& contacts);
+int64_t verifiedScore(const Contest& contest);
+
+// The busted contacts of `contacts`.
+int32_t bustedCount(const std::vector<LoggedContact>& contacts);
 
 // Contacts per hour of operating time, rounded down; nothing while the
 // operating time is 0:00.

@@ -7,6 +7,7 @@
 #include "contest/files/configuration.h"
 #include "contest/files/export_command.h"
 #include "contest/game/contest_frame.h"
+#include "contest/game/morse_air.h"
 #include "contest/model/contest_state.h"
 #include "contest/model/random.h"
 #include "contest/program/program_options.h"
@@ -20,6 +21,7 @@
 #include "platform/file.h"
 #include "platform/option_parser.h"
 #include "platform/session.h"
+#include "platform/sound_output.h"
 #include "platform/version.h"
 
 namespace {
@@ -45,18 +47,56 @@ std::string missingNote(const std::vector<std::string>& paths) {
   return note + "\n";
 }
 
-// A history that cannot be written is told on standard error once the
-// terminal is handed back, where the message can be read.
-std::string& historyFailure() {
-  static std::string message;
-  return message;
+// What went wrong at the end of a game (the history or the WAV file could
+// not be written) is told on standard error once the terminal is handed
+// back, where the message can be read.
+std::string& notesAtExit() {
+  static std::string notes;
+  return notes;
 }
 
-void recordGame(const bravik::Contest& contest, const bravik::GameSettings& settings) {
+void noteAtExit(const std::string& note) {
+  if (notesAtExit().empty()) std::atexit([] { std::fputs(notesAtExit().c_str(), stderr); });
+  notesAtExit() += note;
+}
+
+// The end of a game: the sound stops, the game goes into the history.
+void endGame(const bravik::Contest& contest, const bravik::GameSettings& settings,
+             bravik::MorseAir* air) {
+  if (air != nullptr) {
+    platform::Status finished = air->finish();
+    if (!finished.ok()) noteAtExit("bravik: " + finished.message() + "\n");
+  }
   platform::Status recorded = bravik::recordGameEnd(contest, settings);
-  if (recorded.ok()) return;
-  historyFailure() = "bravik: the game is not in the history: " + recorded.message() + "\n";
-  std::atexit([] { std::fputs(historyFailure().c_str(), stderr); });
+  if (!recorded.ok())
+    noteAtExit("bravik: the game is not in the history: " + recorded.message() + "\n");
+}
+
+// The screen's notice when there is no sound device (it fits the message
+// window).
+constexpr std::string_view kNoSoundNotice = "NO SOUND DEVICE - THE GAME GOES ON SILENT";
+
+// The Morse output of --cw: the WAV file of --cw-wav, else the sound
+// device, else (with *notice set) none. Nothing when the WAV file cannot
+// be made (the reason in *error).
+std::unique_ptr<bravik::MorseAir> openMorse(const bravik::ProgramOptions& options,
+                                            std::string* notice, std::string* error) {
+  platform::StatusOr<std::unique_ptr<platform::SoundOutput>> output =
+      options.cwWav.empty() ? platform::OpenSoundDevice("bravik")
+                            : platform::OpenWavOutput(platform::PosixFiles(), options.cwWav);
+  if (!output.ok() && !options.cwWav.empty()) {
+    *error = output.status().message();
+    return nullptr;
+  }
+  if (!output.ok()) {
+    std::fprintf(stderr, "bravik: no sound device (%s); the game goes on silent\n",
+                 output.status().message().c_str());
+    *notice = std::string(kNoSoundNotice);
+    output = platform::OpenSilentOutput();
+  }
+  return std::make_unique<bravik::MorseAir>(
+      std::move(output).value(), platform::MorseTiming{options.cwSpeed, options.farnsworth},
+      options.toneHz);
 }
 
 // Writes `text` to standard output, checked, and gives the exit status:
@@ -113,7 +153,23 @@ int main(int argc, char** argv) {
   // The game is seeded once: from --seed, or from the time of day.
   bravik::GameSettings settings;
   settings.seed = options.seed.value_or(static_cast<uint64_t>(clock.SecondsSinceMidnight()));
+  settings.wpm = options.cwSpeed;
+  settings.farnsworth = options.farnsworth;
+  settings.copy = options.copy;
   bravik::SeededRandom random(settings.seed);
+
+  // The sound is opened before the terminal is taken, so that its one line
+  // (no sound device) is left on standard error.
+  std::string sound_notice;
+  std::unique_ptr<bravik::MorseAir> air;
+  if (options.cwSpeed != 0) {
+    std::string error;
+    air = openMorse(options, &sound_notice, &error);
+    if (!air) {
+      std::fprintf(stderr, "bravik: %s\n", error.c_str());
+      return 1;
+    }
+  }
 
   platform::StatusOr<std::unique_ptr<platform::Session>> opened =
       platform::Session::Create(options.session);
@@ -124,22 +180,32 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::Session> session = std::move(opened).value();
   platform::BasicConsole console(*session);
   bravik::Contest contest(console, random, clock, platform::PosixFiles());
+  contest.onAir = air.get();
+  contest.copyMode = options.copy;
+  contest.startNotice = sound_notice;
 
   // The end of input ends the game as QRT does.
   session->OnInputEnd(
-      [&contest, &settings] {
+      [&contest, &settings, &air] {
         bravik::endOfInput(contest);
-        recordGame(contest, settings);
+        endGame(contest, settings, air.get());
         contest.console.Locate(platform::kTextRows, 1);
       },
       0);
-  session->OnSignal([&contest](int) { contest.console.Locate(platform::kTextRows, 1); });
+  session->OnSignal([&contest, &air](int) {
+    if (air) (void)air->finish();
+    contest.console.Locate(platform::kTextRows, 1);
+  });
 
   std::vector<std::string> paths = platform::DataFileCandidates(
       bravik::kConfigurationName,
       platform::MachineDataDirectories("bravik", BRAVIK_DATA_DIR, BRAVIK_DATA_DIR_FROM_BIN));
   int status = bravik::runContest(contest, paths);
-  if (status == 0) recordGame(contest, settings);
+  if (status == 0) {
+    endGame(contest, settings, air.get());
+  } else if (air) {
+    (void)air->finish();
+  }
   bool found = false;
   for (const std::string& path : paths)
     found =

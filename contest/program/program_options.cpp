@@ -33,7 +33,56 @@ const Row kGameRows[] = {
        if (!options->seed) return Status::InvalidArgument("--seed needs a whole number 0 or more");
        return Status::Ok();
      }},
+    {{"--cw", "WPM", "hear the other station in Morse at WPM words a minute (5-60)", kGameModes},
+     [](std::string_view value, ProgramOptions* options) {
+       std::optional<uint64_t> wpm = wholeNumber(value, 2);
+       if (!wpm || *wpm < 5 || *wpm > 60)
+         return Status::InvalidArgument("--cw needs a speed of 5 to 60 words a minute");
+       options->cwSpeed = static_cast<int>(*wpm);
+       return Status::Ok();
+     }},
+    {{"--farnsworth", "WPM", "with --cw: wider gaps, for a lower effective speed WPM", kGameModes},
+     [](std::string_view value, ProgramOptions* options) {
+       std::optional<uint64_t> wpm = wholeNumber(value, 2);
+       if (!wpm || *wpm < 5 || *wpm > 60)
+         return Status::InvalidArgument("--farnsworth needs a speed of 5 to 60 words a minute");
+       options->farnsworth = static_cast<int>(*wpm);
+       return Status::Ok();
+     }},
+    {{"--tone", "HZ", "with --cw: his pitch (default 600; your sidetone is 200 Hz higher)",
+      kGameModes},
+     [](std::string_view value, ProgramOptions* options) {
+       std::optional<uint64_t> hz = wholeNumber(value, 4);
+       if (!hz || *hz < 200 || *hz > 2000)
+         return Status::InvalidArgument("--tone needs a pitch of 200 to 2000 Hz");
+       options->toneHz = static_cast<int>(*hz);
+       return Status::Ok();
+     }},
+    {{"--cw-wav", "FILE", "with --cw: write the Morse to the WAV file FILE, not the sound device",
+      kGameModes},
+     [](std::string_view value, ProgramOptions* options) {
+       options->cwWav = value;
+       return Status::Ok();
+     }},
+    {{"--copy", "", "with --cw: copying practice, his exchange heard but not shown", kGameModes},
+     [](std::string_view, ProgramOptions* options) {
+       options->copy = true;
+       return Status::Ok();
+     }},
 };
+
+// What the Morse options need of each other.
+Status checkMorseOptions(const ProgramOptions& options) {
+  if (options.cwSpeed == 0) {
+    if (options.farnsworth != 0) return Status::InvalidArgument("--farnsworth needs --cw");
+    if (options.toneHz != 600) return Status::InvalidArgument("--tone needs --cw");
+    if (!options.cwWav.empty()) return Status::InvalidArgument("--cw-wav needs --cw");
+    if (options.copy) return Status::InvalidArgument("--copy needs --cw");
+  }
+  if (options.farnsworth > options.cwSpeed)
+    return Status::InvalidArgument("--farnsworth needs a speed no higher than that of --cw");
+  return Status::Ok();
+}
 
 const Row kExportDetailRows[] = {
     {{"--year", "N", "the year of the exported dates (default 1968)", kExportModes},
@@ -115,6 +164,7 @@ Status parseProgramOptions(const std::vector<std::string>& args, ProgramOptions*
   if (!parsed->operands.empty())
     return Status::InvalidArgument("unexpected argument " + parsed->operands.front());
   options->mode = static_cast<ProgramMode>(parsed->mode);
+  if (Status morse = checkMorseOptions(*options); !morse.ok()) return morse;
   if (options->mode == kExportMode) {
     std::string_view option = rows[*parsed->mode_row].spec.name;
     for (const ExportFormatSpec& format : kExportFormats)
@@ -132,7 +182,8 @@ std::string usageText() {
     exports += std::string(format.option) + " FILE";
   }
   std::vector<Row> rows = optionRows();
-  return "Usage: bravik [--seed N] [--keys FILE [--dump FILE] [--dump-attrs]]\n"
+  return "Usage: bravik [--seed N] [--cw WPM [--farnsworth WPM] [--tone HZ] [--cw-wav FILE]\n"
+         "              [--copy]] [--keys FILE [--dump FILE] [--dump-attrs]]\n"
          "       bravik " +
          exports +
          " [--year N] [--call CALL] [--check NN]\n"

@@ -18,7 +18,7 @@ HistoryEntry historyEntryOf(const Contest& contest, const GameSettings& settings
   e.qsos = qsoCount(s);
   e.sections = countWorkedSections(contest);
   e.score = contestScore(contest);
-  e.verified = e.score;
+  e.verified = verifiedScore(contest);
   e.operatingMinutes = s.elapsedHours * 60 + s.elapsedMinutes;
   if (std::optional<int> rate = qsoRate(s)) e.rate = *rate;
   return e;

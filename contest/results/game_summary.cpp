@@ -5,6 +5,7 @@
 
 #include "contest/files/log_export.h"
 #include "contest/files/save_restore.h"
+#include "contest/model/score.h"
 
 namespace bravik {
 namespace {
@@ -50,7 +51,13 @@ GameSummary summarize(const SaveData& save, const std::vector<LoggedContact>& co
     }
   }
   s.score = int64_t{s.qsos} * 2 * s.sections;
-  s.verified = s.score;
+  s.verified = verifiedScoreOf(s.qsos, s.worked, contacts);
+  for (const LoggedContact& c : contacts) {
+    if (c.sent.empty()) continue;
+    s.copyMode = true;
+    std::string_view name = sectionAbbreviation(c.section);
+    if (isBusted(c, name)) s.busted.push_back({c.sentSerial, c.sent, exchangeText(c, name)});
+  }
   s.operatingMinutes = save.elapsedHours * 60 + save.elapsedMinutes;
   if (s.operatingMinutes > 0)
     s.rate = static_cast<int32_t>(60 * int64_t{s.qsos} / s.operatingMinutes);

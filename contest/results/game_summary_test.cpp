@@ -150,6 +150,24 @@ TEST(GameSummaryTest, ASaveWithoutItsSideFileSaysWhatTheFiguresCount) {
   EXPECT_EQ(summarizeSave(files, "NONE.DAT").status().message(), "cannot read NONE.DAT");
 }
 
+TEST(GameSummaryTest, ContactsCopiedByEarGiveTheBustedListAndTheVerifiedScore) {
+  std::vector<LoggedContact> contacts = smallGame();
+  for (LoggedContact& c : contacts) c.sent = exchangeText(c, sectionAbbreviation(c.section));
+  contacts[1].sent = "6 A W1AX 58 CT";    // W1AW typed for W1AX: the only CT contact
+  contacts[3].sent = "8 A VE7ABC 58 BC";  // serial 8 typed as 8: right after all
+  platform::MemoryFileSystem files;
+  SavedGame(contacts, 150).write(files, "COPY.DAT", true);
+  platform::StatusOr<GameSummary> s = summarizeSave(files, "COPY.DAT");
+  ASSERT_TRUE(s.ok());
+  EXPECT_TRUE(s->copyMode);
+  EXPECT_EQ(s->score, 40);            // 5 QSOs, 4 sections
+  EXPECT_EQ(s->verified, 4 * 2 * 3);  // CT is left with no contact copied right
+  ASSERT_EQ(s->busted.size(), 1u);
+  EXPECT_EQ(s->busted[0].serial, 2);
+  EXPECT_EQ(s->busted[0].sent, "6 A W1AX 58 CT");
+  EXPECT_EQ(s->busted[0].typed, "6 A W1AW 58 CT");
+}
+
 TEST(GameSummaryTest, CopyModeListsTheBustedContacts) {
   GameSummary s = summarize(SaveData{}, {});
   s.saveName = "COPY.DAT";
@@ -189,7 +207,7 @@ class ReportTest : public ::testing::Test {
   void TearDown() override {
     if (getenv("KEEP_REPORT") == nullptr) fs::remove_all(dir_);
   }
-  int Run(const std::string& command) {
+  int run(const std::string& command) {
     int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
@@ -228,7 +246,7 @@ print("\n".join(c.errors))
 sys.exit(1 if c.errors else 0)
 )";
   std::ofstream(dir_ / "check.py") << kChecker;
-  EXPECT_EQ(Run("python3 '" + (dir_ / "check.py").string() + "' '" +
+  EXPECT_EQ(run("python3 '" + (dir_ / "check.py").string() + "' '" +
                 (dir_ / "report.html").string() + "'"),
             0);
   EXPECT_EQ(html_.find("K6<&>"), std::string::npos);
@@ -239,7 +257,7 @@ sys.exit(1 if c.errors else 0)
 TEST_F(ReportTest, HeadlessChromiumRendersIt) {
   std::string browser;
   for (const char* name : {"chromium", "chromium-browser"}) {
-    if (Run(std::string("command -v ") + name + " >/dev/null 2>&1") == 0) {
+    if (run(std::string("command -v ") + name + " >/dev/null 2>&1") == 0) {
       browser = name;
       break;
     }
@@ -254,7 +272,7 @@ TEST_F(ReportTest, HeadlessChromiumRendersIt) {
       " --disable-component-update --disable-sync --user-data-dir='" +
       (dir_ / "profile").string() + "' --window-size=900,1400 --screenshot='" + png.string() +
       "' 'file://" + (dir_ / "report.html").string() + "' >/dev/null 2>&1";
-  ASSERT_EQ(Run(command), 0);
+  ASSERT_EQ(run(command), 0);
   ASSERT_TRUE(fs::exists(png));
   // A PNG of the size asked for, with more than a blank page in it.
   std::ifstream in(png, std::ios::binary);

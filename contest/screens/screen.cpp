@@ -1,5 +1,6 @@
 #include "contest/screens/screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "contest/model/contest_clock.h"
@@ -70,7 +71,15 @@ void drawStatusBox(Contest& contest) {
   const int c = kStatusBoxColumn;
   setColours(contest, contest.colours.statusColours);
   console.Locate(r, c);
-  console.Print(kTopLeft + horizontal(11) + " STATUS " + horizontal(11) + kTopRight);
+  if (contest.copyMode) {
+    // Copy mode: the score without busted contacts stands in the top border.
+    std::string label =
+        " STATUS " + horizontal(1) + " VERIFIED " + std::to_string(verifiedScore(contest)) + " ";
+    console.Print(kTopLeft + horizontal(1) + label +
+                  horizontal(std::max<int>(0, 29 - static_cast<int>(label.size()))) + kTopRight);
+  } else {
+    console.Print(kTopLeft + horizontal(11) + " STATUS " + horizontal(11) + kTopRight);
+  }
   console.NewLine();
   console.Locate(r + 1, c);
   console.Print(kVertical + std::string(" QSO'S   SECTIONS    SCORE    ") + kVertical);
