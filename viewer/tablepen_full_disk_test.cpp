@@ -166,5 +166,18 @@ TEST_F(TablepenFullDiskTest, ReaderThatLeavesEarlyEndsTheOutputQuietly) {
   EXPECT_EQ(ReadText(top_ / "first"), "_recno,_deleted,NAME,NOTES\r\n");
 }
 
+TEST_F(TablepenFullDiskTest, ViewerAppendPastAFileSizeLimit) {
+  MakeTable();
+  std::map<std::string, std::string> before = Files();
+  // Append a record, F10 writes it: the table may not grow, so the error
+  // box shows error 101 and the program goes on to " Exit".
+  fixture::WriteFile((top_ / "keys.txt").string(),
+                     std::string("\n<Right>\nabc<F10><dump><Esc><Esc><Esc><End>\n"));
+  EXPECT_EQ(Run(Tablepen() + " --keys ../keys.txt --dump ../dump.txt P NAMES", 40), 0) << Stderr();
+  std::string dump = ReadText(top_ / "dump.txt");
+  EXPECT_NE(dump.find("Error 101"), std::string::npos) << dump;
+  EXPECT_TRUE(Files() == before);
+}
+
 }  // namespace
 }  // namespace viewer
