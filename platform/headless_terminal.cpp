@@ -47,8 +47,11 @@ std::vector<DumpedScreen> ParseDump(std::string_view text, bool with_attributes)
 }
 
 HeadlessTerminal::HeadlessTerminal(std::vector<ScriptEvent> script, std::FILE* out,
-                                   bool with_attributes)
-    : script_(std::move(script)), out_(out), with_attributes_(with_attributes) {}
+                                   bool with_attributes, std::string out_name)
+    : script_(std::move(script)),
+      out_(out),
+      out_name_(std::move(out_name)),
+      with_attributes_(with_attributes) {}
 
 void HeadlessTerminal::Present(const Grid& grid) { shown_ = grid; }
 
@@ -75,7 +78,7 @@ OutputState HeadlessTerminal::CloseOutput(std::string* message) {
     if (std::fflush(out_) != 0) FailOutput(errno != 0 ? errno : EIO);
   }
   if (output_state_ == OutputState::kFailed)
-    *message = "cannot write the screen dump: " + output_failure_;
+    *message = "cannot write the screen dump to " + out_name_ + ": " + output_failure_;
   return output_state_;
 }
 

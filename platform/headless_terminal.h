@@ -39,7 +39,9 @@ std::vector<DumpedScreen> ParseDump(std::string_view text, bool with_attributes)
 class HeadlessTerminal : public Terminal {
  public:
   // `out` receives the dumps and must outlive the terminal (nullptr: none).
-  HeadlessTerminal(std::vector<ScriptEvent> script, std::FILE* out, bool with_attributes);
+  // `out_name` names it in the message of a failed dump.
+  HeadlessTerminal(std::vector<ScriptEvent> script, std::FILE* out, bool with_attributes,
+                   std::string out_name = "standard output");
 
   void Present(const Grid& grid) override;
   KeyOrEnd ReadKey() override;
@@ -61,6 +63,7 @@ class HeadlessTerminal : public Terminal {
   std::vector<ScriptEvent> script_;
   size_t next_ = 0;
   std::FILE* out_;
+  std::string out_name_;
   bool with_attributes_;
   Grid shown_;
   bool final_dump_written_ = false;

@@ -50,7 +50,8 @@ StatusOr<std::unique_ptr<Session>> Session::Create(const SessionOptions& options
   }
   // The dump file stays open until the process ends; exit() flushes it.
   return std::make_unique<Session>(
-      std::make_unique<HeadlessTerminal>(ParseKeyScript(*script), out, options.dump_attributes));
+      std::make_unique<HeadlessTerminal>(ParseKeyScript(*script), out, options.dump_attributes,
+                                         out == stdout ? "standard output" : options.dump_path));
 }
 
 Session::Session(std::unique_ptr<Terminal> terminal, std::function<void(int)> exit)

@@ -141,7 +141,8 @@ TEST_F(TablepenFullDiskTest, ScreenDumpsThatCannotBeWritten) {
     int status;
     const char* message;
   } const kCases[] = {
-      {"> /dev/full", 1, "tablepen: cannot write the screen dump: No space left on device\n"},
+      {"> /dev/full", 1,
+       "tablepen: cannot write the screen dump to standard output: No space left on device\n"},
       // A reader that has gone: quietly.
       {"| head -c 100 > /dev/null", 141, ""},
   };
