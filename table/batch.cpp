@@ -1,16 +1,25 @@
 #include "table/batch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <iostream>
+#include <istream>
+#include <streambuf>
 #include <vector>
 
 #include "platform/cp437.h"
-#include "table/dates.h"
+#include "platform/standard_streams.h"
+#include "table/csv_import.h"
+#include "table/csv_writer.h"
 #include "table/error_sink.h"
-#include "table/memo_lines.h"
+#include "table/json_writer.h"
+#include "table/salvage.h"
+#include "table/sql_writer.h"
+#include "table/table_create.h"
+#include "table/table_export.h"
 #include "table/table_file.h"
 #include "table/table_text.h"
-#include "table/text_helpers.h"
 
 namespace table {
 namespace {
@@ -56,103 +65,6 @@ class StreamSink : public ErrorSink {
   int count_ = 0;
 };
 
-std::string CsvField(std::string_view text) {
-  bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos;
-  if (!quote) return std::string(text);
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-  return out;
-}
-
-// A memo's text as the memo editor reads it, but not wrapped: a hard line
-// end is a line end, a soft one joins the lines with a blank (none after a
-// blank or a hyphen), and an empty last line is no line.
-std::string MemoText(TableFile& table, int field) {
-  std::string stored = table.StoredMemoText(table.FieldGetN(field));
-  std::vector<std::string> lines(1);
-  MemoByteReader reader;
-  auto take = [&](MemoByteReader::Meaning meaning, uint8_t b) {
-    std::string& line = lines.back();
-    switch (meaning) {
-      case MemoByteReader::Meaning::kCharacter:
-        line += static_cast<char>(b);
-        break;
-      case MemoByteReader::Meaning::kSoftLineEnd:
-        if (!line.empty() && line.back() != ' ' && line.back() != '-') line += ' ';
-        break;
-      case MemoByteReader::Meaning::kHardLineEnd:
-        lines.emplace_back();
-        break;
-    }
-  };
-  for (char c : stored) reader.Feed(static_cast<uint8_t>(c), take);
-  reader.Finish(take);
-  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
-  std::string text;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += '\n';
-    text += TableToUtf8(lines[i]);
-  }
-  return text;
-}
-
-// A field's value for the CSV, in UTF-8.
-std::string CsvValue(TableFile& table, int field) {
-  const FieldInfo& info = table.Field(field);
-  std::string raw = TableToUtf8(table.RawField(field));
-  switch (info.type) {
-    case 'C':
-      return TrimRight(raw);
-    case 'N':
-      return TrimLeft(TrimRight(raw));
-    case 'D': {
-      if (TrimRight(raw).empty()) return "";
-      int32_t day = TextToDayNumber(raw);
-      if (day == kNoDate) return TrimRight(raw);
-      std::string stored = DayNumberToDbf(day);
-      return stored.substr(0, 4) + "-" + stored.substr(4, 2) + "-" + stored.substr(6, 2);
-    }
-    case 'L': {
-      char c = raw.empty() ? '?' : raw[0];
-      if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return "T";
-      if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return "F";
-      return "?";
-    }
-    case 'M':
-      return MemoText(table, field);
-    default:
-      return TrimRight(raw);
-  }
-}
-
-void WriteCsv(TableFile& table, std::ostream& out) {
-  out << "_recno,_deleted";
-  for (int f = 1; f <= table.FieldCount(); ++f)
-    out << "," << CsvField(TableToUtf8(table.Field(f).name));
-  out << "\r\n";
-  int32_t before = table.current_record();
-  table.GetRecord(kFirst);
-  // A refused write ends the output: nothing more could reach the reader.
-  while (!table.eof() && table.record_count() > 0 && out) {
-    // A read that failed (reported) leaves the table where it was. An index
-    // entry of a record the table no longer has is passed over; in physical
-    // order the same read would fail again, so the output ends there.
-    if (table.current_record() == before || table.current_record() < 1) {
-      if (table.index_count() == 0) break;
-    } else {
-      out << table.current_record() << "," << (table.deleted() ? "*" : " ");
-      for (int f = 1; f <= table.FieldCount(); ++f) out << "," << CsvField(CsvValue(table, f));
-      out << "\r\n";
-    }
-    before = table.current_record();
-    table.GetRecord(kNext);
-  }
-}
-
 std::string Hex(int value) {
   char buffer[8];
   std::snprintf(buffer, sizeof buffer, "%02Xh", value);
@@ -185,16 +97,69 @@ void WriteInfo(TableFile& table, std::ostream& out) {
   out << "State: " << kStates[static_cast<int>(table.state())] << "\n";
 }
 
+// "--quiet" may come anywhere among the operands: no progress line then.
+constexpr std::string_view kQuietOption = "--quiet";
+
+// The engine's table, with Pack's and Reindex's progress on the meter.
+class BatchTable : public TableFile {
+ public:
+  BatchTable(platform::FileSystem& files, platform::Clock& clock, ErrorSink& sink,
+             ProgressMeter* progress)
+      : TableFile(files, clock, sink), progress_(progress) {}
+  void Progress(int32_t mode, int32_t arg, int32_t value) override {
+    if (progress_ == nullptr) return;
+    if (mode == kProgressStart) {
+      progress_->Start(arg == kProgressPack ? "pack" : "reindex", value);
+    } else if (mode == kProgressEnd) {
+      progress_->Finish();
+    } else {
+      progress_->Step(arg);
+    }
+  }
+
+ private:
+  ProgressMeter* progress_;
+};
+
+// Reads a file through the platform's files, a piece at a time, as a stream.
+class FileStreamBuffer : public std::streambuf {
+ public:
+  explicit FileStreamBuffer(platform::File& file) : file_(file), buffer_(64 * 1024) {}
+  int result() const { return result_; }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    size_t done = 0;
+    result_ = file_.ReadAt(at_, buffer_.data(), buffer_.size(), &done);
+    if (result_ != platform::kIoOk || done == 0) return traits_type::eof();
+    at_ += done;
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + done);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  platform::File& file_;
+  std::vector<char> buffer_;
+  uint64_t at_ = 0;
+  int result_ = platform::kIoOk;
+};
+
 }  // namespace
 
 // What a command's code works on.
 struct BatchRun {
-  TableFile& table;
+  TableFile& table;  // opened unless the command's opens_table is false
   const std::vector<std::string>& operands;  // TABLE first
   std::ostream& out;
-  const StreamSink& sink;
+  std::ostream& err;
+  StreamSink& sink;
   int reported_by_init;  // reports made while opening the table
   bool changed = false;  // files were replaced (problems reported on the way give status 4)
+  platform::FileSystem& files;
+  platform::Clock& clock;
+  std::istream* in;          // standard input; null when there is none
+  ProgressMeter* progress;  // null: no progress line
 };
 
 namespace {
@@ -204,14 +169,103 @@ bool RunInfo(BatchRun& run) {
   return true;
 }
 
-bool RunCsv(BatchRun& run) {
+// --csv, --json and --sql: the table through its encoder. A refused write
+// ends the output (nothing more could reach the reader); the caller's
+// checked output reports it.
+bool RunExport(BatchRun& run, RowEncoder& encoder) {
   if (run.operands.size() == 2) {
     run.table.SetIndexes(run.operands[1]);
     if (run.table.index_count() == 0) return false;
   }
   // A record count cut to what the file holds is reported while opening;
   // the records present are still written out.
-  if (run.sink.count() == run.reported_by_init) WriteCsv(run.table, run.out);
+  int64_t rows = 0;
+  if (run.sink.count() == run.reported_by_init)
+    (void)ExportTable(run.table, encoder, run.out, run.progress, &rows);
+  return true;
+}
+
+bool RunCsv(BatchRun& run) {
+  CsvWriter encoder;
+  return RunExport(run, encoder);
+}
+
+bool RunJson(BatchRun& run) {
+  JsonWriter encoder;
+  return RunExport(run, encoder);
+}
+
+bool RunSql(BatchRun& run) {
+  SqlWriter encoder;
+  return RunExport(run, encoder);
+}
+
+bool RunCreate(BatchRun& run) {
+  std::string made;
+  platform::Status status =
+      CreateTable(run.files, run.clock, run.operands[0], run.operands[1], &made);
+  if (!status.ok()) {
+    run.sink.Report(status.number(), status.message());
+    return false;
+  }
+  run.changed = true;
+  run.out << "Created " << made << "\n";
+  return true;
+}
+
+bool RunAppendCsv(BatchRun& run) {
+  TableFile& table = run.table;
+  if (run.sink.count() != run.reported_by_init) return false;  // a damaged table
+  std::string names;
+  for (size_t i = 2; i < run.operands.size(); ++i)
+    names += (names.empty() ? "" : ",") + run.operands[i];
+  if (!names.empty()) {
+    table.SetIndexes(names);
+    if (run.sink.count() != 0) return false;
+  }
+  const std::string& csv = run.operands[1];
+  int64_t appended = 0;
+  if (csv == "-") {
+    if (run.in == nullptr) {
+      run.sink.Report(platform::kIoFileNotOpen, "standard input");
+      return false;
+    }
+    appended = AppendCsv(table, *run.in, "standard input", run.sink, run.progress);
+  } else {
+    std::unique_ptr<platform::File> file;
+    const int code = run.files.Open(csv, platform::OpenMode::kRead, &file);
+    if (code != platform::kIoOk) {
+      run.sink.Report(code, csv);
+      return false;
+    }
+    FileStreamBuffer buffer(*file);
+    std::istream stream(&buffer);
+    appended = AppendCsv(table, stream, csv, run.sink, run.progress);
+    if (buffer.result() != platform::kIoOk) run.sink.Report(buffer.result(), csv);
+  }
+  run.changed = appended > 0;
+  if (run.sink.count() == 0)
+    run.out << "Appended " << appended << " records to " << table.path() << "\n";
+  return true;
+}
+
+bool RunSalvage(BatchRun& run) {
+  SalvageResult result;
+  platform::Status status =
+      SalvageTable(run.files, run.clock, run.operands[0], run.operands[1], run.progress, &result);
+  for (const std::string& finding : result.findings)
+    run.err << "tablepen: salvage: " << finding << "\n";
+  if (!status.ok()) {
+    run.sink.Report(status.number(), status.message());
+    return false;
+  }
+  run.changed = true;
+  if (result.findings.empty()) run.err << "tablepen: salvage: no damage found\n";
+  run.out << "Salvaged " << result.records << " records";
+  if (!result.memo_path.empty()) run.out << " and " << result.memos << " memos";
+  run.out << " into " << result.table_path;
+  if (!result.memo_path.empty()) run.out << " and " << result.memo_path;
+  run.out << "\n";
   return true;
 }
 
@@ -241,11 +295,16 @@ bool RunReindex(BatchRun& run) {
 
 // clang-format off
 constexpr BatchCommand kBatchCommands[] = {
-//   option       operands                  min max  help                                                  changes files
-    {"--csv",     "TABLE [INDEX]",            1, 2, "write the table as CSV (in index order with INDEX)", false, RunCsv},
-    {"--pack",    "TABLE [INDEX]",            1, 2, "remove deleted records, then rebuild the index",     true,  RunPack},
-    {"--info",    "TABLE",                    1, 1, "describe the header, the fields and the state",      false, RunInfo},
-    {"--reindex", "TABLE INDEX EXPRESSION",   3, 3, "build INDEX on the key EXPRESSION",                  true,  RunReindex},
+//   option          operands                  min max       help                                                  changes files
+    {"--csv",        "TABLE [INDEX]",            1, 2,        "write the table as CSV (in index order with INDEX)", false, RunCsv},
+    {"--json",       "TABLE [INDEX]",            1, 2,        "write the table as JSON, one object a line",         false, RunJson},
+    {"--sql",        "TABLE [INDEX]",            1, 2,        "write the table as an SQL script (SQLite, PostgreSQL)", false, RunSql},
+    {"--pack",       "TABLE [INDEX]",            1, 2,        "remove deleted records, then rebuild the index",     true,  RunPack},
+    {"--info",       "TABLE",                    1, 1,        "describe the header, the fields and the state",      false, RunInfo},
+    {"--reindex",    "TABLE INDEX EXPRESSION",   3, 3,        "build INDEX on the key EXPRESSION",                  true,  RunReindex},
+    {"--create",     "TABLE FIELDS",             2, 2,        "make an empty table, FIELDS as \"NAME C(20), AGE N(3)\"", true, RunCreate, false},
+    {"--append-csv", "TABLE FILE.csv [INDEX...]", 2, SIZE_MAX, "append the rows of a CSV file (- for standard input)", true, RunAppendCsv},
+    {"--salvage",    "TABLE NEWTABLE",           2, 2,        "copy what can be read of a damaged table into NEWTABLE", true, RunSalvage, false},
 };
 // clang-format on
 
@@ -260,12 +319,24 @@ platform::OutputExits BatchOutputExits(const std::vector<std::string>& args) {
   return platform::OutputExits{};
 }
 
-int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return RunBatch(args, out, err, platform::PosixFiles(), platform::SystemClock());
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool quiet) {
+  ProgressMeter progress(err, !quiet && platform::StandardErrorIsTerminal(),
+                         platform::MonotonicSeconds);
+  return RunBatch(args, out, err, platform::PosixFiles(), platform::SystemClock(), &std::cin,
+                  &progress);
 }
 
-int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             platform::FileSystem& files, platform::Clock& clock) {
+int RunBatch(const std::vector<std::string>& given, std::ostream& out, std::ostream& err,
+             platform::FileSystem& files, platform::Clock& clock, std::istream* in,
+             ProgressMeter* progress) {
+  std::vector<std::string> args;
+  for (const std::string& arg : given) {
+    if (arg == kQuietOption) {
+      progress = nullptr;
+    } else {
+      args.push_back(arg);
+    }
+  }
   const BatchCommand* command = nullptr;
   for (const BatchCommand& row : kBatchCommands)
     if (!args.empty() && args[0] == row.option) command = &row;
@@ -280,12 +351,13 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return kExitUsage;
   }
   StreamSink sink(err, files);
-  TableFile table(files, clock, sink);
-  if (!table.Init(operands[0])) return kExitReported;
-  BatchRun run{table, operands, out, sink, sink.count()};
-  table.Open();
-  if (!command->run(run)) return kExitReported;
+  BatchTable table(files, clock, sink, progress);
+  if (command->opens_table && !table.Init(operands[0])) return kExitReported;
+  BatchRun run{table, operands, out, err, sink, sink.count(), false, files, clock, in, progress};
+  if (command->opens_table) table.Open();
+  const bool went_on = command->run(run);
   table.Close();
+  if (!went_on) return run.changed ? kExitChangedButReported : kExitReported;
   if (sink.count() == 0) return kExitOk;
   return run.changed ? kExitChangedButReported : kExitReported;
 }

@@ -6,16 +6,28 @@
 //                                      of a list of names, under its own name)
 //   --info TABLE                       header, fields and state as text
 //   --reindex TABLE INDEX EXPRESSION   build the index from the expression
+//   --json TABLE [INDEX]               the table as NDJSON (json_writer.h)
+//   --sql TABLE [INDEX]                the table as an SQL script (sql_writer.h)
+//   --create TABLE FIELDS              a new empty table (table_create.h)
+//   --append-csv TABLE FILE [INDEX...] rows of a CSV file ("-": standard
+//                                      input) appended, every index named
+//                                      kept in step (csv_import.h)
+//   --salvage TABLE NEWTABLE           what can be read of a damaged table,
+//                                      into a new one (salvage.h); what was
+//                                      found goes to `err`
+//   --quiet (anywhere)                 no progress line
 //
 // Each command is one row of a table (BatchCommands), which the command
 // line and --help read too. `args` are the command's option followed by its
 // operands. Errors go to `err` as "tablepen: error CODE: MESSAGE: DETAIL"
 // (the message where the error table has one); the result is one of the
-// exit statuses below. The screen is never opened.
+// exit statuses below. The screen is never opened. Long work draws its
+// progress line on `*progress` (none when it is null or --quiet is given).
 #ifndef TABLE_BATCH_H_
 #define TABLE_BATCH_H_
 
 #include <cstddef>
+#include <istream>
 #include <ostream>
 #include <span>
 #include <string>
@@ -25,6 +37,7 @@
 #include "platform/checked_output.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "table/progress_meter.h"
 
 namespace table {
 
@@ -47,6 +60,9 @@ struct BatchCommand {
   // The command on the opened table; false ends the run at once with
   // status 1 (a failure already reported), true goes on to close the table.
   bool (*run)(BatchRun& run);
+  // Whether the runner opens TABLE (the first operand) for the command;
+  // --create and --salvage make new files and open none.
+  bool opens_table = true;
 };
 
 // Every batch command, one row each.
@@ -58,11 +74,15 @@ std::span<const BatchCommand> BatchCommands();
 // files by the time it writes its report line ends with 4 in both cases.
 platform::OutputExits BatchOutputExits(const std::vector<std::string>& args);
 
-// On the machine's files and clock.
-int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-// On the given files and clock (tests).
+// On the machine's files, clock and standard input; a progress line on
+// `err` when it is a terminal, unless `quiet`.
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             platform::FileSystem& files, platform::Clock& clock);
+             bool quiet = false);
+// On the given files and clock (tests); standard input is `*in` (none
+// when null).
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             platform::FileSystem& files, platform::Clock& clock, std::istream* in = nullptr,
+             ProgressMeter* progress = nullptr);
 
 }  // namespace table
 

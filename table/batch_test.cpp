@@ -189,7 +189,9 @@ TEST_F(BatchTest, ErrorsGoToStandardErrorWithTheirCode) {
   }
   files_.Bytes("t/BAD.DBF") = {1, 2, 3};
   EXPECT_EQ(Run({"--info", "t/bad"}), 1);
-  EXPECT_EQ(err_.str(), "tablepen: error 157: t/BAD.DBF not a dBase III file\n");
+  EXPECT_EQ(err_.str(),
+            "tablepen: error 157: t/BAD.DBF not a dBase III file: the file has 3 bytes, fewer "
+            "than the 32 of a table header\n");
   EXPECT_FALSE(files_.Has("t/x.NDX"));
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/cp437.h"
 #include "table/file_commit.h"
+#include "table/header_reason.h"
 #include "table/number_text.h"
 #include "table/text_helpers.h"
 
@@ -20,6 +21,9 @@ constexpr size_t kReadAheadBytes = 64 * 1024;
 constexpr size_t kPackWriteBytes = 64 * 1024;
 // Error report texts are cut to this length.
 constexpr size_t kMaxReportText = 80;
+// A report that says why a header was refused may be longer (the error box
+// wraps it).
+constexpr size_t kMaxReasonText = 160;
 // A memo file's next-free number further than this beyond the end of the
 // file is not believed (it would make a huge sparse file).
 constexpr int64_t kMaxMemoGap = 64;
@@ -118,13 +122,18 @@ bool TableFile::Init(const std::string& path) {
   };
   if (!table_file_.FileReset(1, /*read_only=*/true)) return give_up();
 
-  const std::string not_dbase = Cut(ReportedName(path_) + " not a dBase III file", kMaxReportText);
+  // "NAME not a dBase III file: why" (the reason names offsets and sizes).
+  auto not_dbase = [&](HeaderProblem problem, ByteView area, int64_t file_size) {
+    return Cut(ReportedName(path_) +
+                   " not a dBase III file: " + HeaderProblemReason(problem, area, file_size),
+               kMaxReasonText);
+  };
   int64_t size = table_file_.FileUnits();
   uint8_t start[kTableHeaderSize];
   size_t done = 0;
   if (size < 0 || !table_file_.ReadUnits(0, start, kTableHeaderSize, &done)) return give_up();
   if (done < kTableHeaderSize) {
-    Report(kErrorNotDbase, not_dbase);
+    Report(kErrorNotDbase, not_dbase(HeaderProblem::kShort, ByteView(start, done), size));
     return give_up();
   }
   TableHeader probe = DecodeHeaderStart(ByteView(start, kTableHeaderSize));
@@ -133,8 +142,9 @@ bool TableFile::Init(const std::string& path) {
   area.resize(done);
   table_file_.FileClose();
   TableHeader decoded;
-  if (DecodeTableHeader(ByteView(area), &decoded) != HeaderProblem::kNone) {
-    Report(kErrorNotDbase, not_dbase);
+  if (HeaderProblem problem = DecodeTableHeader(ByteView(area), &decoded);
+      problem != HeaderProblem::kNone) {
+    Report(kErrorNotDbase, not_dbase(problem, ByteView(area), size));
     return give_up();
   }
   header_ = decoded;

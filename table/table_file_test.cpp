@@ -107,6 +107,7 @@ TEST_F(TableFileTest, RefusesUnsoundHeaders) {
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
+    const char* reason;  // after "BAD.DBF not a dBase III file: "
   };
   auto with = [&](size_t at, uint8_t value) {
     std::vector<uint8_t> b = good;
@@ -116,21 +117,27 @@ TEST_F(TableFileTest, RefusesUnsoundHeaders) {
   std::vector<uint8_t> no_fields = good;
   no_fields[32] = 0x0D;
   const Case kCases[] = {
-      {"short", std::vector<uint8_t>(good.begin(), good.begin() + 20)},
-      {"cut in descriptors", std::vector<uint8_t>(good.begin(), good.begin() + 100)},
-      {"version", with(0, 0x30)},
-      {"header length below 65", with(8, 40)},
-      {"header length past the file", with(9, 0x10)},
-      {"no fields", no_fields},
-      {"fields longer than the record", with(10, 20)},
-      {"empty file", {}},
+      {"short", std::vector<uint8_t>(good.begin(), good.begin() + 20),
+       "the file has 20 bytes, fewer than the 32 of a table header"},
+      {"cut in descriptors", std::vector<uint8_t>(good.begin(), good.begin() + 100),
+       "header length 161 is past the end of the file, 100 bytes"},
+      {"version", with(0, 0x30), "version byte 30h at offset 0 is neither 03h nor 83h"},
+      {"header length below 65", with(8, 40), "header length 40 is below the smallest, 65"},
+      {"header length past the file", with(9, 0x10),
+       "header length 4257 is past the end of the file, 188 bytes"},
+      {"no fields", no_fields, "no field descriptor before the 0Dh at offset 32"},
+      {"fields longer than the record", with(10, 20),
+       "record length 20 (offset 10) is less than the fields' 1 + 25 bytes"},
+      {"empty file", {}, "the file has 0 bytes, fewer than the 32 of a table header"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     sink_.Clear();
     Write("BAD.DBF", c.bytes);
     EXPECT_FALSE(table_.Init("BAD"));
-    EXPECT_EQ(Reported(), (std::vector<Entry>{{kErrorNotDbase, "BAD.DBF not a dBase III file"}}));
+    EXPECT_EQ(Reported(),
+              (std::vector<Entry>{
+                  {kErrorNotDbase, std::string("BAD.DBF not a dBase III file: ") + c.reason}}));
     table_.Open();
     table_.PutRecord(0);
     table_.Pack();

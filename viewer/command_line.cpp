@@ -25,6 +25,15 @@ const Row kScreenRows[] = {
      }},
 };
 
+// Options of the batch commands.
+const Row kBatchRows[] = {
+    {{"--quiet", "", "show no progress line for long batch work", ModeBit(kBatchMode)},
+     [](std::string_view, CommandLine* line) {
+       line->quiet = true;
+       return Status::Ok();
+     }},
+};
+
 const Row kInformationRows[] = {
     {{"--help", "", "show this text and end", platform::kEveryMode, platform::kNoMode, 'h'},
      [](std::string_view, CommandLine* line) {
@@ -40,8 +49,8 @@ const Row kInformationRows[] = {
 // clang-format on
 
 // The whole table: the screen's options, the session's, one row per batch
-// command (it chooses batch mode; its operands follow anywhere), then
-// --help and --version.
+// command (it chooses batch mode; its operands follow anywhere), the batch
+// commands' options, then --help and --version.
 std::vector<Row> OptionRows() {
   std::vector<Row> rows(std::begin(kScreenRows), std::end(kScreenRows));
   for (const Row& row :
@@ -50,6 +59,7 @@ std::vector<Row> OptionRows() {
   for (const table::BatchCommand& command : table::BatchCommands())
     rows.push_back({{command.option, "", command.help, ModeBit(kBatchMode), kBatchMode, '\0',
                      command.operands}});
+  rows.insert(rows.end(), std::begin(kBatchRows), std::end(kBatchRows));
   rows.insert(rows.end(), std::begin(kInformationRows), std::end(kInformationRows));
   return rows;
 }

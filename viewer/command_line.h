@@ -25,6 +25,7 @@ struct CommandLine {
   // Batch mode: `args` is the batch command's option followed by its
   // operands, for table::RunBatch; nothing else is set.
   bool batch = false;
+  bool quiet = false;  // --quiet: no progress line in batch mode
   std::vector<std::string> args;
 
   platform::SessionOptions session;  // --keys, --dump, --dump-attrs

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   if (line.version) return WriteStandardOutput(platform::VersionLine("tablepen"), 0);
   if (line.batch) {
     std::unique_ptr<platform::CheckedOutput> out = platform::CheckedOutput::StandardOutput();
-    int status = table::RunBatch(line.args, out->stream(), std::cerr);
+    int status = table::RunBatch(line.args, out->stream(), std::cerr, line.quiet);
     return platform::FinishOutput(*out, "tablepen", status, table::BatchOutputExits(line.args));
   }
 

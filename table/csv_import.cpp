@@ -1,0 +1,275 @@
+#include "table/csv_import.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "table/csv_reader.h"
+#include "table/dates.h"
+#include "table/field_text.h"
+#include "table/text_helpers.h"
+
+namespace table {
+namespace {
+
+// What a CSV column feeds.
+struct Column {
+  enum class Kind { kField, kRecordNumber, kDeletedFlag } kind = Kind::kField;
+  int field = 0;  // for kField
+};
+
+// A memo text waiting for its record.
+struct PendingMemo {
+  int64_t row;
+  int field;
+  std::vector<std::string> lines;  // CP437
+};
+
+// UTF-8 to CP437, refusing what code page 437 lacks. False on a character
+// it lacks, a control character or bytes that are no UTF-8.
+bool ToCp437(std::string_view utf8, std::string* out) {
+  out->clear();
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const uint8_t lead = static_cast<uint8_t>(utf8[i]);
+    if (lead >= 0x20 && lead < 0x7F) {
+      out->push_back(static_cast<char>(lead));
+      ++i;
+      continue;
+    }
+    int extra = -1;
+    char32_t ch = 0;
+    if ((lead & 0xE0) == 0xC0) {
+      extra = 1, ch = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      extra = 2, ch = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      extra = 3, ch = lead & 0x07;
+    }
+    if (extra < 0 || i + static_cast<size_t>(extra) >= utf8.size()) return false;
+    for (int k = 1; k <= extra; ++k) {
+      const uint8_t next = static_cast<uint8_t>(utf8[i + static_cast<size_t>(k)]);
+      if ((next & 0xC0) != 0x80) return false;
+      ch = (ch << 6) | (next & 0x3F);
+    }
+    std::optional<uint8_t> code = platform::UnicodeToCp437(ch);
+    if (!code) return false;
+    out->push_back(static_cast<char>(*code));
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return true;
+}
+
+std::string FieldTitle(const FieldInfo& field) {
+  std::string title = platform::Cp437ToUtf8(field.name) + " " + std::string(1, field.type);
+  if (field.type == 'C' || field.type == 'N' || field.type == 'F') {
+    title += "(" + std::to_string(field.length);
+    if (field.decimals > 0) title += "," + std::to_string(field.decimals);
+    title += ")";
+  }
+  return title;
+}
+
+// Puts the CSV `value` of a field into `area` (the field's bytes, blank), or
+// says why it cannot. Memo texts go to *memo_lines instead.
+std::string EncodeValue(const FieldInfo& field, std::string_view value, char* area,
+                        std::vector<std::string>* memo_lines, std::string* scratch) {
+  const size_t length = static_cast<size_t>(field.length);
+  switch (field.type) {
+    case 'N':
+    case 'F': {
+      std::string_view number = WithoutBlanks(value);
+      if (number.empty()) return "";
+      // Asterisks are what a field holds when its number did not fit; --csv
+      // writes them as they are.
+      const bool overflow = number.find_first_not_of('*') == std::string_view::npos;
+      if (!overflow && !IsStoredNumber(number))
+        return "\"" + std::string(value) + "\" is not a number";
+      if (number.size() > length)
+        return "number " + std::string(number) + " is too wide for " + FieldTitle(field);
+      std::copy(number.begin(), number.end(), area + (length - number.size()));
+      return "";
+    }
+    case 'D': {
+      if (WithoutBlanks(value).empty()) return "";
+      auto digits = [&](size_t at, size_t n) {
+        for (size_t i = at; i < at + n; ++i)
+          if (value[i] < '0' || value[i] > '9') return false;
+        return true;
+      };
+      const bool form = value.size() == 10 && value[4] == '-' && value[7] == '-' && digits(0, 4) &&
+                        digits(5, 2) && digits(8, 2);
+      if (form) {
+        const int year = std::stoi(std::string(value.substr(0, 4)));
+        const int month = std::stoi(std::string(value.substr(5, 2)));
+        const int day = std::stoi(std::string(value.substr(8, 2)));
+        if (ValidDate(month, day, year)) {
+          const char stored[8] = {value[0], value[1], value[2], value[3],
+                                  value[5], value[6], value[8], value[9]};
+          std::copy(stored, stored + 8, area);
+          return "";
+        }
+      }
+      return "\"" + std::string(value) + "\" is not a date of the form YYYY-MM-DD";
+    }
+    case 'L': {
+      if (value.empty()) return "";
+      static constexpr std::string_view kLetters = "TtFfYyNn?";
+      if (value.size() != 1 || kLetters.find(value[0]) == std::string_view::npos)
+        return "\"" + std::string(value) + "\" is not one of T, F, Y, N, ?";
+      area[0] = static_cast<char>(platform::AsciiUpper(static_cast<uint8_t>(value[0])));
+      return "";
+    }
+    case 'M': {
+      memo_lines->clear();
+      if (value.empty()) return "";
+      size_t start = 0;
+      for (;;) {
+        size_t end = value.find('\n', start);
+        std::string_view line = value.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!ToCp437(line, scratch)) return "the memo has a character that code page 437 lacks";
+        memo_lines->push_back(*scratch);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+      }
+      return "";
+    }
+    default: {
+      if (!ToCp437(value, scratch)) return "a character that code page 437 lacks";
+      if (scratch->size() > length)
+        return "text of " + std::to_string(scratch->size()) + " characters is too long for " +
+               FieldTitle(field);
+      std::copy(scratch->begin(), scratch->end(), area);
+      return "";
+    }
+  }
+}
+
+}  // namespace
+
+int64_t AppendCsv(TableFile& table, std::istream& csv, const std::string& csv_name, ErrorSink& sink,
+                  ProgressMeter* progress) {
+  CsvReader reader(csv);
+  std::vector<std::string> row;
+  platform::Status status;
+  int reports = 0;
+  auto report = [&](int code, const std::string& detail) {
+    if (reports++ < kMaxCsvReports) sink.Report(code, csv_name + " " + detail);
+  };
+  if (!reader.Next(&row, &status)) {
+    if (!status.ok())
+      report(kErrorCsvValue, status.message());
+    else
+      report(kErrorCsvColumn, "line 1: no header row naming the fields");
+    return 0;
+  }
+  // The header.
+  std::vector<Column> columns(row.size());
+  std::vector<bool> named(static_cast<size_t>(table.FieldCount()) + 1, false);
+  for (size_t c = 0; c < row.size(); ++c) {
+    const std::string name = UpperCase(row[c]);
+    const std::string where = "line 1, column " + std::to_string(c + 1) + ": ";
+    if (name == "_RECNO") {
+      columns[c].kind = Column::Kind::kRecordNumber;
+      continue;
+    }
+    if (name == "_DELETED") {
+      columns[c].kind = Column::Kind::kDeletedFlag;
+      continue;
+    }
+    std::string cp437;
+    const int field = ToCp437(row[c], &cp437) ? table.FieldIndex(cp437) : 0;
+    if (field == 0) {
+      report(kErrorCsvColumn, where + "the table has no field named \"" + row[c] + "\"");
+      continue;
+    }
+    if (named[static_cast<size_t>(field)]) {
+      report(kErrorCsvColumn, where + "field " + row[c] + " is named twice");
+      continue;
+    }
+    named[static_cast<size_t>(field)] = true;
+    columns[c].field = field;
+  }
+  if (reports > 0) return 0;
+
+  // Every row, checked and encoded.
+  const size_t length = static_cast<size_t>(table.record_length());
+  std::string blank(length, ' ');
+  std::string records;
+  std::vector<PendingMemo> memos;
+  std::vector<std::string> memo_lines;
+  std::string scratch;
+  int64_t rows = 0;
+  if (progress != nullptr) progress->Start("check", 0);
+  while (reader.Next(&row, &status)) {
+    const std::string line = "line " + std::to_string(reader.line());
+    if (row.size() == 1 && row[0].empty() && columns.size() > 1) continue;  // an empty line
+    if (row.size() != columns.size()) {
+      report(kErrorCsvValue, line + ": " + std::to_string(row.size()) + " values, the header has " +
+                                 std::to_string(columns.size()));
+      continue;
+    }
+    records += blank;
+    char* record = records.data() + records.size() - length;
+    for (size_t c = 0; c < row.size(); ++c) {
+      const std::string& value = row[c];
+      if (columns[c].kind == Column::Kind::kRecordNumber) continue;
+      if (columns[c].kind == Column::Kind::kDeletedFlag) {
+        if (value == "*") {
+          record[0] = static_cast<char>(kDeletedFlag);
+        } else if (!value.empty() && value != " ") {
+          report(kErrorCsvValue, line + ", column " + std::to_string(c + 1) + " (_deleted): \"" +
+                                     value + "\" is not \"*\" or a blank");
+        }
+        continue;
+      }
+      const FieldInfo& field = table.Field(columns[c].field);
+      memo_lines.clear();
+      std::string problem = EncodeValue(field, value, record + field.offset, &memo_lines, &scratch);
+      if (!problem.empty()) {
+        report(kErrorCsvValue, line + ", column " + std::to_string(c + 1) + " (" +
+                                   platform::Cp437ToUtf8(field.name) + "): " + problem);
+      } else if (!memo_lines.empty()) {
+        memos.push_back(PendingMemo{rows, columns[c].field, memo_lines});
+      }
+    }
+    ++rows;
+    if (progress != nullptr) progress->Step(rows);
+  }
+  if (progress != nullptr) progress->Finish();
+  if (!status.ok()) report(kErrorCsvValue, status.message());
+  if (reports > kMaxCsvReports)
+    sink.Report(kErrorCsvValue, csv_name + ": " + std::to_string(reports - kMaxCsvReports) +
+                                    " more problems not shown");
+  if (reports > 0) return 0;
+
+  // At this point every row is sound: append them.
+  if (progress != nullptr) progress->Start("append", rows);
+  size_t next_memo = 0;
+  int64_t appended = 0;
+  for (int64_t r = 0; r < rows; ++r) {
+    table.record().assign(records, static_cast<size_t>(r) * length, length);
+    for (; next_memo < memos.size() && memos[next_memo].row == r; ++next_memo) {
+      PendingMemo& memo = memos[next_memo];
+      table.ReadMemo("");
+      table.memo_lines().lines.clear();
+      for (std::string& text : memo.lines)
+        table.memo_lines().lines.push_back(MemoLine{std::move(text), kHardLineEnd});
+      const std::string reference = table.WriteMemo();
+      const FieldInfo& field = table.Field(memo.field);
+      std::copy_n(reference.begin(), std::min(reference.size(), static_cast<size_t>(field.length)),
+                  table.record().begin() + field.offset);
+    }
+    const int32_t count_before = table.record_count();
+    table.AppendRecord();
+    if (table.record_count() == count_before) break;  // reported by PutRecord
+    ++appended;
+    if (progress != nullptr) progress->Step(appended);
+  }
+  if (progress != nullptr) progress->Finish();
+  return appended;
+}
+
+}  // namespace table

@@ -1,0 +1,180 @@
+#include "table/field_text.h"
+
+#include <array>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "table/dates.h"
+#include "table/memo_lines.h"
+#include "table/table_text.h"
+
+namespace table {
+namespace {
+
+// The UTF-8 bytes of each table byte (TableToUtf8's, at most 3), and how many.
+struct Utf8Code {
+  char bytes[3];
+  uint8_t size;
+};
+
+const std::array<Utf8Code, 256>& Utf8Codes() {
+  static const std::array<Utf8Code, 256> codes = [] {
+    std::array<Utf8Code, 256> table{};
+    for (int code = 0; code < 256; ++code) {
+      const char byte = static_cast<char>(code);
+      const std::string text = TableToUtf8(std::string_view(&byte, 1));
+      Utf8Code& entry = table[static_cast<size_t>(code)];
+      entry.size = static_cast<uint8_t>(text.size());
+      for (size_t i = 0; i < text.size(); ++i) entry.bytes[i] = text[i];
+    }
+    return table;
+  }();
+  return codes;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+void AppendUtf8(std::string& out, std::string_view cp437) {
+  // Most texts are plain ASCII (and code 0 is not): copy runs of them whole.
+  const std::array<Utf8Code, 256>& codes = Utf8Codes();
+  size_t run = 0;
+  for (size_t i = 0; i < cp437.size(); ++i) {
+    const uint8_t c = static_cast<uint8_t>(cp437[i]);
+    if (c >= 0x20 && c < 0x7F) continue;
+    out.append(cp437.data() + run, i - run);
+    out.append(codes[c].bytes, codes[c].size);
+    run = i + 1;
+  }
+  out.append(cp437.data() + run, cp437.size() - run);
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
+}
+
+std::string_view WithoutBlanks(std::string_view text) {
+  text = WithoutTrailingBlanks(text);
+  size_t start = 0;
+  while (start < text.size() && text[start] == ' ') ++start;
+  return text.substr(start);
+}
+
+StoredDate ReadStoredDate(std::string_view raw, char iso[10]) {
+  if (WithoutBlanks(raw).empty()) return StoredDate::kBlank;
+  bool plain = raw.size() >= 8;
+  for (size_t i = 0; plain && i < 8; ++i) plain = IsDigit(raw[i]);
+  for (size_t i = 8; plain && i < raw.size(); ++i) plain = raw[i] == ' ';
+  auto number = [&](size_t at, size_t n) {
+    int value = 0;
+    for (size_t i = at; i < at + n; ++i) value = value * 10 + (raw[i] - '0');
+    return value;
+  };
+  std::string stored;
+  std::string_view digits = raw;
+  if (!plain || !ValidDate(number(4, 2), number(6, 2), number(0, 4))) {
+    // Other writers' forms that the date reader still takes (blanks inside
+    // the parts, MM/DD/YY).
+    const int32_t day = TextToDayNumber(raw);
+    if (day == kNoDate) return StoredDate::kInvalid;
+    stored = DayNumberToDbf(day);
+    if (stored == kNoDateStored) return StoredDate::kInvalid;
+    digits = stored;
+  }
+  iso[0] = digits[0], iso[1] = digits[1], iso[2] = digits[2], iso[3] = digits[3], iso[4] = '-';
+  iso[5] = digits[4], iso[6] = digits[5], iso[7] = '-', iso[8] = digits[6], iso[9] = digits[7];
+  return StoredDate::kValid;
+}
+
+StoredLogical ReadStoredLogical(std::string_view raw) {
+  const char c = raw.empty() ? '?' : raw[0];
+  if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return StoredLogical::kTrue;
+  if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return StoredLogical::kFalse;
+  return StoredLogical::kUnknown;
+}
+
+bool IsStoredNumber(std::string_view text) {
+  text = WithoutBlanks(text);
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  int digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    int exponent_digits = 0;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++exponent_digits;
+    if (exponent_digits == 0) return false;
+  }
+  return i == text.size();
+}
+
+void AppendJsonNumber(std::string& out, std::string_view number) {
+  number = WithoutBlanks(number);
+  size_t i = 0;
+  if (number[i] == '+') {
+    ++i;
+  } else if (number[i] == '-') {
+    out += '-';
+    ++i;
+  }
+  // Whole part: leading zeros dropped, "0" when none is left.
+  size_t whole = i;
+  while (i < number.size() && IsDigit(number[i])) ++i;
+  size_t first = whole;
+  while (first + 1 < i && number[first] == '0') ++first;
+  if (first == i) {
+    out += '0';
+  } else {
+    out.append(number.data() + first, i - first);
+  }
+  if (i < number.size() && number[i] == '.') {
+    size_t point = i++;
+    while (i < number.size() && IsDigit(number[i])) ++i;
+    if (i > point + 1) out.append(number.data() + point, i - point);
+  }
+  out.append(number.data() + i, number.size() - i);  // the exponent, as stored
+}
+
+std::string MemoExportText(TableFile& table, int field) {
+  std::string stored = table.StoredMemoText(table.FieldGetN(field));
+  if (stored.empty()) return stored;
+  std::string text;
+  std::string line;
+  bool had_line_end = false;
+  MemoByteReader reader;
+  auto take = [&](MemoByteReader::Meaning meaning, uint8_t b) {
+    switch (meaning) {
+      case MemoByteReader::Meaning::kCharacter:
+        line += static_cast<char>(b);
+        break;
+      case MemoByteReader::Meaning::kSoftLineEnd:
+        if (!line.empty() && line.back() != ' ' && line.back() != '-') line += ' ';
+        break;
+      case MemoByteReader::Meaning::kHardLineEnd:
+        if (had_line_end) text += '\n';
+        AppendUtf8(text, line);
+        line.clear();
+        had_line_end = true;
+        break;
+    }
+  };
+  for (char c : stored) reader.Feed(static_cast<uint8_t>(c), take);
+  reader.Finish(take);
+  // The line after the last line end, unless it is empty.
+  if (!line.empty() || !had_line_end) {
+    if (had_line_end) text += '\n';
+    AppendUtf8(text, line);
+  }
+  return text;
+}
+
+}  // namespace table

@@ -1,0 +1,54 @@
+// The values of a record's fields as texts for the export formats (CSV,
+// NDJSON, SQL): what each stored field means, written without temporary
+// strings into a caller's output buffer.
+//
+// Stored bytes are CP437; every function here that writes text writes it as
+// UTF-8 (code 0 as a blank, so no control character but the line feeds of
+// memo texts ever reaches an export). Nothing here reports failures: a
+// stored value that is not what its type says comes back as a kind the
+// caller decides about.
+#ifndef TABLE_FIELD_TEXT_H_
+#define TABLE_FIELD_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+#include "table/table_file.h"
+
+namespace table {
+
+// Appends the UTF-8 form of table text, as TableToUtf8 gives it (a table
+// built from it once, so that exports convert without temporary strings).
+void AppendUtf8(std::string& out, std::string_view cp437);
+
+// Without leading / trailing blanks (views into `text`).
+std::string_view WithoutTrailingBlanks(std::string_view text);
+std::string_view WithoutBlanks(std::string_view text);
+
+// What a date field holds.
+enum class StoredDate { kBlank, kValid, kInvalid };
+// Reads a stored date (YYYYMMDD); for kValid writes "YYYY-MM-DD" into
+// iso[0..9].
+StoredDate ReadStoredDate(std::string_view raw, char iso[10]);
+
+// What a logical field holds: T/t/Y/y true, F/f/N/n false, anything else unknown.
+enum class StoredLogical { kTrue, kFalse, kUnknown };
+StoredLogical ReadStoredLogical(std::string_view raw);
+
+// Whether `text` (blanks removed) is a decimal number as a numeric field
+// stores one: an optional sign, digits with at most one point (one digit at
+// least), an optional exponent.
+bool IsStoredNumber(std::string_view text);
+
+// Appends a stored number (IsStoredNumber) in the stricter JSON grammar:
+// no "+", no leading zeros, a digit on both sides of the point.
+void AppendJsonNumber(std::string& out, std::string_view number);
+
+// A memo's text for an export, in UTF-8: a hard line end is a line feed, a
+// soft one joins the lines with a blank (none after a blank or a hyphen),
+// and an empty last line is no line. "" for no memo.
+std::string MemoExportText(TableFile& table, int field);
+
+}  // namespace table
+
+#endif  // TABLE_FIELD_TEXT_H_
