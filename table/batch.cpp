@@ -149,7 +149,7 @@ class FileStreamBuffer : public std::streambuf {
 
 // What a command's code works on.
 struct BatchRun {
-  TableFile& table;  // opened unless the command's opens_table is false
+  TableFile& table;                          // opened unless the command's opens_table is false
   const std::vector<std::string>& operands;  // TABLE first
   std::ostream& out;
   std::ostream& err;
@@ -158,7 +158,7 @@ struct BatchRun {
   bool changed = false;  // files were replaced (problems reported on the way give status 4)
   platform::FileSystem& files;
   platform::Clock& clock;
-  std::istream* in;          // standard input; null when there is none
+  std::istream* in;         // standard input; null when there is none
   ProgressMeter* progress;  // null: no progress line
 };
 

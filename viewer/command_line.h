@@ -5,7 +5,8 @@
 //
 //   tablepen [--printer DEST] [--keys FILE [--dump FILE] [--dump-attrs]]
 //            [filename [indexname]]
-//   tablepen --csv | --pack | --info | --reindex OPERANDS...   (batch mode, no screen)
+//   tablepen --csv | --json | --sql | --pack | --info | --reindex | --create |
+//            --append-csv | --salvage OPERANDS... [--quiet]   (batch mode, no screen)
 //
 // Options and operands come in any order; "--" ends the options. Parsing is
 // pure: it takes the arguments after the program name and says what to run.
