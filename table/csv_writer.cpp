@@ -49,6 +49,7 @@ void CsvWriter::Row(TableFile& table, std::string& out) {
     switch (table.Field(f).type) {
       case 'N':
       case 'F':
+        if (AppendIfPlain(out, WithoutBlanks(raw), special_)) continue;
         AppendUtf8(value_, WithoutBlanks(raw));
         break;
       case 'D': {
@@ -57,8 +58,8 @@ void CsvWriter::Row(TableFile& table, std::string& out) {
           case StoredDate::kBlank:
             break;
           case StoredDate::kValid:
-            value_.append(iso, sizeof iso);
-            break;
+            out.append(iso, sizeof iso);
+            continue;
           case StoredDate::kInvalid:
             AppendUtf8(value_, WithoutTrailingBlanks(raw));
             break;
@@ -74,6 +75,7 @@ void CsvWriter::Row(TableFile& table, std::string& out) {
         value_ = MemoExportText(table, f);
         break;
       default:
+        if (AppendIfPlain(out, WithoutTrailingBlanks(raw), special_)) continue;
         AppendUtf8(value_, WithoutTrailingBlanks(raw));
         break;
     }

@@ -7,6 +7,7 @@
 #ifndef TABLE_CSV_WRITER_H_
 #define TABLE_CSV_WRITER_H_
 
+#include "table/field_text.h"
 #include "table/row_encoder.h"
 
 namespace table {
@@ -18,7 +19,8 @@ class CsvWriter : public RowEncoder {
   void End(std::string& out) override;
 
  private:
-  std::string value_;  // one field's text, reused
+  std::string value_;                            // one field's text, reused
+  const ByteSet special_ = SpecialBytes(",\"");  // and CR, LF: they are below 20h
 };
 
 }  // namespace table

@@ -36,6 +36,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+ByteSet SpecialBytes(std::string_view also) {
+  ByteSet set{};
+  for (int b = 0; b < 256; ++b) set[static_cast<size_t>(b)] = b < 0x20 || b > 0x7E;
+  for (char c : also) set[static_cast<uint8_t>(c)] = true;
+  return set;
+}
+
 void AppendUtf8(std::string& out, std::string_view cp437) {
   // Most texts are plain ASCII (and code 0 is not): copy runs of them whole.
   const std::array<Utf8Code, 256>& codes = Utf8Codes();
@@ -119,6 +126,20 @@ bool IsStoredNumber(std::string_view text) {
 
 void AppendJsonNumber(std::string& out, std::string_view number) {
   number = WithoutBlanks(number);
+  // Most stored numbers are JSON numbers already: no "+", a digit before
+  // and after the point, no leading zero.
+  {
+    size_t at = number[0] == '-' ? 1 : 0;
+    const size_t point = number.find('.');
+    const bool json = at < number.size() && IsDigit(number[at]) &&
+                      (number[at] != '0' || at + 1 == number.size() || number[at + 1] == '.') &&
+                      (point == std::string_view::npos ||
+                       (point + 1 < number.size() && IsDigit(number[point + 1])));
+    if (json) {
+      out.append(number);
+      return;
+    }
+  }
   size_t i = 0;
   if (number[i] == '+') {
     ++i;

@@ -10,6 +10,7 @@
 #ifndef TABLE_FIELD_TEXT_H_
 #define TABLE_FIELD_TEXT_H_
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,21 @@ namespace table {
 // Appends the UTF-8 form of table text, as TableToUtf8 gives it (a table
 // built from it once, so that exports convert without temporary strings).
 void AppendUtf8(std::string& out, std::string_view cp437);
+
+// A set of bytes, as a table indexed by the byte.
+using ByteSet = std::array<bool, 256>;
+// The bytes an export must look at before it copies a text as it is: those
+// below 20h and above 7Eh (their UTF-8 differs) and `also`.
+ByteSet SpecialBytes(std::string_view also);
+// Appends `cp437` unchanged and returns true when it holds none of
+// `special`; else appends nothing and returns false. The fast path of every
+// export: most texts are plain ASCII.
+inline bool AppendIfPlain(std::string& out, std::string_view cp437, const ByteSet& special) {
+  for (char c : cp437)
+    if (special[static_cast<uint8_t>(c)]) return false;
+  out.append(cp437);
+  return true;
+}
 
 // Without leading / trailing blanks (views into `text`).
 std::string_view WithoutTrailingBlanks(std::string_view text);

@@ -86,6 +86,12 @@ void JsonWriter::Row(TableFile& table, std::string& out) {
         AppendJsonString(out, MemoExportText(table, f));
         break;
       default:
+        out += '"';
+        if (AppendIfPlain(out, WithoutTrailingBlanks(raw), special_)) {
+          out += '"';
+          break;
+        }
+        out.pop_back();
         value_.clear();
         AppendUtf8(value_, WithoutTrailingBlanks(raw));
         AppendJsonString(out, value_);

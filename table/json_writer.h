@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "table/field_text.h"
 #include "table/row_encoder.h"
 
 namespace table {
@@ -24,6 +25,7 @@ class JsonWriter : public RowEncoder {
  private:
   std::vector<std::string> keys_;  // '"NAME":' for each field
   std::string value_;              // one field's text, reused
+  const ByteSet special_ = SpecialBytes("\"\\");
 };
 
 // Appends `text` (UTF-8) as a JSON string, quotes included.

@@ -123,6 +123,12 @@ void SqlWriter::Row(TableFile& table, std::string& out) {
         AppendSqlString(out, MemoExportText(table, f));
         break;
       default:
+        out += '\'';
+        if (AppendIfPlain(out, WithoutTrailingBlanks(raw), special_)) {
+          out += '\'';
+          break;
+        }
+        out.pop_back();
         value_.clear();
         AppendUtf8(value_, WithoutTrailingBlanks(raw));
         AppendSqlString(out, value_);

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+#include "table/field_text.h"
 #include "table/row_encoder.h"
 
 namespace table {
@@ -35,6 +36,7 @@ class SqlWriter : public RowEncoder {
  private:
   std::string insert_;  // 'INSERT INTO "name" VALUES\n'
   std::string value_;   // one field's text, reused
+  const ByteSet special_ = SpecialBytes("'");
   int64_t rows_ = 0;
 };
 

@@ -1,0 +1,240 @@
+// The data options on a 5-field table (C20, C10, N10.2, D8, L1; 50-byte
+// records) of 100,000 and 1,000,000 records, on the machine's own files in
+// a temporary directory, each figure next to its floor measured in the same
+// run:
+//
+//   ExportCsv, ExportJson, ExportSql  floor ExportFloor: plain 64 KB read()s,
+//                                     each record cut into its fields, blanks
+//                                     trimmed, written as CSV with 64 KB
+//                                     write()s to /dev/null
+//   AppendCsv                         floor AppendFloor: one plain write() a
+//                                     record (the records already encoded)
+//
+// bench/README.md has the figures and how they were taken.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "table/csv_import.h"
+#include "table/csv_writer.h"
+#include "table/error_sink.h"
+#include "table/json_writer.h"
+#include "table/sql_writer.h"
+#include "table/table_create.h"
+#include "table/table_export.h"
+#include "table/table_file.h"
+
+namespace {
+
+constexpr int kFields = 5;
+constexpr int kLengths[kFields] = {20, 10, 10, 8, 1};
+constexpr int kRecordLength = 1 + 20 + 10 + 10 + 8 + 1;
+constexpr const char* kFieldList = "NAME C(20), CITY C(10), AMOUNT N(10,2), BORN D, OK L";
+
+class BenchDir {
+ public:
+  BenchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "data_bench_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~BenchDir() { std::filesystem::remove_all(path_); }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+BenchDir& Dir() {
+  static BenchDir dir;
+  return dir;
+}
+
+std::string Records(int count) {
+  std::string bytes;
+  bytes.reserve(size_t(count) * kRecordLength);
+  char record[kRecordLength + 1];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(record, sizeof record, " Name %-15dCity %-5d%10.2f%04d%02d%02d%c",
+                  (i * 7919) % count, i % 997, (i % 200000) / 100.0 - 1000, 1900 + i % 120,
+                  1 + i % 12, 1 + i % 28, i % 2 ? 'T' : 'F');
+    bytes.append(record, kRecordLength);
+  }
+  return bytes;
+}
+
+// An empty table made by --create's code.
+std::string NewTable(const std::string& name) {
+  std::filesystem::remove(Dir().File(name + ".DBF"));
+  platform::FixedClock clock(0, {2024, 1, 1});
+  std::string made;
+  if (!table::CreateTable(platform::PosixFiles(), clock, Dir().File(name), kFieldList, &made).ok())
+    std::abort();
+  return made;
+}
+
+// The table of `count` records, written once per run.
+std::string ReadyTable(int count) {
+  const std::string path = Dir().File("READY" + std::to_string(count) + ".DBF");
+  if (std::filesystem::exists(path)) return path;
+  const std::string made = NewTable("MADE");
+  std::string bytes;
+  {
+    std::ifstream in(made, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  bytes.pop_back();  // the 1Ah
+  for (int i = 0; i < 4; ++i) bytes[4 + size_t(i)] = char(uint32_t(count) >> (8 * i));
+  bytes += Records(count) + "\x1A";
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// Floors ---------------------------------------------------------------------
+
+void BM_ExportFloor(benchmark::State& state) {
+  const int count = int(state.range(0));
+  const std::string path = ReadyTable(count);
+  const size_t header = 32 + 32 * kFields + 1;
+  std::vector<char> buffer(64 * 1024);
+  for (auto _ : state) {
+    int in = ::open(path.c_str(), O_RDONLY);
+    int out = ::open("/dev/null", O_WRONLY);
+    std::string carry, csv;
+    csv.reserve(128 * 1024);
+    ssize_t n;
+    size_t skip = header;
+    int64_t number = 0;
+    while ((n = ::read(in, buffer.data(), buffer.size())) > 0) {
+      carry.append(buffer.data(), size_t(n));
+      size_t at = std::min(skip, carry.size());
+      skip -= at;
+      for (; at + kRecordLength <= carry.size(); at += kRecordLength) {
+        const char* record = carry.data() + at;
+        char digits[24];
+        csv.append(digits, size_t(std::snprintf(digits, sizeof digits, "%lld",
+                                                static_cast<long long>(++number))));
+        csv += record[0] == '*' ? ",*" : ", ";
+        int offset = 1;
+        for (int length : kLengths) {
+          const char* field = record + offset;
+          int first = 0, last = length;
+          while (first < last && field[first] == ' ') ++first;
+          while (last > first && field[last - 1] == ' ') --last;
+          csv += ',';
+          csv.append(field + first, size_t(last - first));
+          offset += length;
+        }
+        csv += "\r\n";
+        if (csv.size() >= 64 * 1024) {
+          if (::write(out, csv.data(), csv.size()) < 0) state.SkipWithError("write");
+          csv.clear();
+        }
+      }
+      carry.erase(0, at);
+    }
+    if (::write(out, csv.data(), csv.size()) < 0) state.SkipWithError("write");
+    ::close(in);
+    ::close(out);
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_AppendFloor(benchmark::State& state) {
+  const int count = int(state.range(0));
+  const std::string records = Records(count);
+  const std::string path = Dir().File("FLOOR.DBF");
+  for (auto _ : state) {
+    int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    for (int i = 0; i < count; ++i)
+      if (::write(fd, records.data() + size_t(i) * kRecordLength, kRecordLength) < 0)
+        state.SkipWithError("write");
+    ::close(fd);
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+// The options ------------------------------------------------------------------
+
+template <typename Encoder>
+void Export(benchmark::State& state) {
+  const int count = int(state.range(0));
+  const std::string path = ReadyTable(count);
+  for (auto _ : state) {
+    platform::FixedClock clock(0, {2024, 1, 1});
+    table::RecordingSink sink;
+    table::TableFile t(platform::PosixFiles(), clock, sink);
+    t.Init(path);
+    t.Open();
+    std::ofstream out("/dev/null", std::ios::binary);
+    Encoder encoder;
+    int64_t rows = 0;
+    (void)table::ExportTable(t, encoder, out, nullptr, &rows);
+    t.Close();
+    if (rows != count || !sink.entries().empty()) state.SkipWithError("export failed");
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+void BM_ExportCsv(benchmark::State& state) { Export<table::CsvWriter>(state); }
+void BM_ExportJson(benchmark::State& state) { Export<table::JsonWriter>(state); }
+void BM_ExportSql(benchmark::State& state) { Export<table::SqlWriter>(state); }
+
+void BM_AppendCsv(benchmark::State& state) {
+  const int count = int(state.range(0));
+  // The CSV of the ready table, as --csv writes it.
+  std::string csv;
+  {
+    platform::FixedClock clock(0, {2024, 1, 1});
+    table::RecordingSink sink;
+    table::TableFile t(platform::PosixFiles(), clock, sink);
+    t.Init(ReadyTable(count));
+    t.Open();
+    std::ostringstream out;
+    table::CsvWriter encoder;
+    int64_t rows = 0;
+    (void)table::ExportTable(t, encoder, out, nullptr, &rows);
+    csv = out.str();
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string path = NewTable("APPEND");
+    std::istringstream in(csv);
+    platform::FixedClock clock(0, {2024, 1, 1});
+    table::RecordingSink sink;
+    table::TableFile t(platform::PosixFiles(), clock, sink);
+    t.Init(path);
+    t.Open();
+    state.ResumeTiming();
+    const int64_t appended = table::AppendCsv(t, in, "bench.csv", sink, nullptr);
+    t.Close();
+    if (appended != count) state.SkipWithError("append failed");
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+// Each figure is taken several times; the README quotes the medians.
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ExportFloor)->Apply(Sizes);
+BENCHMARK(BM_ExportCsv)->Apply(Sizes);
+BENCHMARK(BM_ExportJson)->Apply(Sizes);
+BENCHMARK(BM_ExportSql)->Apply(Sizes);
+BENCHMARK(BM_AppendFloor)->Apply(Sizes);
+BENCHMARK(BM_AppendCsv)->Apply(Sizes);
+
+BENCHMARK_MAIN();
