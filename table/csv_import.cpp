@@ -7,6 +7,7 @@
 #include "table/csv_reader.h"
 #include "table/dates.h"
 #include "table/field_text.h"
+#include "table/table_text.h"
 #include "table/text_helpers.h"
 
 namespace table {
@@ -61,7 +62,7 @@ bool ToCp437(std::string_view utf8, std::string* out) {
 }
 
 std::string FieldTitle(const FieldInfo& field) {
-  std::string title = platform::Cp437ToUtf8(field.name) + " " + std::string(1, field.type);
+  std::string title = TableToUtf8(field.name) + " " + std::string(1, field.type);
   if (field.type == 'C' || field.type == 'N' || field.type == 'F') {
     title += "(" + std::to_string(field.length);
     if (field.decimals > 0) title += "," + std::to_string(field.decimals);
@@ -230,7 +231,7 @@ int64_t AppendCsv(TableFile& table, std::istream& csv, const std::string& csv_na
       std::string problem = EncodeValue(field, value, record + field.offset, &memo_lines, &scratch);
       if (!problem.empty()) {
         report(kErrorCsvValue, line + ", column " + std::to_string(c + 1) + " (" +
-                                   platform::Cp437ToUtf8(field.name) + "): " + problem);
+                                   TableToUtf8(field.name) + "): " + problem);
       } else if (!memo_lines.empty()) {
         memos.push_back(PendingMemo{rows, columns[c].field, memo_lines});
       }

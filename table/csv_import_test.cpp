@@ -89,7 +89,7 @@ TEST_F(AppendCsvTest, NothingIsAppendedWhenARowIsWrong) {
     EXPECT_EQ(files.Bytes("new.DBT").size(), 512u);
   }
   EXPECT_EQ(Batch({"--append-csv", "new", "none.csv"}), 1);
-  EXPECT_EQ(err.str(), "tablepen: error 2: none.csv\n");
+  EXPECT_EQ(err.str(), "tablepen: error 2: none.csv: No such file or directory\n");
 }
 
 TEST_F(AppendCsvTest, EveryIndexNamedSeesTheNewRows) {
@@ -110,7 +110,7 @@ TEST_F(AppendCsvTest, EveryIndexNamedSeesTheNewRows) {
   // An index that cannot be opened stops the append before it starts.
   WriteFile("more.csv", "CALL\nNEW\n");
   EXPECT_EQ(Batch({"--append-csv", "calls", "more.csv", "bycall", "nosuch"}), 1);
-  EXPECT_EQ(err.str(), "tablepen: error 2: nosuch.NDX\n");
+  EXPECT_EQ(err.str(), "tablepen: error 2: nosuch.NDX: No such file or directory\n");
   EXPECT_EQ(order("bycall"), "3214");
 }
 

@@ -65,8 +65,7 @@ class NewFile {
 
   platform::Status Create() {
     const int code = files_.Open(path_, platform::OpenMode::kCreateExclusive, &file_);
-    if (code == platform::kIoFileExists)
-      return platform::Status::IoError(path_ + " exists already", code);
+    if (code == platform::kIoFileExists) return platform::Status::IoError(path_, code);
     if (code != platform::kIoOk) return platform::Status::IoError(path_, code);
     return platform::Status::Ok();
   }
@@ -424,8 +423,7 @@ platform::Status Salvager::Run(const std::string& source, const std::string& tar
   const bool has_extension = platform::BaseName(target).find('.') != std::string::npos;
   const std::string table_path = has_extension ? target : target + ".DBF";
   if (files_.FollowLinks(table_path) == files_.FollowLinks(path_))
-    return platform::Status::IoError(table_path + " is the damaged table itself",
-                                     platform::kIoFileExists);
+    return platform::Status::IoError(table_path, platform::kIoFileExists);
   NewFile table(files_, table_path);
   if (platform::Status s = table.Create(); !s.ok()) return s;
   std::unique_ptr<NewFile> memo;

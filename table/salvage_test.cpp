@@ -144,13 +144,13 @@ TEST_F(SalvageTest, WhatCannotBeSalvaged) {
     EXPECT_FALSE(files.Has("new.DBF"));
   }
   EXPECT_EQ(Batch({"--salvage", "none", "new"}), 1);
-  EXPECT_EQ(err.str(), "tablepen: error 2: none\n");
+  EXPECT_EQ(err.str(), "tablepen: error 2: none: No such file or directory\n");
   // The new table is never written over, nor the old one.
   files.Bytes("new.DBF") = {7};
-  EXPECT_EQ(Salvage(table_, memo_, 1), "tablepen: error 80: new.DBF exists already\n");
+  EXPECT_EQ(Salvage(table_, memo_, 1), "tablepen: error 80: new.DBF: File exists\n");
   EXPECT_EQ(files.Bytes("new.DBF"), std::vector<uint8_t>{7});
   EXPECT_EQ(Batch({"--salvage", "bad", "BAD.DBF"}), 1);
-  EXPECT_EQ(err.str(), "tablepen: error 80: BAD.DBF is the damaged table itself\n");
+  EXPECT_EQ(err.str(), "tablepen: error 80: BAD.DBF: File exists\n");
 }
 
 }  // namespace

@@ -246,8 +246,7 @@ platform::Status CreateTable(platform::FileSystem& files, platform::Clock& clock
     if (name != table_path && !memo) continue;
     std::optional<std::string> found = platform::FindNoCase(files, name);
     if (found || files.Exists(name))
-      return platform::Status::IoError((found ? *found : name) + " exists already",
-                                       platform::kIoFileExists);
+      return platform::Status::IoError(found ? *found : name, platform::kIoFileExists);
   }
   std::vector<uint8_t> bytes = EncodeNewHeader(*fields, 0, clock.Today());
   bytes.push_back(kEndOfFile);

@@ -92,9 +92,9 @@ TEST_F(CreateTest, Refusals) {
     std::vector<std::string> args;
     const char* err;
   } const kCases[] = {
-      {{"--create", "old", "A C(1)"}, "tablepen: error 80: OLD.DBF exists already\n"},
-      {{"--create", "old.dbf", "A C(1)"}, "tablepen: error 80: OLD.DBF exists already\n"},
-      {{"--create", "memo.dbf", "A M"}, "tablepen: error 80: memo.dbt exists already\n"},
+      {{"--create", "old", "A C(1)"}, "tablepen: error 80: OLD.DBF: File exists\n"},
+      {{"--create", "old.dbf", "A C(1)"}, "tablepen: error 80: OLD.DBF: File exists\n"},
+      {{"--create", "memo.dbf", "A M"}, "tablepen: error 80: memo.dbt: File exists\n"},
       {{"--create", "new", "A C(300)"},
        "tablepen: error 910: field A: length 300 is out of range 1-254\n"},
   };
