@@ -205,11 +205,12 @@ int64_t AppendCsv(TableFile& table, std::istream& csv, const std::string& csv_na
   int64_t rows = 0;
   if (progress != nullptr) progress->Start("check", 0);
   while (reader.Next(&row, &status)) {
-    const std::string line = "line " + std::to_string(reader.line());
+    // Made only for a report: most rows have none.
+    auto line = [&] { return "line " + std::to_string(reader.line()); };
     if (row.size() == 1 && row[0].empty() && columns.size() > 1) continue;  // an empty line
     if (row.size() != columns.size()) {
-      report(kErrorCsvValue, line + ": " + std::to_string(row.size()) + " values, the header has " +
-                                 std::to_string(columns.size()));
+      report(kErrorCsvValue, line() + ": " + std::to_string(row.size()) +
+                                 " values, the header has " + std::to_string(columns.size()));
       continue;
     }
     records += blank;
@@ -221,7 +222,7 @@ int64_t AppendCsv(TableFile& table, std::istream& csv, const std::string& csv_na
         if (value == "*") {
           record[0] = static_cast<char>(kDeletedFlag);
         } else if (!value.empty() && value != " ") {
-          report(kErrorCsvValue, line + ", column " + std::to_string(c + 1) + " (_deleted): \"" +
+          report(kErrorCsvValue, line() + ", column " + std::to_string(c + 1) + " (_deleted): \"" +
                                      value + "\" is not \"*\" or a blank");
         }
         continue;
@@ -230,7 +231,7 @@ int64_t AppendCsv(TableFile& table, std::istream& csv, const std::string& csv_na
       memo_lines.clear();
       std::string problem = EncodeValue(field, value, record + field.offset, &memo_lines, &scratch);
       if (!problem.empty()) {
-        report(kErrorCsvValue, line + ", column " + std::to_string(c + 1) + " (" +
+        report(kErrorCsvValue, line() + ", column " + std::to_string(c + 1) + " (" +
                                    TableToUtf8(field.name) + "): " + problem);
       } else if (!memo_lines.empty()) {
         memos.push_back(PendingMemo{rows, columns[c].field, memo_lines});
@@ -246,29 +247,30 @@ int64_t AppendCsv(TableFile& table, std::istream& csv, const std::string& csv_na
                                     " more problems not shown");
   if (reports > 0) return 0;
 
-  // At this point every row is sound: append them.
+  // At this point every row is sound. The memos go first (a memo whose
+  // record never comes is only a block nobody points to), then the records,
+  // which AppendRecords writes at once when no index needs them one by one.
   if (progress != nullptr) progress->Start("append", rows);
-  size_t next_memo = 0;
-  int64_t appended = 0;
-  for (int64_t r = 0; r < rows; ++r) {
-    table.record().assign(records, static_cast<size_t>(r) * length, length);
-    for (; next_memo < memos.size() && memos[next_memo].row == r; ++next_memo) {
-      PendingMemo& memo = memos[next_memo];
-      table.ReadMemo("");
-      table.memo_lines().lines.clear();
-      for (std::string& text : memo.lines)
-        table.memo_lines().lines.push_back(MemoLine{std::move(text), kHardLineEnd});
-      const std::string reference = table.WriteMemo();
-      const FieldInfo& field = table.Field(memo.field);
-      std::copy_n(reference.begin(), std::min(reference.size(), static_cast<size_t>(field.length)),
-                  table.record().begin() + field.offset);
-    }
-    const int32_t count_before = table.record_count();
-    table.AppendRecord();
-    if (table.record_count() == count_before) break;  // reported by PutRecord
-    ++appended;
-    if (progress != nullptr) progress->Step(appended);
+  for (PendingMemo& memo : memos) {
+    table.ReadMemo("");
+    table.memo_lines().lines.clear();
+    for (std::string& text : memo.lines)
+      table.memo_lines().lines.push_back(MemoLine{std::move(text), kHardLineEnd});
+    const std::string reference = table.WriteMemo();
+    const FieldInfo& field = table.Field(memo.field);
+    std::copy_n(reference.begin(), std::min(reference.size(), static_cast<size_t>(field.length)),
+                records.begin() + static_cast<int64_t>(memo.row) * int64_t(length) + field.offset);
   }
+  const int32_t count_before = table.record_count();
+  // In pieces, so that the progress line moves.
+  const int64_t per_piece = table.index_count() > 0 ? 1024 : rows;
+  for (int64_t r = 0; r < rows; r += per_piece) {
+    const int64_t n = std::min(per_piece, rows - r);
+    table.AppendRecords(std::string_view(records).substr(size_t(r) * length, size_t(n) * length));
+    if (progress != nullptr) progress->Step(table.record_count() - count_before);
+    if (table.record_count() - count_before != r + n) break;  // reported
+  }
+  const int64_t appended = table.record_count() - count_before;
   if (progress != nullptr) progress->Finish();
   return appended;
 }

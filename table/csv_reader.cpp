@@ -58,8 +58,13 @@ bool CsvReader::Next(std::vector<std::string>* fields, platform::Status* status)
                                                            ": text after a closing quote"),
                false;
     } else {
+      // An unquoted field: copy the run of the buffer up to its end at once.
       while (c != ',' && c != '\n' && c != kEnd) {
         field += static_cast<char>(c);
+        const size_t end = buffer_.find_first_of(",\n", at_);
+        const size_t stop = end == std::string::npos ? buffer_.size() : end;
+        field.append(buffer_, at_, stop - at_);
+        at_ = stop;
         c = Get();
       }
       if (!field.empty() && field.back() == '\r') field.pop_back();

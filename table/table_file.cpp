@@ -415,6 +415,39 @@ bool TableFile::WriteRecord(int32_t n) {
   return true;
 }
 
+void TableFile::AppendRecords(std::string_view records) {
+  const size_t length = header_.record_length;
+  if (!usable_ || length == 0 || records.empty()) return;
+  if (!indexes_.empty() || (read_only_ && table_file_.is_open())) {
+    for (size_t at = 0; at + length <= records.size(); at += length) {
+      const int32_t before = record_count_;
+      record_.assign(records.data() + at, length);
+      PutRecord(0);
+      if (record_count_ == before) return;  // reported
+    }
+    return;
+  }
+  DropReadAhead();
+  const int32_t count = static_cast<int32_t>(records.size() / length);
+  const int64_t offset = header_.header_length + int64_t{record_count_} * int64_t(length);
+  // The records and a new closing 1Ah in one write, then the count, as
+  // PutRecord does for one.
+  append_buffer_.assign(records.begin(), records.begin() + int64_t(count) * int64_t(length));
+  append_buffer_.push_back(kEndOfFile);
+  size_t done = 0;
+  if (!table_file_.WriteUnits(offset, append_buffer_.data(), append_buffer_.size(), &done)) return;
+  append_buffer_.clear();
+  append_buffer_.shrink_to_fit();
+  record_count_ += count;
+  header_.record_count = static_cast<uint32_t>(record_count_);
+  WriteCount();
+  record_.assign(records.data() + size_t(count - 1) * length, length);
+  current_record_ = record_count_;
+  last_read_ = record_count_;
+  state_ = TableState::kChanged;
+  disk_number_ = 0;
+}
+
 void TableFile::UpdateIndexes(int32_t m, int32_t n) {
   if (indexes_.empty()) return;
   // For a rewrite, the keys the record had on disk before.

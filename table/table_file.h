@@ -114,6 +114,11 @@ class TableFile : public RecordFields {
   // header's record count and the closing 1Ah at once.
   void PutRecord(int32_t n);
   void AppendRecord() { PutRecord(0); }
+  // Appends whole records (`records` holds a multiple of the record length)
+  // as AppendRecord would one by one: with indexes open, one by one; without,
+  // all in one write with the closing 1Ah, then the count. The record buffer
+  // holds the last one afterwards. Failures are reported as PutRecord's.
+  void AppendRecords(std::string_view records);
   // Fills the record buffer with blanks, the deletion flag included.
   void BlankRecord();
   // Mark / unmark the current record deleted, in the buffer and on disk
