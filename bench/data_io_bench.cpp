@@ -86,7 +86,7 @@ std::string NewTable(const std::string& name) {
 
 // The table of `count` records, written once per run.
 std::string ReadyTable(int count) {
-  const std::string path = Dir().File("READY" + std::to_string(count) + ".DBF");
+  std::string path = Dir().File("READY" + std::to_string(count) + ".DBF");
   if (std::filesystem::exists(path)) return path;
   const std::string made = NewTable("MADE");
   std::string bytes;

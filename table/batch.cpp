@@ -319,7 +319,8 @@ platform::OutputExits BatchOutputExits(const std::vector<std::string>& args) {
   return platform::OutputExits{};
 }
 
-int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool quiet) {
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             bool quiet) {
   ProgressMeter progress(err, !quiet && platform::StandardErrorIsTerminal(),
                          platform::MonotonicSeconds);
   return RunBatch(args, out, err, platform::PosixFiles(), platform::SystemClock(), &std::cin,

@@ -18,7 +18,7 @@ struct Utf8Code {
 };
 
 const std::array<Utf8Code, 256>& Utf8Codes() {
-  static const std::array<Utf8Code, 256> codes = [] {
+  static const std::array<Utf8Code, 256> kCodes = [] {
     std::array<Utf8Code, 256> table{};
     for (int code = 0; code < 256; ++code) {
       const char byte = static_cast<char>(code);
@@ -29,7 +29,7 @@ const std::array<Utf8Code, 256>& Utf8Codes() {
     }
     return table;
   }();
-  return codes;
+  return kCodes;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
