@@ -14,6 +14,7 @@
 #include "table/csv_writer.h"
 #include "table/error_sink.h"
 #include "table/json_writer.h"
+#include "table/progress.h"
 #include "table/salvage.h"
 #include "table/sql_writer.h"
 #include "table/table_create.h"
@@ -100,25 +101,22 @@ void WriteInfo(TableFile& table, std::ostream& out) {
 // "--quiet" may come anywhere among the operands: no progress line then.
 constexpr std::string_view kQuietOption = "--quiet";
 
-// The engine's table, with Pack's and Reindex's progress on the meter.
-class BatchTable : public TableFile {
+// Pack's and Reindex's progress on the meter.
+class MeterProgress : public Progress {
  public:
-  BatchTable(platform::FileSystem& files, platform::Clock& clock, ErrorSink& sink,
-             ProgressMeter* progress)
-      : TableFile(files, clock, sink), progress_(progress) {}
-  void Progress(int32_t mode, int32_t arg, int32_t value) override {
-    if (progress_ == nullptr) return;
-    if (mode == kProgressStart) {
-      progress_->Start(arg == kProgressPack ? "pack" : "reindex", value);
-    } else if (mode == kProgressEnd) {
-      progress_->Finish();
-    } else {
-      progress_->Step(arg);
-    }
+  explicit MeterProgress(ProgressMeter* meter) : meter_(meter) {}
+  void Start(ProgressKind kind, int64_t total) override {
+    if (meter_ != nullptr) meter_->Start(kind == ProgressKind::kPack ? "pack" : "reindex", total);
+  }
+  void Step(int64_t record) override {
+    if (meter_ != nullptr) meter_->Step(record);
+  }
+  void End() override {
+    if (meter_ != nullptr) meter_->Finish();
   }
 
  private:
-  ProgressMeter* progress_;
+  ProgressMeter* meter_;
 };
 
 // Reads a file through the platform's files, a piece at a time, as a stream.
@@ -352,7 +350,9 @@ int RunBatch(const std::vector<std::string>& given, std::ostream& out, std::ostr
     return kExitUsage;
   }
   StreamSink sink(err, files);
-  BatchTable table(files, clock, sink, progress);
+  TableFile table(files, clock, sink);
+  MeterProgress engine_progress(progress);
+  table.set_progress(&engine_progress);
   if (command->opens_table && !table.Init(operands[0])) return kExitReported;
   BatchRun run{table, operands, out, err, sink, sink.count(), false, files, clock, in, progress};
   if (command->opens_table) table.Open();

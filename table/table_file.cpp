@@ -417,35 +417,45 @@ bool TableFile::WriteRecord(int32_t n) {
 
 void TableFile::AppendRecords(std::string_view records) {
   const size_t length = header_.record_length;
-  if (!usable_ || length == 0 || records.empty()) return;
-  if (!indexes_.empty() || (read_only_ && table_file_.is_open())) {
-    for (size_t at = 0; at + length <= records.size(); at += length) {
-      const int32_t before = record_count_;
-      record_.assign(records.data() + at, length);
-      PutRecord(0);
-      if (record_count_ == before) return;  // reported
+  if (!usable_ || length == 0 || records.size() < length) return;
+  if (read_only_ && table_file_.is_open()) {
+    Report(platform::kIoAccessDenied, ReportedName(path_));
+    return;
+  }
+  // One exclusive lock over the whole batch.
+  if (!LockForWrite()) return;
+  const int32_t count = static_cast<int32_t>(records.size() / length);
+  if (!indexes_.empty()) {
+    // Each record through WriteRecord, so that every index is kept in step.
+    for (int32_t i = 0; i < count; ++i) {
+      record_.assign(records.data() + size_t(i) * length, length);
+      if (!WriteRecord(0)) break;
     }
+    EndWrite();
     return;
   }
   DropReadAhead();
-  const int32_t count = static_cast<int32_t>(records.size() / length);
   const int64_t offset = header_.header_length + int64_t{record_count_} * int64_t(length);
   // The records and a new closing 1Ah in one write, then the count, as
-  // PutRecord does for one.
+  // WriteRecord does for one.
   append_buffer_.assign(records.begin(), records.begin() + int64_t(count) * int64_t(length));
   append_buffer_.push_back(kEndOfFile);
   size_t done = 0;
-  if (!table_file_.WriteUnits(offset, append_buffer_.data(), append_buffer_.size(), &done)) return;
+  const bool written =
+      table_file_.WriteUnits(offset, append_buffer_.data(), append_buffer_.size(), &done);
   append_buffer_.clear();
   append_buffer_.shrink_to_fit();
-  record_count_ += count;
-  header_.record_count = static_cast<uint32_t>(record_count_);
-  WriteCount();
-  record_.assign(records.data() + size_t(count - 1) * length, length);
-  current_record_ = record_count_;
-  last_read_ = record_count_;
-  state_ = TableState::kChanged;
-  disk_number_ = 0;
+  if (written) {
+    record_count_ += count;
+    header_.record_count = static_cast<uint32_t>(record_count_);
+    WriteCount();
+    record_.assign(records.data() + size_t(count - 1) * length, length);
+    current_record_ = record_count_;
+    last_read_ = record_count_;
+    state_ = TableState::kChanged;
+    disk_number_ = 0;
+  }
+  EndWrite();
 }
 
 void TableFile::UpdateIndexes(int32_t m, int32_t n) {

@@ -115,9 +115,10 @@ class TableFile : public RecordFields {
   void PutRecord(int32_t n);
   void AppendRecord() { PutRecord(0); }
   // Appends whole records (`records` holds a multiple of the record length)
-  // as AppendRecord would one by one: with indexes open, one by one; without,
-  // all in one write with the closing 1Ah, then the count. The record buffer
-  // holds the last one afterwards. Failures are reported as PutRecord's.
+  // as AppendRecord would one by one, under one exclusive lock: with indexes
+  // open, one by one; without, all in one write with the closing 1Ah, then
+  // the count. The record buffer holds the last one afterwards. Failures
+  // are reported as PutRecord's.
   void AppendRecords(std::string_view records);
   // Fills the record buffer with blanks, the deletion flag included.
   void BlankRecord();
