@@ -38,6 +38,12 @@ constexpr uint8_t kCtrlY = 25;
 namespace scan {
 constexpr uint8_t kShiftTab = 15;
 constexpr uint8_t kF1 = 59;  // F1..F10 are 59..68
+constexpr uint8_t kF2 = 60;
+constexpr uint8_t kF3 = 61;
+constexpr uint8_t kF4 = 62;
+constexpr uint8_t kF5 = 63;
+constexpr uint8_t kF6 = 64;
+constexpr uint8_t kF7 = 65;
 constexpr uint8_t kF9 = 67;
 constexpr uint8_t kF10 = 68;
 constexpr uint8_t kHome = 71;

@@ -11,7 +11,7 @@ struct WindowRow {
 };
 
 //      corners            text bg frame hi-text hi-bg framed title        save
-const std::array<WindowRow, 9> kWindows = {{
+const std::array<WindowRow, 11> kWindows = {{
     {&AppWindows::information, {18, 3, 63, 23, 14, 2, 7, 1, 7, true, "", true}},
     {&AppWindows::record_form, {1, 1, 80, 24, 14, 1, 7, 1, 7, true, "", true}},
     {&AppWindows::prompt_box, {20, 8, 60, 11, 1, 7, 14, 7, 0, true, "", true}},
@@ -22,6 +22,8 @@ const std::array<WindowRow, 9> kWindows = {{
      {1, 16, 80, 24, 14, 1, 14, 0, 7, true, "[ PRINT FIELDS SELECT ]", true}},
     {&AppWindows::progress, {10, 10, 70, 15, 1, 7, 14, 7, 0, true, "", true}},
     {&AppWindows::select_list, {10, 2, 70, 22, 14, 1, 7, 1, 7, true, "[ ITEMS ]", true}},
+    {&AppWindows::browse_grid, {1, 1, 80, 24, 14, 1, 7, 1, 7, true, "", true}},
+    {&AppWindows::help_box, {16, 3, 64, 22, 1, 7, 14, 7, 0, true, "[ KEYS ]", true}},
 }};
 
 }  // namespace

@@ -17,6 +17,8 @@ struct AppWindows {
   Window print_fields;  // "[ PRINT FIELDS SELECT ]"
   Window progress;      // pack and index progress; title set per use
   Window select_list;   // "[ ITEMS ]"
+  Window browse_grid;   // the browse grid, (1,1)-(80,24)
+  Window help_box;      // "[ KEYS ]", the keys of the form or the grid
 };
 
 // Defines every window of `windows` with its corners, colours and title.

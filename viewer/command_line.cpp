@@ -18,6 +18,11 @@ constexpr platform::ModeSet kScreenModes = ModeBit(kScreenMode) | ModeBit(kScrip
 
 // clang-format off
 const Row kScreenRows[] = {
+    {{"--browse", "", "open the table straight in the browse grid", kScreenModes},
+     [](std::string_view, CommandLine* line) {
+       line->browse = true;
+       return Status::Ok();
+     }},
     {{"--printer", "DEST", "print to the file DEST, or to |command (default |lp)", kScreenModes},
      [](std::string_view value, CommandLine* line) {
        line->printer = value;
@@ -91,8 +96,8 @@ std::string UsageText() {
     batch += "       tablepen " + std::string(command.option) + " " +
              std::string(command.operands) + "\n";
   std::vector<Row> rows = OptionRows();
-  return "Usage: tablepen [--printer DEST] [--keys FILE [--dump FILE] [--dump-attrs]]\n"
-         "                [filename [indexname]]\n" +
+  return "Usage: tablepen [--browse] [--printer DEST] [--keys FILE [--dump FILE]\n"
+         "                [--dump-attrs]] [filename [indexname]]\n" +
          batch +
          "A viewer and editor for dBase III tables (.DBF) with memo (.DBT) and index (.NDX)\n"
          "files; the batch commands work without the screen.\n\n"

@@ -3,7 +3,7 @@
 // scripted run (--keys, --dump, --dump-attrs), one row per batch command
 // (from table::BatchCommands), --help and --version.
 //
-//   tablepen [--printer DEST] [--keys FILE [--dump FILE] [--dump-attrs]]
+//   tablepen [--browse] [--printer DEST] [--keys FILE [--dump FILE] [--dump-attrs]]
 //            [filename [indexname]]
 //   tablepen --csv | --json | --sql | --pack | --info | --reindex | --create |
 //            --append-csv | --salvage OPERANDS... [--quiet]   (batch mode, no screen)
@@ -31,6 +31,7 @@ struct CommandLine {
 
   platform::SessionOptions session;  // --keys, --dump, --dump-attrs
   std::string printer;               // --printer DEST; empty when not given
+  bool browse = false;               // --browse: straight into the browse grid
   std::string table_name;            // first name; empty: the file picker asks
   std::string index_name;            // second name
   int name_count = 0;                // names given (further names are ignored)

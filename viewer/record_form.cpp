@@ -1,6 +1,7 @@
 #include "viewer/record_form.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/keys.h"
@@ -8,6 +9,7 @@
 #include "table/number_text.h"
 #include "table/table_text.h"
 #include "table/text_helpers.h"
+#include "viewer/browse_grid.h"
 #include "viewer/form_moves.h"
 #include "viewer/select_list.h"
 
@@ -31,6 +33,22 @@ constexpr int kStatusTextColumn = 12;
 constexpr int kDeletedColumn = 3;
 constexpr std::string_view kDeletedText = "Deleted";
 constexpr std::string_view kKeysTail = "  F9 to Delete/Undelete";
+constexpr Key kHelpKey = Key::Extended(scan::kF1);
+constexpr Key kGridKey = Key::Extended(scan::kF2);
+
+// clang-format off
+constexpr std::array<std::string_view, 9> kFormHelp = {
+    "Enter     next field",
+    "Up        previous field",
+    "PgUp      first field, previous record",
+    "PgDn      last field, next record",
+    "F1        this help",
+    "F2        the browse grid (Edit)",
+    "F9        delete / undelete",
+    "F10       next record",
+    "ESC       leave",
+};
+// clang-format on
 
 bool IsLogicalLetter(char c) {
   return std::string_view("FNTYfnty").find(c) != std::string_view::npos;
@@ -69,11 +87,20 @@ void RecordForm::SpecialKey() {
     EndEntry();
     return;
   }
-  if (key() == Key::Extended(kF10)) {
+  if (key() == Key::Extended(kF10) || (key() == kGridKey && grid_switch_)) {
     EndEntry();
     return;
   }
+  if (key() == kHelpKey && form_active_) {
+    ShowHelp();
+    return;
+  }
   LineEditor::SpecialKey();
+}
+
+void RecordForm::ShowHelp() {
+  std::vector<std::string> lines(kFormHelp.begin(), kFormHelp.end());
+  ShowKeyHelp(screen(), windows_.help_box, lines);
 }
 
 void RecordForm::DrawDeletedMark() {
@@ -312,6 +339,7 @@ void RecordForm::WaitOnField(int row) {
   s.SetAbortFlag(false);
   s.GotoXY(kFormValueColumn, row);
   entry_key_ = s.ReadKey();
+  if (entry_key_ == kHelpKey) ShowHelp();
   if (entry_key_ == Key::Extended(kF9)) {
     key_ = entry_key_;
     SpecialKey();
@@ -333,6 +361,7 @@ RecordForm::Flow RecordForm::Navigate() {
       WaitOnField(row);
     }
     entry_key_ = AsFormKey(entry_key_);
+    if (grid_switch_ && entry_key_ == kGridKey) return Flow::kExit;
     const FormMove move = MoveForKey({top_, current_}, rows_, FieldCount(), entry_key_);
     top_ = move.page.top;
     current_ = move.page.current;
@@ -416,8 +445,10 @@ void RecordForm::PrepareNewRecord(bool blank) {
   table_.set_current_record(-1);
 }
 
-void RecordForm::EditScreen() {
+bool RecordForm::EditScreen() {
   OpenScreen("ESC to Abort,  F10 For Next Record,");
+  grid_switch_ = true;
+  bool to_grid = false;
   if (table_.current_record() < 1) {
     table_.GetRecord(table::kFirst);
   } else {
@@ -431,6 +462,12 @@ void RecordForm::EditScreen() {
     // Append, it is written only when something was typed into it.
     const bool in_file = table_.current_record() >= 1;
     ok = Run();
+    if (entry_key_ == kGridKey) {
+      // The grid shows the same record, so the record stays current.
+      if (modified_ && SaveQuestion()) table_.PutRecord(table_.current_record());
+      to_grid = true;
+      break;
+    }
     bool pgup = entry_key_ == Key::Extended(scan::kPgUp);
     bool save = (ok && (in_file || modified_)) || (modified_ && SaveQuestion());
     if (save) {
@@ -438,7 +475,9 @@ void RecordForm::EditScreen() {
       table_.GetRecord(pgup ? table::kPrevious : table::kNext);
     }
   } while (ok);
+  grid_switch_ = false;
   CloseScreen();
+  return to_grid;
 }
 
 void RecordForm::AppendScreen() {

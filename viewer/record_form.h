@@ -62,14 +62,17 @@ class RecordForm : public LineEditor {
   bool SaveQuestion();
 
   // The menu's " Edit": walks through the table from the current record.
-  void EditScreen();
+  // True when left with F2 for the browse grid, on the record shown (a
+  // changed record is written when the save question says so).
+  bool EditScreen();
   // The menu's " Append": new records one after the other.
   void AppendScreen();
   // One record chosen in the select list, or a new one for its append entry.
   void SelectedRecordScreen(bool append);
 
-  // F9 while a form runs: delete or undelete; F10: finish. Both end the
-  // entry as Enter does, leaving the screen's last_key() at F9 or F10.
+  // F9 while a form runs: delete or undelete; F10: finish; F2 in Edit:
+  // leave for the grid. They end the entry as Enter does, leaving the
+  // screen's last_key() at the key. F1 shows the form's keys and goes on.
   void SpecialKey() override;
 
   // Implementation details.
@@ -95,6 +98,7 @@ class RecordForm : public LineEditor {
   void CloseScreen();
   // On a field without an entry: waits for a key (F9 acting at once).
   void WaitOnField(int row);
+  void ShowHelp();
   int FieldCount() const;
 
   table::TableFile& table_;
@@ -102,6 +106,7 @@ class RecordForm : public LineEditor {
   SelectList& select_list_;
   MemoEditing edit_memo_;
   bool form_active_ = false;
+  bool grid_switch_ = false;  // F2 leaves for the grid (the Edit screen)
   bool modified_ = false;
   int top_ = 1;
   int current_ = 1;

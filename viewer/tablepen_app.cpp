@@ -103,6 +103,7 @@ TablepenApp::TablepenApp(platform::Session& session, platform::FileSystem& files
       select_list_(screen_, table_, windows_.select_list),
       form_(screen_, table_, windows_, select_list_,
             [this](table::MemoLines& lines) { return EditMemo(screen_, lines); }),
+      grid_(screen_, table_, windows_),
       printer_port_(OpenPrinterPort(printer_destination)),
       printer_(screen_, *printer_port_) {
   table_.set_progress(&progress_);
@@ -141,7 +142,7 @@ int TablepenApp::Run() {
 
   screen_.ClrScr();
   DefineAppWindows(screen_, windows_);
-  ShowInformation();
+  if (!line_.browse) ShowInformation();
 
   screen_.OpenWindow(windows_.status_line);
   screen_.ClrScr();
@@ -169,6 +170,10 @@ int TablepenApp::Run() {
   EndIfFatal();
 
   table_.SetMemoWidth(kMemoWidth);
+  if (line_.browse) {
+    EditAndBrowse(View::kGrid);
+    EndIfFatal();
+  }
   MenuLoop();
   CloseTable();
   return 0;
@@ -182,7 +187,7 @@ void TablepenApp::MenuLoop() {
     screen_.CloseWindow(windows_.status_line);
     switch (current) {
       case kMenuEdit:
-        form_.EditScreen();
+        EditAndBrowse(View::kForm);
         break;
       case kMenuAppend:
         form_.AppendScreen();
@@ -204,6 +209,20 @@ void TablepenApp::MenuLoop() {
     }
     EndIfFatal();
   } while (current < kMenuExit);
+}
+
+void TablepenApp::EditAndBrowse(View first) {
+  View view = first;
+  while (true) {
+    if (view == View::kGrid) {
+      if (grid_.Run() != GridExit::kToForm) return;
+      view = View::kForm;
+    } else {
+      if (!form_.EditScreen()) return;
+      view = View::kGrid;
+    }
+    EndIfFatal();
+  }
 }
 
 void TablepenApp::AttachIndex(const std::string& name) {

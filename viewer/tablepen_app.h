@@ -24,6 +24,7 @@
 #include "platform/session.h"
 #include "table/table_file.h"
 #include "viewer/app_windows.h"
+#include "viewer/browse_grid.h"
 #include "viewer/command_line.h"
 #include "viewer/error_box_sink.h"
 #include "viewer/print_device.h"
@@ -99,6 +100,10 @@ class TablepenApp {
   std::string ChooseFile(std::string_view prompt, int last_column, std::string_view start_path,
                          std::string_view pattern, bool navigation);
   void MenuLoop();
+  // The record form and the browse grid, F2 switching between them on the
+  // same record, until one of them is left.
+  enum class View { kForm, kGrid };
+  void EditAndBrowse(View first);
   void AttachIndex(const std::string& name);
   // " Remove N deleted records? " in the prompt box, "N" preset; true for
   // an answer starting with T, Y, t or y.
@@ -121,6 +126,7 @@ class TablepenApp {
   table::TableFile table_;
   SelectList select_list_;
   RecordForm form_;
+  BrowseGrid grid_;
   std::unique_ptr<PrinterPort> printer_port_;
   PrintDevice printer_;
   int fatal_code_ = 0;

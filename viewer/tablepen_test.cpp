@@ -858,6 +858,160 @@ TEST_F(TablepenTest, BatchModeNeverOpensTheScreen) {
   EXPECT_NE(Stderr().find("tablepen: "), std::string::npos);
 }
 
+// ---- The browse grid ------------------------------------------------------
+
+// `count` records whose NAME is their number ("R001", ...).
+std::vector<Record> NumberedRecords(int count) {
+  std::vector<Record> records;
+  for (int i = 1; i <= count; ++i) {
+    std::string name = std::to_string(i);
+    records.push_back({false, {"R" + std::string(3 - name.size(), '0') + name}});
+  }
+  return records;
+}
+
+// The grid's status bar, and the record number shown on grid row `row`
+// (1 the first record row) of a table of fewer than 100 records.
+std::string GridStatus(const Dump& dump) { return dump.at(22).substr(1, 78); }
+std::string GridNumber(const Dump& dump, int row) {
+  return dump.at(static_cast<size_t>(row + 1)).substr(1, 2);
+}
+
+TEST_F(TablepenTest, BrowseGridMovesByRecordAndPage) {
+  Write("N.DBF", fixture::BuildDbf({{"NAME", 'C', 4, 0}}, NumberedRecords(45)));
+  // Each step: the keys, then the record under the cursor and the top row's.
+  struct Step {
+    std::string keys;
+    int current, top;
+  } const kSteps[] = {
+      {"", 1, 1},          {"<Down>", 2, 1},
+      {"<PgDn>", 22, 21},   // a page on, the cursor on its row
+      {"<PgDn>", 27, 26},   // the last page is a full page
+      {"<PgDn>", 45, 26},   // on the last page: its last row
+      {"<C-Home>", 1, 1},   // first record
+      {"<Up>", 1, 1},       // nothing before it
+      {"", 21, 2},          // Down past the bottom row, set below
+      {"<C-End>", 45, 26},  // last record, a full page
+      {"<Down>", 45, 26},   // nothing after it
+      {"<PgUp>", 25, 6},    // the page before, the cursor on its row
+      {"<PgUp>", 20, 1},    // the first page is a full page
+      {"<PgUp>", 1, 1},     // on the first page: its first row
+  };
+  std::string keys;
+  std::vector<Step> steps(std::begin(kSteps), std::end(kSteps));
+  // Down past the bottom row scrolls by one record.
+  for (int i = 0; i < 20; ++i) steps[7].keys += "<Down>";
+  for (const Step& step : steps) keys += step.keys + "<dump>";
+  EXPECT_EQ(Run(keys + "<Esc>" + kExit, {"--browse", "N.DBF"}), 0);
+  ASSERT_GE(dumps_.size(), steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string status = " Record " + std::to_string(steps[i].current) + "/45  Order: ";
+    EXPECT_EQ(GridStatus(Screen(i)).substr(0, status.size()), status);
+    EXPECT_EQ(GridNumber(Screen(i), 1),
+              (steps[i].top < 10 ? " " : "") + std::to_string(steps[i].top));
+  }
+  // The table was only read.
+  EXPECT_EQ(Read("N.DBF"), fixture::BuildDbf({{"NAME", 'C', 4, 0}}, NumberedRecords(45)));
+}
+
+TEST_F(TablepenTest, BrowseGridShowsEveryTypeAndItsStatus) {
+  std::vector<int> starts;
+  Write("M.DBT", fixture::BuildDbt({"a note"}, &starts));
+  Write("M.DBF",
+        fixture::BuildDbf({{"NAME", 'C', 10, 0},
+                           {"AGE", 'N', 3, 0},
+                           {"BORN", 'D', 8, 0},
+                           {"OK", 'L', 1, 0},
+                           {"NOTES", 'M', 10, 0}},
+                          {{false, {"Smith", "42", "19800105", "T", std::to_string(starts[0])}},
+                           {true, {"jones", "7", "", "F", ""}}},
+                          true));
+  EXPECT_EQ(Run("<dump><Esc>" + std::string(kExit), {"--browse", "M.DBF"}), 0);
+  const Dump& grid = Screen(0);
+  EXPECT_EQ(Row(grid, 2, 2, 40), "   NAME       AGE BORN     OK NOTES    ");
+  EXPECT_EQ(Row(grid, 3, 2, 40), "1  Smith       42 01/05/80 T  MEMO     ");
+  EXPECT_EQ(Row(grid, 4, 2, 40), "2* jones        7          F  memo     ");
+  EXPECT_EQ(GridStatus(grid).substr(0, 46), " Record 1/2  Order: physical  Deleted: shown  ");
+}
+
+TEST_F(TablepenTest, BrowseGridInIndexOrder) {
+  WritePeople();
+  MakeIndex("PEOPLE.DBF", "NAME.NDX", "NAME");
+  // Index order: Smith (1), Smythe (3), jones (2).
+  EXPECT_EQ(
+      Run("<dump><C-End><dump><Esc>" + std::string(kExit), {"--browse", "PEOPLE.DBF", "NAME.NDX"}),
+      0);
+  EXPECT_EQ(Row(Screen(0), 3, 2, 2) + Row(Screen(0), 4, 2, 2) + Row(Screen(0), 5, 2, 2), "132");
+  EXPECT_EQ(GridStatus(Screen(0)).substr(0, 30), " Record 1/3  Order: NAME.NDX  ");
+  EXPECT_EQ(GridStatus(Screen(1)).substr(0, 12), " Record 2/3 ");
+}
+
+TEST_F(TablepenTest, BrowseGridScrollsSideways) {
+  std::vector<Field> fields;
+  for (char name : std::string("ABCDEF")) fields.push_back({std::string(1, name), 'C', 20, 0});
+  Write("W.DBF", fixture::BuildDbf(fields, {{false, {"a", "b", "c", "d", "e", "f"}}}));
+  // Three columns of 21 fit after the record column; the fourth scrolls.
+  EXPECT_EQ(Run("<dump><Right><Right><dump><Right><dump><End><dump><Left><dump><Home><dump><Esc>" +
+                    std::string(kExit),
+                {"--browse", "W.DBF"}),
+            0);
+  const char kFirstHeading[] = {'A', 'A', 'B', 'D', 'D', 'A'};
+  for (size_t i = 0; i < 6; ++i)
+    EXPECT_EQ(Row(Screen(i), 2, 5, 5), std::string(1, kFirstHeading[i])) << i;
+  EXPECT_EQ(Row(Screen(3), 3, 5, 5), "d");
+}
+
+TEST_F(TablepenTest, F2SwitchesBetweenFormAndGridOnTheSameRecord) {
+  WritePeople();
+  // From the menu's Edit: the second record, F2 to the grid, down, F9
+  // marks it deleted at once, F2 back to the form on that record.
+  EXPECT_EQ(Run("\n\n<F10><F2><dump><Down><F9><dump><F2><dump><F2><dump><Esc>" + std::string(kExit),
+                {"PEOPLE.DBF"}),
+            0);
+  ASSERT_GE(dumps_.size(), 4u);
+  EXPECT_EQ(GridStatus(Screen(0)).substr(0, 12), " Record 2/3 ");
+  EXPECT_EQ(Row(Screen(1), 5, 2, 3), "3*");
+  EXPECT_EQ(FormStatus(Screen(2)).substr(0, 21), "  Deleted  Update 3/3");
+  EXPECT_EQ(GridStatus(Screen(3)).substr(0, 12), " Record 3/3 ");
+  fixture::Table table = ReadTable("PEOPLE.DBF");
+  ASSERT_EQ(table.records.size(), 3u);
+  EXPECT_EQ(table.records[2][0], '*');
+  EXPECT_EQ(table.records[1][0], ' ');
+}
+
+TEST_F(TablepenTest, F2AfterAChangeInTheFormAsksFirst) {
+  WritePeople();
+  // "Young" typed over Smith, F2: the save question, answered N, then Y.
+  EXPECT_EQ(Run("\n\nYoung<F2><dump>n<dump><F2>Young<F2>y<dump><Esc>" + std::string(kExit),
+                {"PEOPLE.DBF"}),
+            0);
+  EXPECT_EQ(Row(Screen(0), 9, 21, 46), " Record has been modified!");
+  EXPECT_EQ(Row(Screen(1), 3, 5, 9), "Smith");
+  EXPECT_EQ(Row(Screen(2), 3, 5, 9), "Young");
+  EXPECT_EQ(ReadTable("PEOPLE.DBF").records[0].substr(1, 5), "Young");
+}
+
+TEST_F(TablepenTest, F1ShowsTheKeysOfTheFormAndTheGrid) {
+  WritePeople();
+  EXPECT_EQ(Run("<dump><F1><dump><Esc><dump><F2><dump><F1><dump><Esc><dump><Esc><Esc>" +
+                    std::string(kExit),
+                {"--browse", "PEOPLE.DBF"}),
+            0);
+  ASSERT_GE(dumps_.size(), 6u);
+  auto contains = [](const Dump& dump, const std::string& text) {
+    for (const std::string& row : dump)
+      if (row.find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(contains(Screen(1), "[ KEYS ]"));
+  EXPECT_TRUE(contains(Screen(1), "Ctrl-End  last record"));
+  EXPECT_TRUE(contains(Screen(4), "F2        the browse grid (Edit)"));
+  // Closing the box leaves each screen as it was.
+  EXPECT_EQ(Screen(2), Screen(0));
+  EXPECT_EQ(Screen(5), Screen(3));
+}
+
 TEST_F(TablepenTest, BadCommandLineAndUsage) {
   EXPECT_EQ(Run("", {"--printer"}), 2);
   EXPECT_EQ(Stderr(), "tablepen: --printer needs a value; see tablepen --help\n");
@@ -880,6 +1034,11 @@ TEST_F(TablepenTest, CommandLineCases) {
       {{"PEOPLE.DBF", "--csv"}, 0, "_recno,", ""},
       {{"--help"}, 0, "tablepen --reindex TABLE INDEX EXPRESSION", ""},
       {{"-h"}, 0, "--dump-attrs", ""},
+      {{"--help"}, 0, "--browse", ""},
+      {{"--csv", "people", "--browse"},
+       2,
+       "",
+       "tablepen: --browse has no effect with --csv; see tablepen --help\n"},
       {{"--version"}, 0, "tablepen ", ""},
       {{"--bogus"}, 2, "", "tablepen: unknown option --bogus; see tablepen --help\n"},
       {{"--printer="}, 2, "", "tablepen: --printer needs a value; see tablepen --help\n"},

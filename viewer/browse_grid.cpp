@@ -1,0 +1,389 @@
+#include "viewer/browse_grid.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "table/dates.h"
+#include "table/table_index.h"
+#include "table/table_text.h"
+#include "table/text_helpers.h"
+
+namespace viewer {
+namespace {
+
+namespace scan = platform::scan;
+using platform::Key;
+
+constexpr std::string_view kEmptyMemo = "memo";
+constexpr std::string_view kFilledMemo = "MEMO";
+constexpr char kDeletedMark = '*';
+constexpr int kHelpNameWidth = 10;
+
+// clang-format off
+constexpr std::array<GridKey, 14> kGridKeys = {{
+    {Key::Extended(scan::kUp),       "Up",        GridCommand::kUp,           "previous record"},
+    {Key::Extended(scan::kDown),     "Down",      GridCommand::kDown,         "next record"},
+    {Key::Extended(scan::kPgUp),     "PgUp",      GridCommand::kPageUp,       "previous page"},
+    {Key::Extended(scan::kPgDn),     "PgDn",      GridCommand::kPageDown,     "next page"},
+    {Key::Extended(scan::kCtrlHome), "Ctrl-Home", GridCommand::kFirstRecord,  "first record"},
+    {Key::Extended(scan::kCtrlEnd),  "Ctrl-End",  GridCommand::kLastRecord,   "last record"},
+    {Key::Extended(scan::kLeft),     "Left",      GridCommand::kLeft,         "previous field"},
+    {Key::Extended(scan::kRight),    "Right",     GridCommand::kRight,        "next field"},
+    {Key::Extended(scan::kHome),     "Home",      GridCommand::kFirstColumn,  "first field"},
+    {Key::Extended(scan::kEnd),      "End",       GridCommand::kLastColumn,   "last field"},
+    {Key::Extended(scan::kF1),       "F1",        GridCommand::kHelp,         "this help"},
+    {Key::Extended(scan::kF2),       "F2",        GridCommand::kToForm,       "the record form"},
+    {Key::Extended(scan::kF9),       "F9",        GridCommand::kMarkDeleted,  "delete / undelete"},
+    {Key::Char(platform::ch::kEsc),  "ESC",       GridCommand::kLeave,        "leave the grid"},
+}};
+// clang-format on
+
+int DigitCount(int64_t n) {
+  int digits = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+std::string Fit(std::string text, int width) {
+  text.resize(static_cast<size_t>(std::max(width, 0)), ' ');
+  return text;
+}
+
+bool MemoFilled(std::string_view reference) {
+  std::string trimmed = table::TrimLeft(table::TrimRight(reference));
+  return !trimmed.empty() && trimmed.find_first_not_of('0') != std::string::npos;
+}
+
+}  // namespace
+
+std::span<const GridKey> GridKeys() { return kGridKeys; }
+
+int GridColumnWidth(const table::TableFile& table, int number) {
+  const table::FieldInfo& field = table.Field(number);
+  int value = field.length;
+  if (field.type == 'D') value = 8;
+  if (field.type == 'M') value = static_cast<int>(kEmptyMemo.size());
+  return std::max(value, static_cast<int>(field.name.size()));
+}
+
+std::string GridCellText(table::TableFile& table, int number) {
+  const table::FieldInfo& field = table.Field(number);
+  const int width = GridColumnWidth(table, number);
+  std::string text = table::TrimRight(table.FieldGetN(number));
+  switch (field.type) {
+    case 'N':
+      text = table::TableToScreen(table::TrimLeft(text));
+      if (text.size() < static_cast<size_t>(width))
+        text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+      return Fit(text, width);
+    case 'D':
+      return Fit(text.empty() ? "" : table::DayNumberToText(table::TextToDayNumber(text)), width);
+    case 'M':
+      return Fit(std::string(MemoFilled(text) ? kFilledMemo : kEmptyMemo), width);
+    default:
+      return Fit(table::TableToScreen(text), width);
+  }
+}
+
+void ShowKeyHelp(Screen& screen, Window& box, std::span<const std::string> lines) {
+  const uint8_t attr = screen.TextAttr();
+  screen.OpenWindow(box);
+  for (size_t i = 0; i < lines.size(); ++i) screen.PutText(2, static_cast<int>(i) + 1, lines[i]);
+  screen.WaitKey();
+  screen.CloseWindow(box);
+  screen.SetTextAttr(attr);
+}
+
+BrowseGrid::BrowseGrid(Screen& screen, table::TableFile& table, AppWindows& windows)
+    : screen_(screen), table_(table), windows_(windows) {}
+
+int32_t BrowseGrid::CurrentRecord() const {
+  return page_.records.empty() ? 0 : page_.records[static_cast<size_t>(page_.cursor)];
+}
+
+int BrowseGrid::RecordColumnWidth() const { return DigitCount(table_.record_count()) + 1; }
+
+int32_t BrowseGrid::Neighbour(int32_t record, int32_t step) {
+  table_.GetRecord(record);
+  if (table_.current_record() != record) return 0;
+  table_.GetRecord(step);
+  if (table_.eof() || table_.current_record() == record) return 0;
+  return table_.current_record();
+}
+
+void BrowseGrid::FillFrom(int32_t record) {
+  page_.records.clear();
+  if (record < 1) return;
+  table_.GetRecord(record);
+  if (table_.current_record() != record) return;
+  page_.records.push_back(record);
+  while (static_cast<int>(page_.records.size()) < kGridRows) {
+    table_.GetRecord(table::kNext);
+    if (table_.eof()) break;
+    page_.records.push_back(table_.current_record());
+  }
+  // Short of the end: the page is filled from before its first record.
+  for (int32_t before = page_.records.front();
+       static_cast<int>(page_.records.size()) < kGridRows;) {
+    before = Neighbour(before, table::kPrevious);
+    if (before == 0) break;
+    page_.records.insert(page_.records.begin(), before);
+  }
+}
+
+void BrowseGrid::FillUpTo(int32_t record) {
+  page_.records.clear();
+  if (record < 1) return;
+  table_.GetRecord(record);
+  if (table_.current_record() != record) return;
+  page_.records.push_back(record);
+  while (static_cast<int>(page_.records.size()) < kGridRows) {
+    const int32_t before = table_.current_record();
+    table_.GetRecord(table::kPrevious);
+    if (table_.current_record() == before) break;
+    page_.records.insert(page_.records.begin(), table_.current_record());
+  }
+  if (static_cast<int>(page_.records.size()) < kGridRows) FillFrom(page_.records.front());
+}
+
+void BrowseGrid::MoveCursorTo(int row) {
+  Recolour(page_.cursor, false);
+  page_.cursor = row;
+  Recolour(page_.cursor, true);
+  table_.GetRecord(CurrentRecord());
+  DrawStatus();
+}
+
+void BrowseGrid::Perform(GridCommand command) {
+  const int last_row = static_cast<int>(page_.records.size()) - 1;
+  const int32_t current = CurrentRecord();
+  switch (command) {
+    case GridCommand::kUp:
+      if (page_.cursor > 0) {
+        MoveCursorTo(page_.cursor - 1);
+      } else if (int32_t before = Neighbour(current, table::kPrevious)) {
+        // The page moves down by one: the record before the top comes in.
+        page_.records.insert(page_.records.begin(), before);
+        if (static_cast<int>(page_.records.size()) > kGridRows) page_.records.pop_back();
+        page_.cursor = 0;
+        DrawAll();
+      }
+      return;
+    case GridCommand::kDown:
+      if (page_.cursor < last_row) {
+        MoveCursorTo(page_.cursor + 1);
+      } else if (int32_t after = Neighbour(current, table::kNext)) {
+        page_.records.push_back(after);
+        if (static_cast<int>(page_.records.size()) > kGridRows)
+          page_.records.erase(page_.records.begin());
+        page_.cursor = static_cast<int>(page_.records.size()) - 1;
+        DrawAll();
+      }
+      return;
+    case GridCommand::kPageDown: {
+      const int row = page_.cursor;
+      int32_t after = last_row >= 0 ? Neighbour(page_.records.back(), table::kNext) : 0;
+      if (after == 0) {
+        if (last_row >= 0) MoveCursorTo(last_row);
+        return;
+      }
+      FillFrom(after);
+      page_.cursor = std::min(row, static_cast<int>(page_.records.size()) - 1);
+      DrawAll();
+      return;
+    }
+    case GridCommand::kPageUp: {
+      const int row = page_.cursor;
+      int32_t before = last_row >= 0 ? Neighbour(page_.records.front(), table::kPrevious) : 0;
+      if (before == 0) {
+        if (last_row >= 0) MoveCursorTo(0);
+        return;
+      }
+      FillUpTo(before);
+      page_.cursor = std::min(row, static_cast<int>(page_.records.size()) - 1);
+      DrawAll();
+      return;
+    }
+    case GridCommand::kFirstRecord:
+      table_.GetRecord(table::kFirst);
+      FillFrom(table_.current_record());
+      page_.cursor = 0;
+      DrawAll();
+      return;
+    case GridCommand::kLastRecord:
+      table_.GetRecord(table::kLast);
+      FillUpTo(table_.current_record());
+      page_.cursor = std::max(static_cast<int>(page_.records.size()) - 1, 0);
+      DrawAll();
+      return;
+    case GridCommand::kLeft:
+    case GridCommand::kRight:
+    case GridCommand::kFirstColumn:
+    case GridCommand::kLastColumn: {
+      const int count = table_.FieldCount();
+      if (count == 0) return;
+      if (command == GridCommand::kLeft) current_column_ = std::max(current_column_ - 1, 1);
+      if (command == GridCommand::kRight) current_column_ = std::min(current_column_ + 1, count);
+      if (command == GridCommand::kFirstColumn) current_column_ = 1;
+      if (command == GridCommand::kLastColumn) current_column_ = count;
+      const int left = left_column_;
+      ScrollToCurrentColumn();
+      if (left != left_column_) {
+        DrawAll();
+      } else {
+        DrawHeading();
+      }
+      return;
+    }
+    case GridCommand::kMarkDeleted:
+      if (current < 1) return;
+      table_.GetRecord(current);
+      if (table_.deleted()) {
+        table_.UndeleteRecord();
+      } else {
+        table_.DeleteRecord();
+      }
+      DrawRecord(page_.cursor);
+      DrawStatus();
+      return;
+    case GridCommand::kHelp:
+      ShowHelp();
+      return;
+    case GridCommand::kToForm:
+    case GridCommand::kLeave:
+      return;
+  }
+}
+
+void BrowseGrid::ScrollToCurrentColumn() {
+  if (current_column_ < left_column_) left_column_ = current_column_;
+  // The current column must end inside the grid, unless it is the first shown.
+  while (left_column_ < current_column_) {
+    int x = RecordColumnWidth() + 1;
+    for (int n = left_column_; n <= current_column_; ++n) x += GridColumnWidth(table_, n) + 1;
+    if (x <= kGridWidth + 1) break;
+    ++left_column_;
+  }
+}
+
+void BrowseGrid::DrawHeading() {
+  std::string line(static_cast<size_t>(RecordColumnWidth()), ' ');
+  int cursor_x = 0, cursor_width = 0;
+  for (int n = left_column_; n <= table_.FieldCount(); ++n) {
+    if (static_cast<int>(line.size()) >= kGridWidth) break;
+    line += ' ';
+    if (n == current_column_) {
+      cursor_x = static_cast<int>(line.size()) + 1;
+      cursor_width = GridColumnWidth(table_, n);
+    }
+    line += Fit(table::TableToScreen(table_.Field(n).name), GridColumnWidth(table_, n));
+  }
+  screen_.NormalColours();
+  screen_.PutText(1, kGridHeadingRow, Fit(line, kGridWidth));
+  if (cursor_x > 0) {
+    const WindowColourSet colours = screen_.WindowColours();
+    screen_.Recolour(cursor_x, kGridHeadingRow, cursor_x + cursor_width - 1, kGridHeadingRow,
+                     colours.highlight_text, colours.highlight_background);
+  }
+}
+
+void BrowseGrid::DrawRecord(int row) {
+  const int32_t record = page_.records[static_cast<size_t>(row)];
+  if (table_.current_record() != record) table_.GetRecord(record);
+  std::string number = std::to_string(record);
+  const int width = RecordColumnWidth() - 1;
+  std::string line(static_cast<size_t>(std::max(width - static_cast<int>(number.size()), 0)), ' ');
+  line += number;
+  line += table_.deleted() ? kDeletedMark : ' ';
+  for (int n = left_column_; n <= table_.FieldCount(); ++n) {
+    if (static_cast<int>(line.size()) >= kGridWidth) break;
+    line += ' ';
+    line += GridCellText(table_, n);
+  }
+  screen_.NormalColours();
+  screen_.PutText(1, kGridFirstRow + row, Fit(line, kGridWidth));
+  Recolour(row, row == page_.cursor);
+}
+
+void BrowseGrid::Recolour(int row, bool highlight) {
+  const WindowColourSet colours = screen_.WindowColours();
+  screen_.Recolour(1, kGridFirstRow + row, kGridWidth, kGridFirstRow + row,
+                   highlight ? colours.highlight_text : colours.text_colour,
+                   highlight ? colours.highlight_background : colours.background);
+}
+
+void BrowseGrid::DrawStatus() {
+  std::string text = "Record " + std::to_string(CurrentRecord()) + "/" +
+                     std::to_string(table_.record_count()) + "  Order: ";
+  if (table::TableIndex* index = table_.master_index()) {
+    text += std::filesystem::path(index->path()).filename().string();
+  } else {
+    text += "physical";
+  }
+  text += "  Deleted: shown";
+  screen_.HighlightColours();
+  screen_.PutText(1, kGridStatusRow, Fit(" " + text, kGridWidth));
+  screen_.NormalColours();
+}
+
+void BrowseGrid::DrawAll() {
+  DrawHeading();
+  for (int row = 0; row < kGridRows; ++row) {
+    if (row < static_cast<int>(page_.records.size())) {
+      DrawRecord(row);
+    } else {
+      screen_.NormalColours();
+      screen_.PutText(1, kGridFirstRow + row, std::string(kGridWidth, ' '));
+    }
+  }
+  // The table's current record is the one under the cursor.
+  if (CurrentRecord() > 0) table_.GetRecord(CurrentRecord());
+  DrawStatus();
+}
+
+void BrowseGrid::ShowHelp() {
+  std::vector<std::string> lines;
+  for (const GridKey& key : kGridKeys)
+    lines.push_back(Fit(std::string(key.name), kHelpNameWidth) + std::string(key.help));
+  ShowKeyHelp(screen_, windows_.help_box, lines);
+}
+
+GridExit BrowseGrid::Run() {
+  screen_.OpenWindow(windows_.status_line);
+  screen_.Write("  ESC to Leave,  F1 for Help,  F2 for the Form,  F9 to Delete/Undelete");
+  screen_.OpenWindow(windows_.browse_grid);
+  int32_t start = table_.current_record();
+  if (start < 1) {
+    table_.GetRecord(table::kFirst);
+    start = table_.current_record();
+  }
+  FillFrom(start);
+  page_.cursor = 0;
+  for (size_t i = 0; i < page_.records.size(); ++i)
+    if (page_.records[i] == start) page_.cursor = static_cast<int>(i);
+  current_column_ = std::clamp(current_column_, 1, std::max(table_.FieldCount(), 1));
+  ScrollToCurrentColumn();
+  DrawAll();
+  GridExit exit = GridExit::kLeave;
+  while (true) {
+    const Key key = screen_.ReadKey();
+    const auto row = std::find_if(kGridKeys.begin(), kGridKeys.end(),
+                                  [&](const GridKey& k) { return k.key == key; });
+    if (row == kGridKeys.end()) continue;
+    if (row->command == GridCommand::kToForm) {
+      exit = GridExit::kToForm;
+      break;
+    }
+    if (row->command == GridCommand::kLeave) break;
+    Perform(row->command);
+  }
+  screen_.CloseWindow(windows_.browse_grid);
+  screen_.CloseWindow(windows_.status_line);
+  return exit;
+}
+
+}  // namespace viewer

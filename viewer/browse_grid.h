@@ -1,0 +1,127 @@
+// The browse grid: one record a row, the fields as columns, over the table
+// in the master index's order (physical order without one).
+//
+// Grid layout (the grid window, inside 78 x 22): row 1 the field names,
+// rows 2 to 21 one record each, row 22 the status bar (record number and
+// count, the order, the deleted filter). Each row starts with the record
+// number and its deletion mark ("*"); each field is as wide as its value
+// or its name, a memo shown as "memo" (empty) or "MEMO" (filled). Fields
+// that do not fit scroll sideways with the current column.
+//
+// Only what is visible is read: a page is the records reached from its top
+// record by the engine's own moves, so a move costs a page of reads however
+// large the table. The current record of the table is always the record
+// under the cursor, so the record form shows the same record after F2.
+// The grid reports nothing itself: the engine reports through its sink.
+#ifndef VIEWER_BROWSE_GRID_H_
+#define VIEWER_BROWSE_GRID_H_
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keys.h"
+#include "table/table_file.h"
+#include "viewer/app_windows.h"
+#include "viewer/screen.h"
+
+namespace viewer {
+
+constexpr int kGridHeadingRow = 1;
+constexpr int kGridFirstRow = 2;
+constexpr int kGridRows = 20;
+constexpr int kGridStatusRow = 22;
+constexpr int kGridWidth = 78;
+
+// What a key does in the grid.
+enum class GridCommand {
+  kUp,
+  kDown,
+  kPageUp,
+  kPageDown,
+  kFirstRecord,
+  kLastRecord,
+  kLeft,
+  kRight,
+  kFirstColumn,
+  kLastColumn,
+  kHelp,
+  kToForm,
+  kMarkDeleted,
+  kLeave,
+};
+
+struct GridKey {
+  platform::Key key;
+  std::string_view name;  // as the help box shows it
+  GridCommand command;
+  std::string_view help;
+};
+
+// The grid's keys, one row each, in the order the help box lists them.
+std::span<const GridKey> GridKeys();
+
+// Where the grid was left.
+enum class GridExit { kToForm, kLeave };
+
+// How wide column `number` of `table` is shown: its value or its name,
+// whichever is wider (a date as MM/DD/YY, a memo as its four letters).
+int GridColumnWidth(const table::TableFile& table, int number);
+
+// The text of field `number` of the record buffer as the grid shows it,
+// exactly GridColumnWidth characters of screen text.
+std::string GridCellText(table::TableFile& table, int number);
+
+// The help box: the lines of `lines` in a framed box over the screen until
+// a key is pressed; the screen and the text attribute are as they were.
+void ShowKeyHelp(Screen& screen, Window& box, std::span<const std::string> lines);
+
+class BrowseGrid {
+ public:
+  // `screen`, `table` and `windows` must outlive the grid.
+  BrowseGrid(Screen& screen, table::TableFile& table, AppWindows& windows);
+
+  // Shows the grid with the table's current record (else the first) under
+  // the cursor and runs it until F2 or ESC.
+  GridExit Run();
+
+  // Implementation details.
+ private:
+  // The records on show, top to bottom, and the row of the cursor in it.
+  struct Page {
+    std::vector<int32_t> records;
+    int cursor = 0;
+  };
+
+  void Perform(GridCommand command);
+  // Fills the page starting at `record`; near the end it starts earlier,
+  // so that a page is full whenever the table has enough records.
+  void FillFrom(int32_t record);
+  // Fills the page ending at `record`.
+  void FillUpTo(int32_t record);
+  // The record after (step kNext) or before (kPrevious) `record`; 0 none.
+  int32_t Neighbour(int32_t record, int32_t step);
+  void MoveCursorTo(int row);
+  void ScrollToCurrentColumn();
+  void DrawAll();
+  void DrawHeading();
+  void DrawRecord(int row);
+  void DrawStatus();
+  void Recolour(int row, bool highlight);
+  void ShowHelp();
+  int RecordColumnWidth() const;
+  int32_t CurrentRecord() const;
+
+  Screen& screen_;
+  table::TableFile& table_;
+  AppWindows& windows_;
+  Page page_;
+  int current_column_ = 1;  // field number of the cursor's column
+  int left_column_ = 1;     // field number of the first column shown
+};
+
+}  // namespace viewer
+
+#endif  // VIEWER_BROWSE_GRID_H_
