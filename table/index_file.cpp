@@ -422,6 +422,25 @@ int32_t IndexFile::Find(std::string_view key_text) {
   return current_record_;
 }
 
+int32_t IndexFile::Seek(std::string_view key_text, bool* exact) {
+  *exact = false;
+  fault_ = false;
+  if (!open_) return 0;
+  std::string key = MakeKey(key_text);
+  if (!Descend(key, Bound::kLower)) return 0;
+  Level& leaf = stack_[size_t(depth_)];
+  if (leaf.count == 0 || leaf.position > leaf.count) {
+    // Past the last key: the index keeps no position.
+    LosePosition();
+    return 0;
+  }
+  ndx::Node node = WorkNode();
+  current_key_ = std::string(node.KeyText(leaf.position));
+  current_record_ = int32_t(node.Record(leaf.position));
+  *exact = current_key_ == key;
+  return current_record_;
+}
+
 bool IndexFile::FindRecordByWalk(int32_t record) {
   if (record == current_record_ && record != 0 && depth_ > 0) return true;
   int32_t found = Skip(kSkipFirst);

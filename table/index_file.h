@@ -95,6 +95,11 @@ class IndexFile {
   // Positions on the first entry whose key is not less than the key of
   // `key_text`; returns its record number when its key is equal, else 0.
   int32_t Find(std::string_view key_text);
+  // Positions on the first entry whose key is not less than the key of
+  // `key_text`, as Find does, and returns its record number whether its
+  // key is equal (*exact true) or greater; 0 when every key is less. One
+  // descent: at most one page read per level.
+  int32_t Seek(std::string_view key_text, bool* exact);
 
   // Positions on the entry of record `record` by descending with its key
   // text (the key the record has now) and stepping over equal keys (a long

@@ -23,6 +23,7 @@ class NdxTableIndex : public TableIndex {
   int32_t Skip(int code) override { return index_->Skip(code); }
   bool eof() const override { return index_->eof(); }
   bool FindRecord(int32_t n, std::string_view key) override { return index_->FindRecord(n, key); }
+  int32_t Seek(std::string_view key, bool* exact) override { return index_->Seek(key, exact); }
   void Update(std::string_view key, int32_t r, int32_t c,
               std::optional<std::string_view> old_key) override {
     index_->Update(key, r, c, old_key);

@@ -38,6 +38,10 @@ class TableIndex {
   // Positions on the entry of record n, whose key text (as Update takes
   // it) is `key`. False when the index has no entry for n.
   virtual bool FindRecord(int32_t n, std::string_view key) = 0;
+  // Positions on the first entry whose key is not less than `key` (a key
+  // text as KeyOf gives it); returns its record number, 0 when every key
+  // is less. *exact tells an equal key from the next greater one.
+  virtual int32_t Seek(std::string_view key, bool* exact) = 0;
   // Keeps the index in step after record r was written; c is the number
   // the caller of PutRecord passed (r == c: a rewrite; -1: insert only).
   // For a rewrite, `old_key` is the record's key text before the write

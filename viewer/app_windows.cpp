@@ -23,7 +23,7 @@ const std::array<WindowRow, 11> kWindows = {{
     {&AppWindows::progress, {10, 10, 70, 15, 1, 7, 14, 7, 0, true, "", true}},
     {&AppWindows::select_list, {10, 2, 70, 22, 14, 1, 7, 1, 7, true, "[ ITEMS ]", true}},
     {&AppWindows::browse_grid, {1, 1, 80, 24, 14, 1, 7, 1, 7, true, "", true}},
-    {&AppWindows::help_box, {16, 3, 64, 22, 1, 7, 14, 7, 0, true, "[ KEYS ]", true}},
+    {&AppWindows::help_box, {16, 2, 64, 24, 1, 7, 14, 7, 0, true, "[ KEYS ]", true}},
 }};
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "table/table_index.h"
 #include "table/table_text.h"
 #include "table/text_helpers.h"
+#include "viewer/line_editor.h"
+#include "viewer/record_search.h"
 
 namespace viewer {
 namespace {
@@ -19,9 +21,11 @@ constexpr std::string_view kEmptyMemo = "memo";
 constexpr std::string_view kFilledMemo = "MEMO";
 constexpr char kDeletedMark = '*';
 constexpr int kHelpNameWidth = 10;
+constexpr int kSeekWidth = 30;
+constexpr int kFindWidth = 40;
 
 // clang-format off
-constexpr std::array<GridKey, 14> kGridKeys = {{
+constexpr std::array<GridKey, 19> kGridKeys = {{
     {Key::Extended(scan::kUp),       "Up",        GridCommand::kUp,           "previous record"},
     {Key::Extended(scan::kDown),     "Down",      GridCommand::kDown,         "next record"},
     {Key::Extended(scan::kPgUp),     "PgUp",      GridCommand::kPageUp,       "previous page"},
@@ -32,6 +36,11 @@ constexpr std::array<GridKey, 14> kGridKeys = {{
     {Key::Extended(scan::kRight),    "Right",     GridCommand::kRight,        "next field"},
     {Key::Extended(scan::kHome),     "Home",      GridCommand::kFirstColumn,  "first field"},
     {Key::Extended(scan::kEnd),      "End",       GridCommand::kLastColumn,   "last field"},
+    {Key::Extended(scan::kF3),       "F3",        GridCommand::kSeek,         "seek a key in the index"},
+    {Key::Extended(scan::kF4),       "F4",        GridCommand::kFind,         "find a text"},
+    {Key::Extended(scan::kF5),       "F5",        GridCommand::kFindNext,     "find the text again"},
+    {Key::Extended(scan::kF6),       "F6",        GridCommand::kGoTo,         "go to a record number"},
+    {Key::Extended(scan::kF7),       "F7",        GridCommand::kDeletedFilter, "hide / show deleted records"},
     {Key::Extended(scan::kF1),       "F1",        GridCommand::kHelp,         "this help"},
     {Key::Extended(scan::kF2),       "F2",        GridCommand::kToForm,       "the record form"},
     {Key::Extended(scan::kF9),       "F9",        GridCommand::kMarkDeleted,  "delete / undelete"},
@@ -110,9 +119,17 @@ int BrowseGrid::RecordColumnWidth() const { return DigitCount(table_.record_coun
 int32_t BrowseGrid::Neighbour(int32_t record, int32_t step) {
   table_.GetRecord(record);
   if (table_.current_record() != record) return 0;
-  table_.GetRecord(step);
-  if (table_.eof() || table_.current_record() == record) return 0;
-  return table_.current_record();
+  return MoveSkipping(table_, step, hide_deleted_);
+}
+
+int32_t BrowseGrid::Visible(int32_t record) {
+  if (record < 1) return 0;
+  table_.GetRecord(record);
+  if (table_.current_record() != record) return 0;
+  if (!hide_deleted_ || !table_.deleted()) return record;
+  if (int32_t after = MoveSkipping(table_, table::kNext, true)) return after;
+  table_.GetRecord(record);
+  return MoveSkipping(table_, table::kPrevious, true);
 }
 
 void BrowseGrid::FillFrom(int32_t record) {
@@ -122,9 +139,9 @@ void BrowseGrid::FillFrom(int32_t record) {
   if (table_.current_record() != record) return;
   page_.records.push_back(record);
   while (static_cast<int>(page_.records.size()) < kGridRows) {
-    table_.GetRecord(table::kNext);
-    if (table_.eof()) break;
-    page_.records.push_back(table_.current_record());
+    const int32_t after = MoveSkipping(table_, table::kNext, hide_deleted_);
+    if (after == 0) break;
+    page_.records.push_back(after);
   }
   // Short of the end: the page is filled from before its first record.
   for (int32_t before = page_.records.front();
@@ -142,10 +159,9 @@ void BrowseGrid::FillUpTo(int32_t record) {
   if (table_.current_record() != record) return;
   page_.records.push_back(record);
   while (static_cast<int>(page_.records.size()) < kGridRows) {
-    const int32_t before = table_.current_record();
-    table_.GetRecord(table::kPrevious);
-    if (table_.current_record() == before) break;
-    page_.records.insert(page_.records.begin(), table_.current_record());
+    const int32_t before = MoveSkipping(table_, table::kPrevious, hide_deleted_);
+    if (before == 0) break;
+    page_.records.insert(page_.records.begin(), before);
   }
   if (static_cast<int>(page_.records.size()) < kGridRows) FillFrom(page_.records.front());
 }
@@ -209,14 +225,12 @@ void BrowseGrid::Perform(GridCommand command) {
       return;
     }
     case GridCommand::kFirstRecord:
-      table_.GetRecord(table::kFirst);
-      FillFrom(table_.current_record());
+      FillFrom(MoveSkipping(table_, table::kFirst, hide_deleted_));
       page_.cursor = 0;
       DrawAll();
       return;
     case GridCommand::kLastRecord:
-      table_.GetRecord(table::kLast);
-      FillUpTo(table_.current_record());
+      FillUpTo(MoveSkipping(table_, table::kLast, hide_deleted_));
       page_.cursor = std::max(static_cast<int>(page_.records.size()) - 1, 0);
       DrawAll();
       return;
@@ -249,6 +263,19 @@ void BrowseGrid::Perform(GridCommand command) {
       }
       DrawRecord(page_.cursor);
       DrawStatus();
+      return;
+    case GridCommand::kSeek:
+      SeekCommand();
+      return;
+    case GridCommand::kFind:
+    case GridCommand::kFindNext:
+      FindCommand(command == GridCommand::kFind || find_text_.empty());
+      return;
+    case GridCommand::kGoTo:
+      GoToCommand();
+      return;
+    case GridCommand::kDeletedFilter:
+      ToggleDeletedFilter();
       return;
     case GridCommand::kHelp:
       ShowHelp();
@@ -324,7 +351,8 @@ void BrowseGrid::DrawStatus() {
   } else {
     text += "physical";
   }
-  text += "  Deleted: shown";
+  text += hide_deleted_ ? "  Deleted: hidden" : "  Deleted: shown";
+  if (!message_.empty()) text += "  " + message_;
   screen_.HighlightColours();
   screen_.PutText(1, kGridStatusRow, Fit(" " + text, kGridWidth));
   screen_.NormalColours();
@@ -352,6 +380,125 @@ void BrowseGrid::ShowHelp() {
   ShowKeyHelp(screen_, windows_.help_box, lines);
 }
 
+std::optional<std::string> BrowseGrid::Ask(std::string_view question, std::string_view start,
+                                           int width) {
+  screen_.SetTitle(windows_.prompt_box, "");
+  screen_.OpenWindow(windows_.prompt_box);
+  screen_.GotoXY(1, 1);
+  screen_.Write(question);
+  LineEditor editor(screen_);
+  const int column = static_cast<int>(question.size()) + 1;
+  const int room = windows_.prompt_box.InsideWidth() - column + 1;
+  std::string answer =
+      editor.EditLine(start, column, 1, std::clamp(width, 1, 255), width > room ? room : 0);
+  const bool aborted = screen_.AbortFlag();
+  screen_.SetAbortFlag(false);
+  screen_.CloseWindow(windows_.prompt_box);
+  if (aborted) return std::nullopt;
+  return answer;
+}
+
+void BrowseGrid::ShowRecord(int32_t record) {
+  page_.cursor = 0;
+  if (record < 1) {
+    page_.records.clear();
+    DrawAll();
+    return;
+  }
+  const auto on_page = std::find(page_.records.begin(), page_.records.end(), record);
+  if (on_page == page_.records.end()) {
+    FillFrom(record);
+  }
+  for (size_t i = 0; i < page_.records.size(); ++i)
+    if (page_.records[i] == record) page_.cursor = static_cast<int>(i);
+  DrawAll();
+}
+
+void BrowseGrid::SeekCommand() {
+  table::TableIndex* index = table_.master_index();
+  if (index == nullptr) {
+    message_ = "no index open";
+    screen_.Beep();
+    DrawStatus();
+    return;
+  }
+  std::optional<std::string> typed = Ask(" Seek: ", seek_text_, kSeekWidth);
+  if (!typed) return;
+  seek_text_ = table::TrimRight(*typed);
+  const SeekResult result = Seek(table_, table::ScreenToTable(seek_text_));
+  switch (result.outcome) {
+    case SeekOutcome::kEqual:
+      message_ = "found";
+      break;
+    case SeekOutcome::kNearest:
+      message_ = "not found, nearest";
+      break;
+    case SeekOutcome::kBadValue:
+      message_ = "not a value of the key";
+      screen_.Beep();
+      break;
+    default:
+      message_ = "not found";
+      break;
+  }
+  if (result.record > 0) {
+    ShowRecord(Visible(result.record));
+  } else {
+    if (CurrentRecord() > 0) table_.GetRecord(CurrentRecord());
+    DrawStatus();
+  }
+}
+
+void BrowseGrid::FindCommand(bool ask) {
+  if (ask) {
+    std::optional<std::string> typed = Ask(" Find: ", table::TableToScreen(find_text_), kFindWidth);
+    if (!typed || table::TrimRight(*typed).empty()) return;
+    find_text_ = table::ScreenToTable(table::TrimRight(*typed));
+  }
+  const int32_t from = CurrentRecord();
+  const FindResult result = Find(table_, find_text_, from, hide_deleted_, [this](int64_t searched) {
+    message_ = "searching, " + std::to_string(searched) + " records (ESC stops)";
+    DrawStatus();
+    screen_.Refresh();
+    while (screen_.KeyWaiting())
+      if (screen_.ReadKey() == Key::Char(platform::ch::kEsc)) return true;
+    return false;
+  });
+  switch (result.outcome) {
+    case FindOutcome::kFound:
+      message_ = "found";
+      ShowRecord(result.record);
+      return;
+    case FindOutcome::kStopped:
+      message_ = "stopped";
+      break;
+    case FindOutcome::kNotFound:
+      message_ = "not found";
+      break;
+  }
+  if (from > 0) table_.GetRecord(from);
+  DrawStatus();
+}
+
+void BrowseGrid::GoToCommand() {
+  std::optional<std::string> typed = Ask(" Go to record: ", "", 10);
+  if (!typed) return;
+  std::optional<int32_t> number = RecordNumberOf(table_, *typed);
+  if (!number) {
+    screen_.Beep();
+    if (CurrentRecord() > 0) table_.GetRecord(CurrentRecord());
+    return;
+  }
+  ShowRecord(*number);
+}
+
+void BrowseGrid::ToggleDeletedFilter() {
+  hide_deleted_ = !hide_deleted_;
+  const int32_t record = CurrentRecord();
+  page_.records.clear();
+  ShowRecord(Visible(record));
+}
+
 GridExit BrowseGrid::Run() {
   screen_.OpenWindow(windows_.status_line);
   screen_.Write("  ESC to Leave,  F1 for Help,  F2 for the Form,  F9 to Delete/Undelete");
@@ -361,16 +508,17 @@ GridExit BrowseGrid::Run() {
     table_.GetRecord(table::kFirst);
     start = table_.current_record();
   }
-  FillFrom(start);
-  page_.cursor = 0;
-  for (size_t i = 0; i < page_.records.size(); ++i)
-    if (page_.records[i] == start) page_.cursor = static_cast<int>(i);
+  ShowRecord(Visible(start));
   current_column_ = std::clamp(current_column_, 1, std::max(table_.FieldCount(), 1));
   ScrollToCurrentColumn();
   DrawAll();
   GridExit exit = GridExit::kLeave;
   while (true) {
     const Key key = screen_.ReadKey();
+    if (!message_.empty()) {
+      message_.clear();
+      DrawStatus();
+    }
     const auto row = std::find_if(kGridKeys.begin(), kGridKeys.end(),
                                   [&](const GridKey& k) { return k.key == key; });
     if (row == kGridKeys.end()) continue;

@@ -13,10 +13,15 @@
 // large the table. The current record of the table is always the record
 // under the cursor, so the record form shows the same record after F2.
 // The grid reports nothing itself: the engine reports through its sink.
+//
+// F3 seeks a key in the master index, F4 finds a text in the fields and
+// memos (F5 the next one), F6 goes to a record number, F7 hides or shows
+// the records marked deleted; what they found shows on the status bar.
 #ifndef VIEWER_BROWSE_GRID_H_
 #define VIEWER_BROWSE_GRID_H_
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +52,11 @@ enum class GridCommand {
   kRight,
   kFirstColumn,
   kLastColumn,
+  kSeek,
+  kFind,
+  kFindNext,
+  kGoTo,
+  kDeletedFilter,
   kHelp,
   kToForm,
   kMarkDeleted,
@@ -96,6 +106,18 @@ class BrowseGrid {
   };
 
   void Perform(GridCommand command);
+  // Asks for a text in the prompt box; nothing after ESC.
+  std::optional<std::string> Ask(std::string_view question, std::string_view start, int width);
+  void SeekCommand();
+  void FindCommand(bool ask);
+  void GoToCommand();
+  void ToggleDeletedFilter();
+  // Shows `record` under the cursor: on its row when it is on the page,
+  // else on a page of its own.
+  void ShowRecord(int32_t record);
+  // `record` when it is shown, else the nearest shown record after it, else
+  // before it; 0 when none.
+  int32_t Visible(int32_t record);
   // Fills the page starting at `record`; near the end it starts earlier,
   // so that a page is full whenever the table has enough records.
   void FillFrom(int32_t record);
@@ -118,6 +140,10 @@ class BrowseGrid {
   table::TableFile& table_;
   AppWindows& windows_;
   Page page_;
+  std::string message_;    // shown on the status bar until the next key
+  std::string find_text_;  // the text of the last Find (table text)
+  std::string seek_text_;  // the key of the last Seek (screen text)
+  bool hide_deleted_ = false;
   int current_column_ = 1;  // field number of the cursor's column
   int left_column_ = 1;     // field number of the first column shown
 };

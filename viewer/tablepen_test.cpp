@@ -1012,6 +1012,116 @@ TEST_F(TablepenTest, F1ShowsTheKeysOfTheFormAndTheGrid) {
   EXPECT_EQ(Screen(5), Screen(3));
 }
 
+// The message after the record number on the grid's status bar.
+std::string GridMessage(const Dump& dump) {
+  std::string status = GridStatus(dump);
+  size_t at = status.find("Deleted: ");
+  if (at == std::string::npos) return "";
+  at = status.find("  ", at);
+  std::string message = at == std::string::npos ? "" : status.substr(at + 2);
+  return message.substr(0, message.find_last_not_of(' ') + 1);
+}
+// The record number on the status bar.
+int GridCurrent(const Dump& dump) { return std::atoi(GridStatus(dump).substr(8).c_str()); }
+
+TEST_F(TablepenTest, SeekOnCharacterNumericAndDateIndexes) {
+  WritePeople();
+  MakeIndex("PEOPLE.DBF", "NAME.NDX", "NAME");
+  MakeIndex("PEOPLE.DBF", "AGE.NDX", "AGE");
+  MakeIndex("PEOPLE.DBF", "BORN.NDX", "BORN");
+  // Smith 42 01/05/80 (1), jones 7 02/29/24 (2), Smythe with no age or date (3).
+  struct Case {
+    std::string index, typed;
+    int record;
+    std::string message;
+  } const kCases[] = {
+      {"NAME.NDX", "Smythe", 3, "found"},
+      {"NAME.NDX", "Sn", 2, "not found, nearest"},  // after Smythe: jones
+      {"NAME.NDX", "zz", 1, "not found"},
+      {"AGE.NDX", "42", 1, "found"},
+      {"AGE.NDX", "8", 1, "not found, nearest"},
+      {"AGE.NDX", "7.0", 2, "found"},  // a number, not a text
+      {"AGE.NDX", "x", 1, "not a value of the key"},
+      {"BORN.NDX", "02/29/2024", 2, "found"},
+      {"BORN.NDX", "02/29/24", 1, "not found, nearest"},  // 1924, as the form reads it
+      {"BORN.NDX", "01/06/80", 2, "not found, nearest"},
+      {"BORN.NDX", "13/45/80", 1, "not a value of the key"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.index + " " + c.typed);
+    // From the first record of the index (Ctrl-Home) each time.
+    ASSERT_EQ(Run("<C-Home><F3>" + c.typed + "\n<dump><Esc>" + kExit,
+                  {"--browse", "PEOPLE.DBF", c.index}),
+              0);
+    int first = c.index == "NAME.NDX" ? 1 : 3;
+    EXPECT_EQ(GridCurrent(Screen(0)),
+              c.message == "found" || c.message == "not found, nearest" ? c.record : first);
+    EXPECT_EQ(GridMessage(Screen(0)), c.message);
+  }
+  // Without an index Seek says so.
+  ASSERT_EQ(Run("<F3><dump><Esc>" + std::string(kExit), {"--browse", "PEOPLE.DBF"}), 0);
+  EXPECT_EQ(GridMessage(Screen(0)), "no index open");
+}
+
+TEST_F(TablepenTest, FindInFieldsAndMemosWrappingOnce) {
+  std::vector<int> starts;
+  Write("M.DBT", fixture::BuildDbt({"Call him on Tuesday", "nothing"}, &starts));
+  Write("M.DBF", fixture::BuildDbf({{"NAME", 'C', 10, 0}, {"NOTES", 'M', 10, 0}},
+                                   {{false, {"Smith", std::to_string(starts[1])}},
+                                    {false, {"Tuesday", ""}},
+                                    {false, {"jones", std::to_string(starts[0])}},
+                                    {false, {"Brown", ""}}},
+                                   true));
+  // "tuesday": record 2 (its name), then 3 (its memo), then round to 2.
+  EXPECT_EQ(Run("<F4>tuesday\n<dump><F5><dump><F5><dump><F4>BROWN\n<dump><F5><dump>"
+                "<F4>nowhere\n<dump><Esc>" +
+                    std::string(kExit),
+                {"--browse", "M.DBF"}),
+            0);
+  struct Step {
+    int record;
+    std::string message;
+  } const kSteps[] = {{2, "found"}, {3, "found"}, {2, "found"},
+                      {4, "found"}, {4, "found"}, {4, "not found"}};
+  for (size_t i = 0; i < std::size(kSteps); ++i) {
+    EXPECT_EQ(GridCurrent(Screen(i)), kSteps[i].record) << i;
+    EXPECT_EQ(GridMessage(Screen(i)), kSteps[i].message) << i;
+  }
+}
+
+TEST_F(TablepenTest, GoToTakesOnlyARecordNumberOfTheTable) {
+  Write("N.DBF", fixture::BuildDbf({{"NAME", 'C', 4, 0}}, NumberedRecords(45)));
+  EXPECT_EQ(Run("<F6>33\n<dump><F6>0\n<dump><F6>46\n<dump><F6>x\n<dump><F6>1\n<dump><Esc>" +
+                    std::string(kExit),
+                {"--browse", "N.DBF"}),
+            0);
+  const int kShown[] = {33, 33, 33, 33, 1};
+  for (size_t i = 0; i < std::size(kShown); ++i) EXPECT_EQ(GridCurrent(Screen(i)), kShown[i]) << i;
+  // Record 33 is on the page of the last records, on its row.
+  EXPECT_EQ(GridNumber(Screen(0), 1), "26");
+  EXPECT_EQ(Row(Screen(0), 3 + 33 - 26, 2, 3), "33");
+}
+
+TEST_F(TablepenTest, DeletedFilterHidesAndShowsDeletedRecords) {
+  Write("D.DBF", fixture::BuildDbf({{"NAME", 'C', 4, 0}},
+                                   {{false, {"a"}}, {true, {"b"}}, {true, {"c"}}, {false, {"d"}}}));
+  EXPECT_EQ(Run("<Down><F7><dump><Down><dump><C-Home><dump><F4>b\n<dump><F7><dump><Esc>" +
+                    std::string(kExit),
+                {"--browse", "D.DBF"}),
+            0);
+  // Record 2 is hidden: the cursor goes on to 4, the next shown.
+  EXPECT_EQ(GridStatus(Screen(0)).substr(0, 30), " Record 4/4  Order: physical  ");
+  EXPECT_EQ(GridStatus(Screen(0)).substr(30, 15), "Deleted: hidden");
+  EXPECT_EQ(Row(Screen(0), 3, 2, 2) + Row(Screen(0), 4, 2, 2) + Row(Screen(0), 5, 2, 2), "14 ");
+  EXPECT_EQ(GridCurrent(Screen(1)), 4);
+  EXPECT_EQ(GridCurrent(Screen(2)), 1);
+  // Find passes over hidden records.
+  EXPECT_EQ(GridMessage(Screen(3)), "not found");
+  // Shown again: every record, the cursor staying on its record.
+  EXPECT_EQ(Row(Screen(4), 4, 2, 3), "2*");
+  EXPECT_EQ(GridCurrent(Screen(4)), 1);
+}
+
 TEST_F(TablepenTest, BadCommandLineAndUsage) {
   EXPECT_EQ(Run("", {"--printer"}), 2);
   EXPECT_EQ(Stderr(), "tablepen: --printer needs a value; see tablepen --help\n");

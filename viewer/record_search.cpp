@@ -1,0 +1,161 @@
+#include "viewer/record_search.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "table/dates.h"
+#include "table/number_text.h"
+#include "table/table_index.h"
+#include "table/text_helpers.h"
+
+namespace viewer {
+namespace {
+
+// The fields an expression names, by the words in it that are field names.
+std::set<int> FieldsNamed(const table::TableFile& table, std::string_view expression) {
+  std::set<int> fields;
+  size_t i = 0;
+  while (i < expression.size()) {
+    const auto c = static_cast<unsigned char>(expression[i]);
+    if (!std::isalpha(c) && c != '_') {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < expression.size() &&
+           (std::isalnum(static_cast<unsigned char>(expression[end])) || expression[end] == '_'))
+      ++end;
+    // A function's name is followed by its parenthesis.
+    const bool call = end < expression.size() && expression[end] == '(';
+    if (int number = table.FieldIndex(expression.substr(i, end - i)); number != 0 && !call)
+      fields.insert(number);
+    i = end;
+  }
+  return fields;
+}
+
+bool SameLetter(char a, char b) {
+  return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+}
+
+bool Holds(std::string_view haystack, std::string_view needle) {
+  return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(), SameLetter) !=
+         haystack.end();
+}
+
+bool RecordHolds(table::TableFile& table, std::string_view text) {
+  for (int n = 1; n <= table.FieldCount(); ++n) {
+    std::string_view bytes = table.RawField(n);
+    if (table.Field(n).type == 'M') {
+      if (table::TrimLeft(table::TrimRight(bytes)).empty()) continue;
+      if (Holds(table.StoredMemoText(bytes), text)) return true;
+    } else if (Holds(bytes, text)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> SeekKeyText(table::TableFile& table, std::string_view typed) {
+  table::TableIndex* index = table.master_index();
+  if (index == nullptr) return std::nullopt;
+  const std::set<int> fields = FieldsNamed(table, index->KeyExpression());
+  if (fields.size() != 1) return std::string(typed);
+  const int number = *fields.begin();
+  const std::string saved = table.record();
+  switch (table.Field(number).type) {
+    case 'D': {
+      std::string stored = table::EnteredDateToDbf(typed, "");
+      if (stored.empty()) return std::nullopt;
+      table.FieldPutN(number, stored);
+      break;
+    }
+    case 'N': {
+      std::optional<double> value = table::ParseDecimal(table::TrimLeft(table::TrimRight(typed)));
+      if (!value) return std::nullopt;
+      table.NumberPutN(number, *value);
+      break;
+    }
+    default:
+      table.FieldPutN(number, typed);
+      break;
+  }
+  std::string key = index->KeyOf(table);
+  table.record() = saved;
+  return key;
+}
+
+SeekResult Seek(table::TableFile& table, std::string_view typed) {
+  table::TableIndex* index = table.master_index();
+  if (index == nullptr) return {SeekOutcome::kNoIndex, 0};
+  std::optional<std::string> key = SeekKeyText(table, typed);
+  if (!key) return {SeekOutcome::kBadValue, 0};
+  bool exact = false;
+  const int32_t record = index->Seek(*key, &exact);
+  if (record == 0) return {SeekOutcome::kNotFound, 0};
+  table.GetRecord(record);
+  return {exact ? SeekOutcome::kEqual : SeekOutcome::kNearest, record};
+}
+
+int32_t MoveSkipping(table::TableFile& table, int32_t step, bool skip_deleted) {
+  const bool relative = step == table::kNext || step == table::kPrevious;
+  const int32_t before = table.current_record();
+  table.GetRecord(step);
+  if (table.eof() || table.current_record() < 1) return 0;
+  if (relative && table.current_record() == before) return 0;
+  const int32_t onward =
+      (step == table::kNext || step == table::kFirst) ? table::kNext : table::kPrevious;
+  while (skip_deleted && table.deleted()) {
+    const int32_t at = table.current_record();
+    table.GetRecord(onward);
+    if (table.eof() || table.current_record() == at) return 0;
+  }
+  return table.current_record();
+}
+
+FindResult Find(table::TableFile& table, std::string_view text, int32_t from, bool skip_deleted,
+                const std::function<bool(int64_t searched)>& progress) {
+  bool wrapped = from < 1;  // from nothing: one pass from the first record
+  int32_t record = 0;
+  if (from >= 1) {
+    table.GetRecord(from);
+    record = MoveSkipping(table, table::kNext, skip_deleted);
+  }
+  if (record == 0) {
+    wrapped = true;
+    record = MoveSkipping(table, table::kFirst, skip_deleted);
+  }
+  FindResult result;
+  int64_t searched = 0;
+  while (record != 0) {
+    if (RecordHolds(table, text)) return {FindOutcome::kFound, record};
+    if (++searched % kFindProgressStep == 0 && progress && progress(searched)) {
+      result.outcome = FindOutcome::kStopped;
+      break;
+    }
+    if (wrapped && record == from) break;
+    int32_t next = MoveSkipping(table, table::kNext, skip_deleted);
+    if (next == 0 && !wrapped) {
+      wrapped = true;
+      next = MoveSkipping(table, table::kFirst, skip_deleted);
+    }
+    record = next;
+  }
+  if (from >= 1) table.GetRecord(from);
+  return result;
+}
+
+std::optional<int32_t> RecordNumberOf(const table::TableFile& table, std::string_view text) {
+  std::string digits = table::TrimLeft(table::TrimRight(text));
+  if (digits.empty() || digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const int32_t number = std::stoi(digits);
+  if (number < 1 || number > table.record_count()) return std::nullopt;
+  return number;
+}
+
+}  // namespace viewer

@@ -1,0 +1,105 @@
+#include "viewer/record_search.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "table/error_sink.h"
+#include "table/table_fixture.h"
+
+namespace viewer {
+namespace {
+
+// In-memory files that count the reads of index files.
+class CountingFiles : public platform::MemoryFileSystem {
+ public:
+  int Open(const std::string& path, platform::OpenMode mode,
+           std::unique_ptr<platform::File>* file) override {
+    int code = MemoryFileSystem::Open(path, mode, file);
+    if (code == platform::kIoOk && path.ends_with(".NDX"))
+      *file = std::make_unique<Counted>(std::move(*file), &index_reads_);
+    return code;
+  }
+  int index_reads() const { return index_reads_; }
+
+ private:
+  class Counted : public platform::File {
+   public:
+    Counted(std::unique_ptr<platform::File> file, int* reads)
+        : file_(std::move(file)), reads_(reads) {}
+    int ReadAt(uint64_t offset, void* buffer, size_t count, size_t* done) override {
+      ++*reads_;
+      return file_->ReadAt(offset, buffer, count, done);
+    }
+    int WriteAt(uint64_t offset, const void* buffer, size_t count, size_t* done) override {
+      return file_->WriteAt(offset, buffer, count, done);
+    }
+    int Size(uint64_t* size) override { return file_->Size(size); }
+    int Truncate(uint64_t size) override { return file_->Truncate(size); }
+    int Sync() override { return file_->Sync(); }
+    int Close() override { return file_->Close(); }
+
+   private:
+    std::unique_ptr<platform::File> file_;
+    int* reads_;
+  };
+  int index_reads_ = 0;
+};
+
+// Seek is one descent of the index: on 3,000 keys of 10 characters (at
+// most 25 a page: over 120 leaves under a level of branches under the
+// root, three levels) it reads at most levels + 1 pages from a cold cache.
+TEST(RecordSearchTest, SeekReadsAtMostOnePagePerLevelAndOne) {
+  CountingFiles files;
+  std::vector<std::string> records;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = std::to_string(100000 + (i * 7919) % 3000);
+    records.push_back(" K" + name + std::string(10 - 1 - name.size(), ' '));
+  }
+  files.Bytes("T.DBF") = table::testing::TableBytes({{"NAME", 'C', 10}}, records);
+  table::RecordingSink sink;
+  platform::FixedClock clock(0, {2024, 1, 2});
+  table::TableFile t(files, clock, sink);
+  ASSERT_TRUE(t.Init("T.DBF"));
+  t.Open();
+  t.Reindex("T.NDX", "NAME");
+  ASSERT_TRUE(sink.entries().empty());
+  t.Close();
+  ASSERT_TRUE(t.Init("T.DBF"));
+  t.Open();
+  t.SetIndexes("T.NDX");
+  t.GetRecord(table::kFirst);
+  struct Case {
+    std::string typed;
+    SeekOutcome outcome;
+    std::string name;
+  } const kCases[] = {
+      {"K102999", SeekOutcome::kEqual, "K102999"},
+      {"K101500", SeekOutcome::kEqual, "K101500"},
+      {"K1015001", SeekOutcome::kNearest, "K101501"},
+      {"K0", SeekOutcome::kNearest, "K100000"},
+      {"K2", SeekOutcome::kNotFound, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    // The index opened again has none of its pages in memory.
+    t.SetIndexes("T.NDX");
+    const int before = files.index_reads();
+    SeekResult result = Seek(t, c.typed);
+    EXPECT_GE(files.index_reads() - before, 3);
+    EXPECT_LE(files.index_reads() - before, 4);
+    EXPECT_EQ(result.outcome, c.outcome);
+    if (c.outcome != SeekOutcome::kNotFound) {
+      EXPECT_EQ(t.FieldGetN(1).substr(0, 7), c.name);
+    }
+  }
+  EXPECT_TRUE(sink.entries().empty());
+  t.Close();
+}
+
+}  // namespace
+}  // namespace viewer
