@@ -25,7 +25,7 @@ constexpr int kSeekWidth = 30;
 constexpr int kFindWidth = 40;
 
 // clang-format off
-constexpr std::array<GridKey, 19> kGridKeys = {{
+constexpr std::array<GridKey, 21> kGridKeys = {{
     {Key::Extended(scan::kUp),       "Up",        GridCommand::kUp,           "previous record"},
     {Key::Extended(scan::kDown),     "Down",      GridCommand::kDown,         "next record"},
     {Key::Extended(scan::kPgUp),     "PgUp",      GridCommand::kPageUp,       "previous page"},
@@ -36,6 +36,8 @@ constexpr std::array<GridKey, 19> kGridKeys = {{
     {Key::Extended(scan::kRight),    "Right",     GridCommand::kRight,        "next field"},
     {Key::Extended(scan::kHome),     "Home",      GridCommand::kFirstColumn,  "first field"},
     {Key::Extended(scan::kEnd),      "End",       GridCommand::kLastColumn,   "last field"},
+    {Key::Char(platform::ch::kEnter), "Enter",    GridCommand::kEdit,         "edit the field"},
+    {Key::Extended(scan::kF10),      "F10",       GridCommand::kWrite,        "write the record"},
     {Key::Extended(scan::kF3),       "F3",        GridCommand::kSeek,         "seek a key in the index"},
     {Key::Extended(scan::kF4),       "F4",        GridCommand::kFind,         "find a text"},
     {Key::Extended(scan::kF5),       "F5",        GridCommand::kFindNext,     "find the text again"},
@@ -107,8 +109,50 @@ void ShowKeyHelp(Screen& screen, Window& box, std::span<const std::string> lines
   screen.SetTextAttr(attr);
 }
 
-BrowseGrid::BrowseGrid(Screen& screen, table::TableFile& table, AppWindows& windows)
-    : screen_(screen), table_(table), windows_(windows) {}
+BrowseGrid::BrowseGrid(Screen& screen, table::TableFile& table, AppWindows& windows,
+                       RecordForm& form)
+    : screen_(screen), table_(table), windows_(windows), form_(form) {}
+
+void BrowseGrid::LeaveRecord() {
+  if (!record_changed_) return;
+  record_changed_ = false;
+  const int32_t record = CurrentRecord();
+  if (form_.SaveQuestion()) {
+    table_.PutRecord(record);
+    // A changed key may have moved the record in the index's order.
+    page_.records.clear();
+    ShowRecord(record);
+  } else {
+    table_.GetRecord(record);
+    DrawRecord(page_.cursor);
+  }
+}
+
+void BrowseGrid::WriteRecord() {
+  if (!record_changed_) return;
+  record_changed_ = false;
+  const int32_t record = CurrentRecord();
+  table_.PutRecord(record);
+  page_.records.clear();
+  ShowRecord(record);
+}
+
+void BrowseGrid::EditCurrentCell() {
+  const int32_t record = CurrentRecord();
+  if (record < 1 || table_.FieldCount() == 0) return;
+  int x = RecordColumnWidth() + 2;
+  for (int n = left_column_; n < current_column_; ++n) x += GridColumnWidth(table_, n) + 1;
+  const int columns = std::min(GridColumnWidth(table_, current_column_), kGridWidth - x + 1);
+  const bool memo = table_.Field(current_column_).type == 'M';
+  if (form_.EditCell(current_column_, x, kGridFirstRow + page_.cursor, columns))
+    record_changed_ = true;
+  screen_.NormalColours();
+  if (memo) {
+    DrawAll();
+  } else {
+    DrawRecord(page_.cursor);
+  }
+}
 
 int32_t BrowseGrid::CurrentRecord() const {
   return page_.records.empty() ? 0 : page_.records[static_cast<size_t>(page_.cursor)];
@@ -175,6 +219,20 @@ void BrowseGrid::MoveCursorTo(int row) {
 }
 
 void BrowseGrid::Perform(GridCommand command) {
+  switch (command) {
+    case GridCommand::kLeft:
+    case GridCommand::kRight:
+    case GridCommand::kFirstColumn:
+    case GridCommand::kLastColumn:
+    case GridCommand::kHelp:
+    case GridCommand::kEdit:
+    case GridCommand::kWrite:
+    case GridCommand::kMarkDeleted:
+      break;
+    default:
+      LeaveRecord();
+      break;
+  }
   const int last_row = static_cast<int>(page_.records.size()) - 1;
   const int32_t current = CurrentRecord();
   switch (command) {
@@ -255,7 +313,6 @@ void BrowseGrid::Perform(GridCommand command) {
     }
     case GridCommand::kMarkDeleted:
       if (current < 1) return;
-      table_.GetRecord(current);
       if (table_.deleted()) {
         table_.UndeleteRecord();
       } else {
@@ -279,6 +336,12 @@ void BrowseGrid::Perform(GridCommand command) {
       return;
     case GridCommand::kHelp:
       ShowHelp();
+      return;
+    case GridCommand::kEdit:
+      EditCurrentCell();
+      return;
+    case GridCommand::kWrite:
+      WriteRecord();
       return;
     case GridCommand::kToForm:
     case GridCommand::kLeave:
@@ -359,17 +422,23 @@ void BrowseGrid::DrawStatus() {
 }
 
 void BrowseGrid::DrawAll() {
+  // An entry not yet written survives the reading of the other rows.
+  const std::string pending = record_changed_ ? table_.record() : std::string();
   DrawHeading();
   for (int row = 0; row < kGridRows; ++row) {
-    if (row < static_cast<int>(page_.records.size())) {
-      DrawRecord(row);
-    } else {
+    if (row >= static_cast<int>(page_.records.size())) {
       screen_.NormalColours();
       screen_.PutText(1, kGridFirstRow + row, std::string(kGridWidth, ' '));
+    } else if (row != page_.cursor) {
+      DrawRecord(row);
     }
   }
   // The table's current record is the one under the cursor.
-  if (CurrentRecord() > 0) table_.GetRecord(CurrentRecord());
+  if (CurrentRecord() > 0) {
+    table_.GetRecord(CurrentRecord());
+    if (record_changed_) table_.record() = pending;
+    DrawRecord(page_.cursor);
+  }
   DrawStatus();
 }
 
@@ -513,6 +582,7 @@ GridExit BrowseGrid::Run() {
   ScrollToCurrentColumn();
   DrawAll();
   GridExit exit = GridExit::kLeave;
+  record_changed_ = false;
   while (true) {
     const Key key = screen_.ReadKey();
     if (!message_.empty()) {
@@ -522,11 +592,11 @@ GridExit BrowseGrid::Run() {
     const auto row = std::find_if(kGridKeys.begin(), kGridKeys.end(),
                                   [&](const GridKey& k) { return k.key == key; });
     if (row == kGridKeys.end()) continue;
-    if (row->command == GridCommand::kToForm) {
-      exit = GridExit::kToForm;
+    if (row->command == GridCommand::kToForm || row->command == GridCommand::kLeave) {
+      LeaveRecord();
+      if (row->command == GridCommand::kToForm) exit = GridExit::kToForm;
       break;
     }
-    if (row->command == GridCommand::kLeave) break;
     Perform(row->command);
   }
   screen_.CloseWindow(windows_.browse_grid);

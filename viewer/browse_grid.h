@@ -14,6 +14,10 @@
 // under the cursor, so the record form shows the same record after F2.
 // The grid reports nothing itself: the engine reports through its sink.
 //
+// Enter edits the current cell in place with the record form's entry for
+// its type (a memo in the memo editor); the record is written with F10 or
+// when the cursor leaves it, after the form's save question.
+//
 // F3 seeks a key in the master index, F4 finds a text in the fields and
 // memos (F5 the next one), F6 goes to a record number, F7 hides or shows
 // the records marked deleted; what they found shows on the status bar.
@@ -30,6 +34,7 @@
 #include "platform/keys.h"
 #include "table/table_file.h"
 #include "viewer/app_windows.h"
+#include "viewer/record_form.h"
 #include "viewer/screen.h"
 
 namespace viewer {
@@ -59,6 +64,8 @@ enum class GridCommand {
   kDeletedFilter,
   kHelp,
   kToForm,
+  kEdit,
+  kWrite,
   kMarkDeleted,
   kLeave,
 };
@@ -90,8 +97,9 @@ void ShowKeyHelp(Screen& screen, Window& box, std::span<const std::string> lines
 
 class BrowseGrid {
  public:
-  // `screen`, `table` and `windows` must outlive the grid.
-  BrowseGrid(Screen& screen, table::TableFile& table, AppWindows& windows);
+  // `screen`, `table`, `windows` and `form` must outlive the grid; the
+  // form's entries edit the cells.
+  BrowseGrid(Screen& screen, table::TableFile& table, AppWindows& windows, RecordForm& form);
 
   // Shows the grid with the table's current record (else the first) under
   // the cursor and runs it until F2 or ESC.
@@ -106,6 +114,12 @@ class BrowseGrid {
   };
 
   void Perform(GridCommand command);
+  // Before the cursor leaves a changed record: the form's save question,
+  // then the record written (and the page drawn again in its order) or the
+  // change dropped.
+  void LeaveRecord();
+  void EditCurrentCell();
+  void WriteRecord();
   // Asks for a text in the prompt box; nothing after ESC.
   std::optional<std::string> Ask(std::string_view question, std::string_view start, int width);
   void SeekCommand();
@@ -139,6 +153,8 @@ class BrowseGrid {
   Screen& screen_;
   table::TableFile& table_;
   AppWindows& windows_;
+  RecordForm& form_;
+  bool record_changed_ = false;  // the buffer holds an entry not yet written
   Page page_;
   std::string message_;    // shown on the status bar until the next key
   std::string find_text_;  // the text of the last Find (table text)

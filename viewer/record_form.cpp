@@ -172,15 +172,15 @@ void RecordForm::DrawPage() {
 void RecordForm::WriteValue(int row, const std::string& text, int width) {
   std::string shown = table::TableToScreen(text);
   if (shown.size() < static_cast<size_t>(width)) shown.resize(static_cast<size_t>(width), ' ');
-  screen().PutText(kFormValueColumn, row, shown.substr(0, kFormValueColumns));
+  screen().PutText(value_column_, row, shown.substr(0, static_cast<size_t>(value_columns_)));
 }
 
 std::string RecordForm::CharacterEntry(const std::string& text, int row, int width) {
   Screen& s = screen();
   s.HighlightColours();
-  int view = width > kFormValueColumns ? kFormValueColumns : 0;
+  int view = width > value_columns_ ? value_columns_ : 0;
   std::string result = table::ScreenToTable(
-      EditLine(table::TableToScreen(text), kFormValueColumn, row, std::clamp(width, 1, 255), view));
+      EditLine(table::TableToScreen(text), value_column_, row, std::clamp(width, 1, 255), view));
   if (result != text) modified_ = true;
   s.NormalColours();
   WriteValue(row, result, width);
@@ -282,7 +282,11 @@ std::optional<std::string> RecordForm::MemoEntry(int number, int row) {
   s.PutText(kFormValueColumn, row, kMemoMark);
   entry_key_ = s.last_key();
   if (s.AbortFlag() || !IsYesAnswer(answer)) return std::nullopt;
+  return EditMemoText(number);
+}
 
+std::optional<std::string> RecordForm::EditMemoText(int number) {
+  Screen& s = screen();
   std::string old_reference = table_.FieldGetN(number);
   table_.ReadMemo(old_reference);
   const table::MemoLines before = table_.memo_lines();
@@ -307,7 +311,7 @@ std::optional<std::string> RecordForm::MemoEntry(int number, int row) {
 
 std::optional<std::string> RecordForm::EditField(int number, int row, bool* editable) {
   *editable = true;
-  screen().GotoXY(kFormValueColumn, row);
+  screen().GotoXY(value_column_, row);
   std::optional<std::string> text;
   switch (table_.Field(number).type) {
     case 'C': {
@@ -410,6 +414,24 @@ bool RecordForm::Run() {
   form_active_ = false;
   return entry_key_ == Key::Extended(kF10) || entry_key_ == Key::Extended(scan::kPgUp) ||
          entry_key_ == Key::Extended(scan::kPgDn);
+}
+
+bool RecordForm::EditCell(int number, int column, int row, int columns) {
+  modified_ = false;
+  value_column_ = column;
+  value_columns_ = std::max(columns, 1);
+  std::optional<std::string> text;
+  if (table_.Field(number).type == 'M') {
+    text = EditMemoText(number);
+  } else {
+    bool editable = true;
+    text = EditField(number, row, &editable);
+  }
+  if (text && !screen().AbortFlag()) table_.FieldPutN(number, *text);
+  screen().SetAbortFlag(false);
+  value_column_ = kFormValueColumn;
+  value_columns_ = kFormValueColumns;
+  return modified_;
 }
 
 bool RecordForm::SaveQuestion() {

@@ -57,6 +57,13 @@ class RecordForm : public LineEditor {
   // True when a field entry of the last Run changed a value.
   bool modified() const { return modified_; }
 
+  // Edits field `number` of the record buffer in place, at column `column`
+  // and row `row` of the current window in `columns` columns, with the
+  // form's entry for its type (a memo opens the memo editor at once). The
+  // buffer holds the entry afterwards (nothing after ESC); true when a
+  // value changed. The caller writes the record.
+  bool EditCell(int number, int column, int row, int columns);
+
   // " Record has been modified!" / " Save before exit? " in the prompt box,
   // "Y" preset; true for an answer starting with T, Y, t or y.
   bool SaveQuestion();
@@ -92,6 +99,8 @@ class RecordForm : public LineEditor {
   std::optional<std::string> DateEntry(int number, int row);
   std::optional<std::string> LogicalEntry(int number, int row);
   std::optional<std::string> MemoEntry(int number, int row);
+  // The memo editor on memo field `number`: its new reference, or nothing.
+  std::optional<std::string> EditMemoText(int number);
   void WriteValue(int row, const std::string& text, int width);
   void PrepareNewRecord(bool blank);
   void OpenScreen(std::string_view keys_text);
@@ -111,6 +120,9 @@ class RecordForm : public LineEditor {
   int top_ = 1;
   int current_ = 1;
   int rows_ = kFormFieldRows;
+  // Where a value is edited: the form's value columns, or a grid cell.
+  int value_column_ = kFormValueColumn;
+  int value_columns_ = kFormValueColumns;
   // The key that ended the last field entry, as the form steers by it
   // (AsFormKey's Enter for a full field; after a memo entry a key of its own).
   platform::Key entry_key_;

@@ -103,7 +103,7 @@ TablepenApp::TablepenApp(platform::Session& session, platform::FileSystem& files
       select_list_(screen_, table_, windows_.select_list),
       form_(screen_, table_, windows_, select_list_,
             [this](table::MemoLines& lines) { return EditMemo(screen_, lines); }),
-      grid_(screen_, table_, windows_),
+      grid_(screen_, table_, windows_, form_),
       printer_port_(OpenPrinterPort(printer_destination)),
       printer_(screen_, *printer_port_) {
   table_.set_progress(&progress_);

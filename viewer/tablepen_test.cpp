@@ -1122,6 +1122,67 @@ TEST_F(TablepenTest, DeletedFilterHidesAndShowsDeletedRecords) {
   EXPECT_EQ(GridCurrent(Screen(4)), 1);
 }
 
+// Standard output of `command` run in the test's directory.
+std::string Output(const fs::path& dir, const std::string& command) {
+  std::string full = "cd '" + dir.string() + "' && " + command + " 2>&1";
+  std::string out;
+  FILE* pipe = popen(full.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+TEST_F(TablepenTest, GridEditsEveryFieldTypeInPlace) {
+  std::vector<int> starts;
+  Write("P.DBT", fixture::BuildDbt({"old note"}, &starts));
+  Write("P.DBF", fixture::BuildDbf({{"NAME", 'C', 10, 0},
+                                    {"AGE", 'N', 5, 1},
+                                    {"BORN", 'D', 8, 0},
+                                    {"OK", 'L', 1, 0},
+                                    {"NOTES", 'M', 10, 0}},
+                                   {{false, {"Smith", "42.0", "19800105", "T", ""}},
+                                    {false, {"jones", "7.0", "20240229", "F", ""}}},
+                                   true));
+  MakeIndex("P.DBF", "NAME.NDX", "NAME");
+  // Index order: Smith (1), jones (2). On Smith: the name (a full field
+  // ends by itself), a wrong number beeps and is typed again, the date
+  // and the logical (full fields end by themselves), the memo in its editor (Ctrl-W keeps it); F10
+  // writes. Then on jones a change left with Up asks first: n drops it.
+  const std::string keys =
+      "\nAbernathy\n<dump><Right>\n1x\n12.5\n<Right>\n03/04/99<Right>\ny<Right>\n"
+      "new note<C-W><dump><F10><dump><C-End><Home>\nZed\n<Up><dump>n<dump><Esc>" +
+      std::string(kExit);
+  EXPECT_EQ(Run(keys, {"--browse", "P.DBF", "NAME.NDX"}), 0);
+  ASSERT_GE(dumps_.size(), 5u);
+  // The entry shows at once, before it is written.
+  EXPECT_EQ(Row(Screen(0), 3, 2, 14), "1  Abernathy ");
+  EXPECT_EQ(Row(Screen(1), 3, 2, 40), "1  Abernathy   12.5 03/04/99 T  MEMO   ");
+  EXPECT_EQ(Row(Screen(3), 9, 21, 46), " Record has been modified!");
+  EXPECT_EQ(Row(Screen(4), 4, 2, 14), "2  jones     ");
+  // What independent readers find in the files.
+  if (std::system("/usr/bin/python3 -c 'import dbfread' >/dev/null 2>&1") == 0) {
+    fixture::WriteFile(PathOf("read.py"), std::string(R"(
+import dbfread
+for r in dbfread.DBF('P.DBF', encoding='cp437'):
+    print(r['NAME'], r['AGE'], r['BORN'], r['OK'], repr(r['NOTES']))
+)"));
+    EXPECT_EQ(Output(dir_, "/usr/bin/python3 read.py"),
+              "Abernathy 12.5 1999-03-04 True 'new note'\n"
+              "jones 7.0 2024-02-29 False None\n");
+  }
+  if (std::system("perl -MXBase::Index -e 1 >/dev/null 2>&1") == 0) {
+    const char* source = std::getenv("RADIO_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    // Abernathy (1) comes before jones (2); Zed was never written.
+    EXPECT_EQ(
+        Output(dir_, "perl '" + std::string(source) + "/table/testdata/ndx_walk.pl' NAME.NDX"),
+        "1\t416265726e6174687920\n2\t6a6f6e65732020202020\n");
+  }
+}
+
 TEST_F(TablepenTest, BadCommandLineAndUsage) {
   EXPECT_EQ(Run("", {"--printer"}), 2);
   EXPECT_EQ(Stderr(), "tablepen: --printer needs a value; see tablepen --help\n");
