@@ -220,6 +220,9 @@ class PosixLock : public FileLock {
     lock.l_len = 0;  // the whole file, however long it grows
     while (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
       if (errno == EINTR) continue;
+      // A file system that keeps no such locks (some network ones) still
+      // lets the file be used, unguarded, as before locks existed.
+      if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return kIoOk;
       if (errno != EAGAIN && errno != EACCES) return IoCodeOfErrno(errno, kIoAccessDenied);
       struct stat info;
       if (fstat(fd, &info) == 0) *holder = FindLockHolder(info.st_dev, info.st_ino);

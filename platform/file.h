@@ -130,7 +130,8 @@ class FileSystem {
   // conflicting lock (*holder: its process id where the system can tell,
   // else 0); another I/O code when the file cannot be opened. A lock on a
   // file that is replaced by rename stays with the old file: the lock is
-  // taken only on the file the path names once it is held.
+  // taken only on the file the path names once it is held. On a file
+  // system that keeps no locks the lock is granted and guards nothing.
   virtual int Lock(const std::string& path, LockMode mode, std::unique_ptr<FileLock>* lock,
                    int* holder);
 };
