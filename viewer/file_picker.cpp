@@ -8,7 +8,6 @@
 namespace viewer {
 namespace {
 
-constexpr int kSlotSize = 13;  // list slot: 12 characters of a name and a spare column
 constexpr std::string_view kDirLabel = "Dir = ";
 constexpr std::string_view kElided = "...";
 
@@ -65,8 +64,8 @@ std::vector<Entry> CollectEntries(const std::vector<platform::DirEntry>& listed,
 
 // The "Dir = " line: the path, or its tail after "..." when it is longer
 // than the row has room for.
-void ShowDirectory(Screen& screen, const std::string& directory, int row) {
-  const int room = screen.current_window().InsideWidth() - 1 - static_cast<int>(kDirLabel.size());
+std::string DirectoryLine(int inside_width, const std::string& directory) {
+  const int room = inside_width - 1 - static_cast<int>(kDirLabel.size());
   std::string shown = NameForScreen(directory);
   if (room > static_cast<int>(kElided.size()) && static_cast<int>(shown.size()) > room) {
     shown = std::string(kElided) +
@@ -74,7 +73,11 @@ void ShowDirectory(Screen& screen, const std::string& directory, int row) {
   }
   std::string line = std::string(kDirLabel) + shown;
   line.resize(static_cast<size_t>(std::max(room + static_cast<int>(kDirLabel.size()), 0)), ' ');
-  screen.PutText(2, row, line);
+  return line;
+}
+
+void ShowDirectory(Screen& screen, const std::string& directory, int row) {
+  screen.PutText(2, row, DirectoryLine(screen.current_window().InsideWidth(), directory));
 }
 
 }  // namespace
@@ -136,12 +139,10 @@ std::string FilePicker(Screen& screen, platform::FileSystem& files, std::string_
     return std::string();
   }
   const WindowColourSet colours = screen.WindowColours();
-  Window list;
-  screen.DefineWindow(
-      list, WindowLayout{corners.x1 + 1, corners.y1 + 1, corners.x1 + 15, corners.y2 - 3,
-                         colours.highlight_text, colours.highlight_background, colours.frame_colour,
-                         colours.text_colour, colours.background, true, "", true});
+  Window list;  // defined for each directory, as wide as its names need
   const int dir_row = corners.y2 - corners.y1 - 1;
+  // The widest name the list can show inside the window, frame and margin kept.
+  const size_t widest = static_cast<size_t>(std::max(corners.x2 - corners.x1 - 5, 12));
 
   std::string directory;
   if (!start_path.empty()) directory = platform::DirectoryOf(std::string(start_path));
@@ -164,14 +165,45 @@ std::string FilePicker(Screen& screen, platform::FileSystem& files, std::string_
         CollectEntries(listed, pattern, navigation_allowed, directory == "/");
     int32_t chosen = 0;
     if (!entries.empty()) {
-      std::vector<std::string> shown;
-      shown.reserve(entries.size());
+      std::vector<std::string> names;
+      names.reserve(entries.size());
+      size_t longest = kPickerNameWidth;
       for (const Entry& entry : entries) {
-        std::string text = NameForScreen(entry.name) + (entry.is_directory ? "/" : "");
-        shown.push_back(text.substr(0, kPickerNameWidth));
+        names.push_back(NameForScreen(entry.name) + (entry.is_directory ? "/" : ""));
+        longest = std::max(longest, names.back().size());
       }
+      // Longer names widen the list as far as the window allows; a name
+      // still cut shows whole on the "Dir = " row while it is highlighted.
+      const size_t width = std::min(longest, widest);
+      std::vector<std::string> shown;
+      shown.reserve(names.size());
+      for (const std::string& name : names) shown.push_back(name.substr(0, width));
+      const int list_x2 = corners.x1 + 15 + static_cast<int>(width - kPickerNameWidth);
+      screen.DefineWindow(
+          list,
+          WindowLayout{corners.x1 + 1, corners.y1 + 1, list_x2, corners.y2 - 3,
+                       colours.highlight_text, colours.highlight_background, colours.frame_colour,
+                       colours.text_colour, colours.background, true, "", true});
+      const int inside_width = screen.current_window().InsideWidth();
+      bool full_name_shown = false;
+      auto show_full_name = [&](int32_t item) {
+        const std::string& name = names[static_cast<size_t>(item - 1)];
+        const bool cut = name.size() > width;
+        if (!cut && !full_name_shown) return;
+        full_name_shown = cut;
+        const std::string line = DirectoryLine(
+            inside_width,
+            cut ? directory + entries[static_cast<size_t>(item - 1)].name : directory);
+        const uint8_t attr = screen.TextAttr();
+        screen.TextColor(colours.text_colour);
+        screen.TextBackground(colours.background);
+        for (size_t i = 0; i < line.size(); ++i)
+          screen.PutCell(corners.x1 + 2 + static_cast<int>(i), corners.y1 + dir_row,
+                         static_cast<uint8_t>(line[i]));
+        screen.SetTextAttr(attr);
+      };
       screen.OpenWindow(list);
-      chosen = PickList(screen, shown, kSlotSize, 1);
+      chosen = PickList(screen, shown, static_cast<int>(width) + 1, 1, show_full_name);
       screen.CloseWindow(list);
       screen.ClrScr();
     }

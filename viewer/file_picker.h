@@ -7,11 +7,13 @@
 // into a directory changes only the picker's own directory path, never the
 // process's current directory. There are no drive letters on this system, so
 // the drive group of the list is always empty. Names are kept whole inside
-// and listed with their first 12 characters (UTF-8 names shown in their
-// CP437 characters where it has them, else "?"). Below the list the window
-// shows "Dir = " and the directory path; a path longer than the row shows
-// "..." and its end. A directory that cannot be read is reported with the
-// error box (the I/O result and the path) and lists only the way back up.
+// and listed in a list 12 characters wide, widened for longer names as far
+// as the window allows (UTF-8 names shown in their CP437 characters where it
+// has them, else "?"). Below the list the window shows "Dir = " and the
+// directory path, or, while a name still cut in the list is highlighted,
+// the path of that entry; a path longer than the row shows "..." and its end. A directory that
+// cannot be read is reported with the error box (the I/O result and the path) and lists only the
+// way back up.
 #ifndef VIEWER_FILE_PICKER_H_
 #define VIEWER_FILE_PICKER_H_
 

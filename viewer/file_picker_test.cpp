@@ -93,13 +93,15 @@ TEST_F(FilePickerTest, ListsMatchingFilesThenDirectories) {
   EXPECT_EQ(Pick(s, true), root_ + "/PHONE");
   EXPECT_EQ(ListRow(s, 0, 1), " A.DBF       ");
   EXPECT_EQ(ListRow(s, 0, 2), " PHONE.dbf   ");
-  EXPECT_EQ(ListRow(s, 0, 3), " a_very_long_");  // the first 12 characters
+  EXPECT_EQ(ListRow(s, 0, 3), " a_very_long_");
   EXPECT_EQ(ListRow(s, 0, 4), " b.dbf       ");
   EXPECT_EQ(ListRow(s, 0, 5), " ../         ");
   EXPECT_EQ(ListRow(s, 0, 6), " data/       ");
   EXPECT_EQ(ListRow(s, 0, 7), "             ");
-  // The list's frame is whole, and the directory is shown below it.
-  EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 7, 6, 20), "│ A.DBF       │");
+  // The list is widened for the long name, which shows whole; its frame
+  // is whole, and the directory is shown below it.
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 9, 6, 34), "│ a_very_long_table_name.dbf│");
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 7, 6, 34), "│ A.DBF" + std::string(21, ' ') + "│");
   EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 19, 6, 13 + static_cast<int>(root_.size())),
             " Dir = " + root_ + "/");
   // The list's colours are the picker window's highlight pair.
@@ -110,6 +112,24 @@ TEST_F(FilePickerTest, ListsMatchingFilesThenDirectories) {
 TEST_F(FilePickerTest, LongNamesComeBackWholeWithoutTheExtension) {
   ScriptedScreen s("a<Down><Down><Enter>");
   EXPECT_EQ(Pick(s, true), root_ + "/a_very_long_table_name");
+}
+
+TEST_F(FilePickerTest, ANameTooLongForTheListShowsWholeOnTheDirRow) {
+  const std::string name = "customer_accounts_of_the_northern_region_2023.dbf";
+  std::FILE* f = std::fopen((root_ + "/" + name).c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  // Listed after b.dbf: highlighted, its path replaces the directory's
+  // (its end, after "..."); moved off, the directory is shown again.
+  ScriptedScreen s("<Down><Down><Down><Down><Up><Esc>");
+  EXPECT_EQ(Pick(s, true), "-");
+  const std::string dir_row = ScriptedScreen::Row(s.Shot(4), 19, 7, 54);
+  EXPECT_EQ(dir_row.substr(0, 9), "Dir = ...");
+  EXPECT_NE(dir_row.find("northern_region_2023.dbf"), std::string::npos) << dir_row;
+  for (size_t shot : {3, 5})
+    EXPECT_EQ(ScriptedScreen::Row(s.Shot(shot), 19, 7, 13 + static_cast<int>(root_.size())),
+              "Dir = " + root_ + "/")
+        << shot;
 }
 
 TEST_F(FilePickerTest, IntoASubdirectoryAndBackUp) {

@@ -146,7 +146,7 @@ void DrawListPage(Screen& screen, const std::vector<std::string>& items, int ite
 }  // namespace
 
 int32_t PickList(Screen& screen, const std::vector<std::string>& items, int item_size,
-                 int32_t start) {
+                 int32_t start, const std::function<void(int32_t item)>& highlighted) {
   screen.HideCursor();
   const WindowColourSet colours = screen.WindowColours();
   const Window& window = screen.current_window();
@@ -167,6 +167,7 @@ int32_t PickList(Screen& screen, const std::vector<std::string>& items, int item
     const int bar = static_cast<int>(view.row);
     if (count > 0)
       screen.Recolour(1, bar, width, bar, colours.highlight_text, colours.highlight_background);
+    if (count > 0 && highlighted) highlighted(view.top + view.row - 1);
     const platform::Key key = screen.ReadKey();
     if (count > 0) screen.Recolour(1, bar, width, bar, colours.text_colour, colours.background);
 

@@ -11,6 +11,7 @@
 #define VIEWER_PICK_LIST_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +33,11 @@ constexpr std::string_view kMoreText = "-- more --";
 // extended keys and letters without a match beep. The cursor is hidden while
 // the list runs. `start` is the item highlighted first (clamped to the
 // list). Returns the chosen item number, or 0 for ESC or an empty list.
+// `highlighted`, when given, is called with the highlighted item before
+// each key is read (the window current again afterwards is the caller's).
 // REQUIRES: the current window is at least 2 rows high inside.
 int32_t PickList(Screen& screen, const std::vector<std::string>& items, int item_size,
-                 int32_t start);
+                 int32_t start, const std::function<void(int32_t item)>& highlighted = {});
 
 // The vertical list's state between two keys, and what a key does to it:
 // PickList is a loop of SettleListView, drawing, reading a key and

@@ -10,6 +10,11 @@
 #include "viewer/pick_list.h"
 
 namespace viewer {
+namespace {
+
+constexpr char kDeletedMark = '*';
+
+}  // namespace
 
 std::string SelectKey(std::string_view criterion, std::string_view first_value) {
   if (criterion.size() > first_value.size()) criterion = criterion.substr(0, first_value.size());
@@ -82,7 +87,8 @@ bool SelectList::Build(const std::string& key_field, const std::string& criterio
     if (!table_.ReadRecordAt(n)) break;
     if (SelectMatches(value_of(key), k))
       entries_.push_back(
-          SelectEntry{FitDisplay(table::TableToScreen(value_of(display)), display_width_), n});
+          SelectEntry{FitDisplay(table::TableToScreen(value_of(display)), display_width_), n,
+                      !table_.record().empty() && table_.record()[0] == '*'});
   }
   table_.GetRecord(table::kFirst);
 
@@ -101,7 +107,8 @@ bool SelectList::Choose() {
   append_chosen_ = false;
   std::vector<std::string> items;
   items.reserve(entries_.size());
-  for (const SelectEntry& entry : entries_) items.push_back(entry.text);
+  for (const SelectEntry& entry : entries_)
+    items.push_back(entry.deleted ? std::string(1, kDeletedMark) + entry.text : entry.text);
   // Slots as wide as the display text plus the room its record number took.
   int32_t chosen = PickList(screen_, items, static_cast<int>(display_width_) + 5, current_entry_);
   if (chosen <= 0) return false;

@@ -22,8 +22,9 @@ constexpr size_t kMaxSelectCriterion = 8;  // characters of the typed criterion 
 constexpr size_t kMaxSelectDisplay = 127;  // characters of a display text kept
 
 struct SelectEntry {
-  std::string text;    // display text, exactly the list's display width
-  int32_t record = 0;  // record number; unused for the append entry
+  std::string text;      // display text, exactly the list's display width
+  int32_t record = 0;    // record number; unused for the append entry
+  bool deleted = false;  // the record is marked deleted: listed with "*" before its text
 };
 
 // The text compared with each record's key: `criterion` cut to the length of

@@ -524,6 +524,13 @@ TEST_F(TablepenTest, SelectListsMatchesSortedWithAppendEntry) {
   EXPECT_EQ(Row(list, 25, 23, 58), "ESC to Exit,  RETURN to Select Entry");
 }
 
+TEST_F(TablepenTest, SelectMarksDeletedRecords) {
+  Write("PEOPLE.DBF", fixture::BuildDbf(kPeopleFields, {{false, {"Smith"}}, {true, {"Smythe"}}}));
+  EXPECT_EQ(Run("\n<Right><Right>\n\nsm\n<dump><Esc>" + std::string(kExit), {"PEOPLE.DBF"}), 0);
+  EXPECT_EQ(Row(Screen(0), 3, 11, 21), " Smith     ");
+  EXPECT_EQ(Row(Screen(0), 4, 11, 22), " *Smythe    ");
+}
+
 TEST_F(TablepenTest, SelectOnAnEmptyTableOffersTheAppendEntry) {
   Write("E.DBF", fixture::BuildDbf(kPeopleFields, {}));
   EXPECT_EQ(Run("\n<Right><Right>\n\nx\n<dump>\nAl<F10><Esc>" + std::string(kExit), {"E.DBF"}), 0);
