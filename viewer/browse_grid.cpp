@@ -415,9 +415,16 @@ void BrowseGrid::DrawStatus() {
     text += "physical";
   }
   text += hide_deleted_ ? "  Deleted: hidden" : "  Deleted: shown";
-  if (!message_.empty()) text += "  " + message_;
+  std::string line = " " + text;
+  // The message keeps its place at the right end, the rest giving way.
+  if (!message_.empty()) {
+    const int room = kGridWidth - static_cast<int>(message_.size()) - 3;
+    line = Fit(room > 0 && static_cast<int>(line.size()) > room ? line.substr(0, room) : line,
+               std::max(room, 0)) +
+           "  " + message_;
+  }
   screen_.HighlightColours();
-  screen_.PutText(1, kGridStatusRow, Fit(" " + text, kGridWidth));
+  screen_.PutText(1, kGridStatusRow, Fit(line, kGridWidth));
   screen_.NormalColours();
 }
 
@@ -568,7 +575,7 @@ void BrowseGrid::ToggleDeletedFilter() {
   ShowRecord(Visible(record));
 }
 
-GridExit BrowseGrid::Run() {
+void BrowseGrid::Open() {
   screen_.OpenWindow(windows_.status_line);
   screen_.Write("  ESC to Leave,  F1 for Help,  F2 for the Form,  F9 to Delete/Undelete");
   screen_.OpenWindow(windows_.browse_grid);
@@ -577,31 +584,40 @@ GridExit BrowseGrid::Run() {
     table_.GetRecord(table::kFirst);
     start = table_.current_record();
   }
-  ShowRecord(Visible(start));
+  record_changed_ = false;
   current_column_ = std::clamp(current_column_, 1, std::max(table_.FieldCount(), 1));
   ScrollToCurrentColumn();
-  DrawAll();
-  GridExit exit = GridExit::kLeave;
-  record_changed_ = false;
-  while (true) {
-    const Key key = screen_.ReadKey();
-    if (!message_.empty()) {
-      message_.clear();
-      DrawStatus();
-    }
-    const auto row = std::find_if(kGridKeys.begin(), kGridKeys.end(),
-                                  [&](const GridKey& k) { return k.key == key; });
-    if (row == kGridKeys.end()) continue;
-    if (row->command == GridCommand::kToForm || row->command == GridCommand::kLeave) {
-      LeaveRecord();
-      if (row->command == GridCommand::kToForm) exit = GridExit::kToForm;
-      break;
-    }
-    Perform(row->command);
+  page_.records.clear();
+  ShowRecord(Visible(start));
+}
+
+std::optional<GridExit> BrowseGrid::HandleKey(Key key) {
+  if (!message_.empty()) {
+    message_.clear();
+    DrawStatus();
   }
+  const auto row = std::find_if(kGridKeys.begin(), kGridKeys.end(),
+                                [&](const GridKey& k) { return k.key == key; });
+  if (row == kGridKeys.end()) return std::nullopt;
+  if (row->command == GridCommand::kToForm || row->command == GridCommand::kLeave) {
+    LeaveRecord();
+    return row->command == GridCommand::kToForm ? GridExit::kToForm : GridExit::kLeave;
+  }
+  Perform(row->command);
+  return std::nullopt;
+}
+
+void BrowseGrid::Close() {
   screen_.CloseWindow(windows_.browse_grid);
   screen_.CloseWindow(windows_.status_line);
-  return exit;
+}
+
+GridExit BrowseGrid::Run() {
+  Open();
+  std::optional<GridExit> exit;
+  while (!exit) exit = HandleKey(screen_.ReadKey());
+  Close();
+  return *exit;
 }
 
 }  // namespace viewer

@@ -105,6 +105,13 @@ class BrowseGrid {
   // the cursor and runs it until F2 or ESC.
   GridExit Run();
 
+  // Run in its parts, for what drives the grid without a person (the
+  // benchmarks): Open shows the grid, HandleKey acts on one key (the way out
+  // when the key leaves the grid), Close takes the grid off the screen.
+  void Open();
+  std::optional<GridExit> HandleKey(platform::Key key);
+  void Close();
+
   // Implementation details.
  private:
   // The records on show, top to bottom, and the row of the cursor in it.

@@ -1026,7 +1026,9 @@ std::string GridMessage(const Dump& dump) {
   if (at == std::string::npos) return "";
   at = status.find("  ", at);
   std::string message = at == std::string::npos ? "" : status.substr(at + 2);
-  return message.substr(0, message.find_last_not_of(' ') + 1);
+  const size_t first = message.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return message.substr(first, message.find_last_not_of(' ') + 1 - first);
 }
 // The record number on the status bar.
 int GridCurrent(const Dump& dump) { return std::atoi(GridStatus(dump).substr(8).c_str()); }

@@ -1,0 +1,198 @@
+// The browse grid on a large indexed table, on a headless screen: what a
+// person waits for when the grid opens, pages, jumps to the end or seeks a
+// key, each next to its floor measured in the same run, one 512-byte
+// pread() of a page of the index file at a random place (the OS file cache
+// warm, as for the grid).
+//
+// The table (C10 NAME, N5 AGE; 17-byte records, names in shuffled order)
+// and its index on NAME are built by the benchmark's own setup in a
+// temporary directory: RADIO_GRID_RECORDS records (default 10,000,000).
+// bench/README.md has the figures and how they were taken.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/headless_terminal.h"
+#include "platform/key_script.h"
+#include "platform/session.h"
+#include "table/error_sink.h"
+#include "table/reindex.h"
+#include "table/table_file.h"
+#include "table/table_fixture.h"
+#include "viewer/app_windows.h"
+#include "viewer/browse_grid.h"
+#include "viewer/record_form.h"
+#include "viewer/screen.h"
+#include "viewer/select_list.h"
+
+namespace {
+
+namespace scan = platform::scan;
+using platform::Key;
+
+constexpr int kRecordLength = 1 + 10 + 5;
+constexpr int kIterations = 200;  // fixed, so that the key script is long enough
+
+int RecordCount() {
+  const char* value = std::getenv("RADIO_GRID_RECORDS");
+  return value != nullptr ? std::atoi(value) : 10'000'000;
+}
+
+// The name of record number i (0-based) before shuffling: "N" and 8 digits.
+std::string NameOf(int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "N%08d ", i);
+  return name;
+}
+
+class Fixture {
+ public:
+  Fixture() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "browse_grid_bench_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    dir_ = pattern;
+    count_ = RecordCount();
+    WriteTable();
+    platform::FixedClock clock(0, {2024, 1, 1});
+    table::RecordingSink sink;
+    table::TableFile t(platform::PosixFiles(), clock, sink);
+    t.Init(Path("BIG.DBF"));
+    t.Open();
+    table::ReindexFile(platform::PosixFiles(), sink, t, Path("BIG.NDX"), "NAME");
+    t.Close();
+    if (!sink.entries().empty()) std::abort();
+  }
+  ~Fixture() { std::filesystem::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  int count() const { return count_; }
+
+ private:
+  void WriteTable() {
+    std::vector<uint8_t> header =
+        table::testing::TableHeaderBytes({{"NAME", 'C', 10, 0}, {"AGE", 'N', 5, 0}},
+                                         static_cast<uint32_t>(count_), false, 0, {124, 6, 1});
+    FILE* f = std::fopen(Path("BIG.DBF").c_str(), "wb");
+    std::fwrite(header.data(), 1, header.size(), f);
+    std::vector<int> order(static_cast<size_t>(count_));
+    for (int i = 0; i < count_; ++i) order[static_cast<size_t>(i)] = i;
+    std::mt19937 random(1234);
+    std::shuffle(order.begin(), order.end(), random);
+    std::string chunk;
+    char record[kRecordLength + 1];
+    for (int i = 0; i < count_; ++i) {
+      std::snprintf(record, sizeof record, " %s%5d", NameOf(order[static_cast<size_t>(i)]).c_str(),
+                    i % 100);
+      chunk.append(record, kRecordLength);
+      if (chunk.size() > (1 << 20)) {
+        std::fwrite(chunk.data(), 1, chunk.size(), f);
+        chunk.clear();
+      }
+    }
+    chunk.push_back('\x1A');
+    std::fwrite(chunk.data(), 1, chunk.size(), f);
+    std::fclose(f);
+  }
+
+  std::string dir_;
+  int count_ = 0;
+};
+
+Fixture& Big() {
+  static Fixture fixture;
+  return fixture;
+}
+
+// tablepen's objects on a headless screen whose key script holds `keys`.
+struct Viewer {
+  explicit Viewer(const std::string& keys)
+      : session(std::make_unique<platform::HeadlessTerminal>(platform::ParseKeyScript(keys),
+                                                             nullptr, false)),
+        screen(session),
+        table(platform::PosixFiles(), clock, sink),
+        select_list(screen, table, windows.select_list),
+        form(screen, table, windows, select_list, nullptr),
+        grid(screen, table, windows, form) {
+    viewer::DefineAppWindows(screen, windows);
+    table.Init(Big().Path("BIG.DBF"));
+    table.Open();
+    table.SetIndexes(Big().Path("BIG.NDX"));
+    table.GetRecord(table::kFirst);
+  }
+  ~Viewer() { table.Close(); }
+
+  platform::FixedClock clock{0, {2024, 1, 1}};
+  table::RecordingSink sink;
+  platform::Session session;
+  viewer::Screen screen;
+  viewer::AppWindows windows;
+  table::TableFile table;
+  viewer::SelectList select_list;
+  viewer::RecordForm form;
+  viewer::BrowseGrid grid;
+};
+
+void IndexPageFloor(benchmark::State& state) {
+  const int fd = open(Big().Path("BIG.NDX").c_str(), O_RDONLY);
+  const off_t pages = lseek(fd, 0, SEEK_END) / 512;
+  std::mt19937 random(99);
+  char page[512];
+  for (auto _ : state) {
+    const off_t at = 1 + static_cast<off_t>(random() % static_cast<unsigned>(pages - 1));
+    benchmark::DoNotOptimize(pread(fd, page, sizeof page, at * 512));
+  }
+  close(fd);
+}
+
+// The grid shown on the first record: the first page read and drawn.
+void OpenGrid(benchmark::State& state) {
+  Viewer v("");
+  for (auto _ : state) {
+    v.grid.Open();
+    state.PauseTiming();
+    v.grid.Close();
+    state.ResumeTiming();
+  }
+  state.counters["records"] = Big().count();
+}
+
+void KeyInGrid(benchmark::State& state, Key key, const std::string& script) {
+  Viewer v(script);
+  v.grid.Open();
+  for (auto _ : state) benchmark::DoNotOptimize(v.grid.HandleKey(key));
+  v.grid.Close();
+}
+
+void PageDown(benchmark::State& state) { KeyInGrid(state, Key::Extended(scan::kPgDn), ""); }
+void LastRecord(benchmark::State& state) { KeyInGrid(state, Key::Extended(scan::kCtrlEnd), ""); }
+
+// F3 with a key typed: one descent of the index, the page around the
+// record found drawn. Random names, each of the table.
+void SeekKey(benchmark::State& state) {
+  std::mt19937 random(7);
+  std::string script;
+  for (int i = 0; i < kIterations + 10; ++i)
+    script += NameOf(static_cast<int>(random() % static_cast<unsigned>(Big().count()))) + "\n";
+  KeyInGrid(state, Key::Extended(scan::kF3), script);
+}
+
+BENCHMARK(IndexPageFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OpenGrid)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);
+BENCHMARK(PageDown)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);
+BENCHMARK(LastRecord)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);
+BENCHMARK(SeekKey)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);
+
+}  // namespace
+
+BENCHMARK_MAIN();
