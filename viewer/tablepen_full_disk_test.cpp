@@ -80,8 +80,9 @@ class TablepenFullDiskTest : public platform::testing::FullDiskFixture {
                               ? "tablepen: cannot write to standard output: " + reason + "\n"
                               : std::string("tablepen: ") + c.failed;
     EXPECT_EQ(Stderr().substr(0, message.size()), message) << Stderr();
-    if (fault != DiskFault::kDevFull && !c.changes)
+    if (fault != DiskFault::kDevFull && !c.changes) {
       EXPECT_NE(Stderr().find(reason), std::string::npos);
+    }
     if (!written) {
       EXPECT_TRUE(after == before) << "the files changed";
       return;
