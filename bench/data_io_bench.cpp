@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_dir.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "table/csv_import.h"
@@ -42,22 +43,8 @@ constexpr int kLengths[kFields] = {20, 10, 10, 8, 1};
 constexpr int kRecordLength = 1 + 20 + 10 + 10 + 8 + 1;
 constexpr const char* kFieldList = "NAME C(20), CITY C(10), AMOUNT N(10,2), BORN D, OK L";
 
-class BenchDir {
- public:
-  BenchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "data_bench_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~BenchDir() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-BenchDir& Dir() {
-  static BenchDir dir;
+bench::BenchDir& Dir() {
+  static bench::BenchDir dir("data_bench");
   return dir;
 }
 

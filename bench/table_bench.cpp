@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_dir.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "table/error_sink.h"
@@ -71,22 +72,8 @@ const std::string& Records(int count) {
   return bytes;
 }
 
-class BenchDir {
- public:
-  BenchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "table_bench_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~BenchDir() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-BenchDir& Dir() {
-  static BenchDir dir;
+bench::BenchDir& Dir() {
+  static bench::BenchDir dir("table_bench");
   return dir;
 }
 

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/test_files.h"
+
 namespace platform {
 namespace {
 
@@ -50,11 +52,6 @@ std::string RunCommand(const std::string& command) {
     pclose(pipe);
   }
   return out;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The attributes in force at a point of a `capture-pane -e` screen, by the
@@ -167,7 +164,7 @@ printf 'EXIT %s\n' "$?"
 exec sleep 600
 )sh";
 
-class TtyTerminalTest : public testing::Test {
+class TtyTerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (RunCommand("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
@@ -263,11 +260,11 @@ class TtyTerminalTest : public testing::Test {
   // Everything the demo wrote (pipe-pane may lag a moment behind the screen).
   std::string Output(const std::string& ending_with = "") {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    std::string out = ReadFile(dir_ / "output");
+    std::string out = testing::ReadFileText(dir_ / "output");
     while (out.find(ending_with) == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(kPollInterval);
-      out = ReadFile(dir_ / "output");
+      out = testing::ReadFileText(dir_ / "output");
     }
     return out;
   }

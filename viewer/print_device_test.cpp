@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "platform/file.h"
+#include "platform/test_files.h"
 #include "viewer/screen_fixture.h"
 
 namespace viewer {
@@ -47,11 +48,6 @@ class FakePort : public PrinterPort {
   int closes = 0;
   int close_code = platform::kIoOk;
 };
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(PrintDeviceTest, EachStatementIsSentInPiecesOfAtMost128Bytes) {
   ScriptedScreen s("");
@@ -170,7 +166,7 @@ TEST_F(PrinterPortTest, FileDestinationIsAppendedToExactly) {
   EXPECT_EQ(port->Close(), platform::kIoOk);
   EXPECT_EQ(port->Write("more", &sent), platform::kIoOk);  // opened again
   port.reset();
-  EXPECT_EQ(ReadFile(path), "earlier job\r\n" + bytes + "more");
+  EXPECT_EQ(platform::testing::ReadFileText(path), "earlier job\r\n" + bytes + "more");
 }
 
 TEST_F(PrinterPortTest, PipeDestinationRunsTheCommand) {
@@ -181,7 +177,7 @@ TEST_F(PrinterPortTest, PipeDestinationRunsTheCommand) {
   EXPECT_EQ(port->Write(bytes, &sent), platform::kIoOk);
   EXPECT_EQ(sent, bytes.size());
   EXPECT_EQ(port->Close(), platform::kIoOk);  // the command sees the end of its input
-  EXPECT_EQ(ReadFile(path), bytes);
+  EXPECT_EQ(platform::testing::ReadFileText(path), bytes);
   // A command that fails is told at the end of the job.
   std::unique_ptr<PrinterPort> failing = OpenPrinterPort("|cat > /dev/null; exit 3");
   EXPECT_EQ(failing->Write("x", &sent), platform::kIoOk);
@@ -196,7 +192,7 @@ TEST_F(PrinterPortTest, PipeCommandRunsWithSigpipeNotIgnored) {
   size_t sent = 0;
   EXPECT_EQ(port->Write("x", &sent), platform::kIoOk);
   EXPECT_EQ(port->Close(), platform::kIoOk);
-  const std::string line = ReadFile(path);
+  const std::string line = platform::testing::ReadFileText(path);
   ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
   const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
   EXPECT_EQ(ignored & (1ULL << (SIGPIPE - 1)), 0u) << line;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "contest/files/log_export.h"
+#include "platform/test_files.h"
 
 namespace bravik {
 namespace {
@@ -44,13 +45,6 @@ std::string scratchDir() {
 void writeFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::vector<std::string> words(const std::string& line) {
@@ -105,16 +99,17 @@ TEST(LogInteropTest, TlfImportsEveryCabrilloContact) {
                         "' && TERM=xterm timeout 60 script -qc 'stty rows 25 cols 80; "
                         "tlf -i -n -r' /dev/null > tlf.out 2>&1 < /dev/null";
   int status = std::system(command.c_str());
-  ASSERT_EQ(status, 0) << readFile(dir + "/tlf.out");
-  std::string imported = readFile(dir + "/IMPORT_ss.log");
-  ASSERT_FALSE(imported.empty()) << readFile(dir + "/tlf.out");
+  ASSERT_EQ(status, 0) << platform::testing::ReadFileText(dir + "/tlf.out");
+  std::string imported = platform::testing::ReadFileText(dir + "/IMPORT_ss.log");
+  ASSERT_FALSE(imported.empty()) << platform::testing::ReadFileText(dir + "/tlf.out");
 
   // tlf keeps a received section only when it is one of today's sections,
   // listed in the data it installs beside its program.
   std::filesystem::path sections =
       std::filesystem::path(tlf).parent_path().parent_path() / "share/tlf/arrlsections";
   std::set<std::string> known;
-  for (const std::string& s : words(readFile(sections.string()))) known.insert(s);
+  for (const std::string& s : words(platform::testing::ReadFileText(sections.string())))
+    known.insert(s);
   ASSERT_FALSE(known.empty()) << "no section list at " << sections;
 
   std::stringstream lines(imported);
@@ -174,9 +169,9 @@ TEST(LogInteropTest, AdifParserReadsEveryField) {
                 "  console.log(fields.map(f => r[f] === undefined ? '?' : r[f]).join('|'));\n");
   std::string command = "cd '" + dir + "' && NODE_PATH='" + modules +
                         "' node read.js log.adi > records.txt 2> node.err";
-  ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir + "/node.err");
+  ASSERT_EQ(std::system(command.c_str()), 0) << platform::testing::ReadFileText(dir + "/node.err");
 
-  std::stringstream records(readFile(dir + "/records.txt"));
+  std::stringstream records(platform::testing::ReadFileText(dir + "/records.txt"));
   std::string line;
   size_t n = 0;
   while (std::getline(records, line)) {

@@ -15,17 +15,11 @@
 #include <vector>
 
 #include "platform/headless_terminal.h"
+#include "platform/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A screen row as ASCII: each character that is not ASCII (the frames) as '#'.
 std::string ascii(const std::string& row) {
@@ -74,11 +68,11 @@ class AudioGameTest : public ::testing::Test {
     GameRun run;
     int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = readFile(dir_ / "out.txt");
-    run.err = readFile(dir_ / "err.txt");
+    run.out = platform::testing::ReadFileText(dir_ / "out.txt");
+    run.err = platform::testing::ReadFileText(dir_ / "err.txt");
     if (!keys.empty()) {
       for (platform::DumpedScreen& screen :
-           platform::ParseDump(readFile(dir_ / "dump.out"), false)) {
+           platform::ParseDump(platform::testing::ReadFileText(dir_ / "dump.out"), false)) {
         std::vector<std::string> rows;
         for (const std::string& row : screen.rows) rows.push_back(ascii(row));
         run.screens.push_back(std::move(rows));
@@ -124,7 +118,7 @@ TEST_F(AudioGameTest, AGameInAWavFileDecodesToTheCallsWorkedInOrder) {
                               "' && multimon-ng -q -c -a MORSE_CW -y -d 60 -g 60 -t wav game.wav "
                               "> decoded.txt 2>/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  const std::string decoded = readFile(dir_ / "decoded.txt");
+  const std::string decoded = platform::testing::ReadFileText(dir_ / "decoded.txt");
   size_t at = 0;
   for (const std::string& call : calls) {
     SCOPED_TRACE(call);
@@ -223,8 +217,8 @@ TEST_F(AudioGameTest, CopyModeLogsWhatIsTypedAndScoresOnlyTheRightCopies) {
   ASSERT_EQ(cabrillo.status, 0);
   for (const std::string& call : typed_calls)
     EXPECT_NE(cabrillo.out.find(" " + call + " "), std::string::npos) << call;
-  const std::string history =
-      readFile(fs::path(std::getenv("XDG_DATA_HOME")) / "bravik" / "history.csv");
+  const std::string history = platform::testing::ReadFileText(
+      fs::path(std::getenv("XDG_DATA_HOME")) / "bravik" / "history.csv");
   EXPECT_NE(history.find(",7,20,0,1," + std::to_string(qsos) + ","), std::string::npos) << history;
   EXPECT_NE(history.find("," + m[1].str() + ","), std::string::npos) << history;
 }

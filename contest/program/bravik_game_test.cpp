@@ -17,15 +17,11 @@
 #include <vector>
 
 #include "platform/headless_terminal.h"
+#include "platform/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void writeFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -92,7 +88,8 @@ GameRun play(const fs::path& dir, const std::string& script,
   GameRun run;
   int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  for (platform::DumpedScreen& screen : platform::ParseDump(readFile(dir / "dump.out"), false))
+  for (platform::DumpedScreen& screen :
+       platform::ParseDump(platform::testing::ReadFileText(dir / "dump.out"), false))
     run.screens.push_back(std::move(screen.rows));
   return run;
 }
@@ -106,8 +103,8 @@ GameRun runExport(const fs::path& dir, const std::string& options,
   GameRun run;
   int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = readFile(dir / "export.out");
-  run.err = readFile(dir / "export.err");
+  run.out = platform::testing::ReadFileText(dir / "export.out");
+  run.err = platform::testing::ReadFileText(dir / "export.err");
   return run;
 }
 
@@ -214,14 +211,16 @@ TEST(BravikGame, SaveAtTheStartIsTheExpectedFile) {
   GameRun run = play(dir.path(), kStart + "SAVE\n\n<dump>QRT\n", "--seed 3");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.text(0, 20, 10, 17), std::string(17, ' '));
-  std::vector<std::string> saved = splitLines(readFile(dir.path() / "DADU.DAT"));
+  std::vector<std::string> saved =
+      splitLines(platform::testing::ReadFileText(dir.path() / "DADU.DAT"));
   std::vector<std::string> expected =
-      splitLines(readFile(sourceDir() / "contest/testdata/start_save.DAT"));
+      splitLines(platform::testing::ReadFileText(sourceDir() / "contest/testdata/start_save.DAT"));
   ASSERT_EQ(expected.size(), 3079u);
   ASSERT_EQ(saved.size(), expected.size());
   for (size_t k = 0; k < saved.size(); ++k) EXPECT_EQ(saved[k], expected[k]) << "line " << k + 1;
   // The expected station lines are the section codes of the shipped list.
-  std::vector<std::string> list = splitLines(readFile(sourceDir() / "contest/data/DADU.SS"), "\n");
+  std::vector<std::string> list =
+      splitLines(platform::testing::ReadFileText(sourceDir() / "contest/data/DADU.SS"), "\n");
   ASSERT_GE(list.size(), 3u + 3001u);
   for (int i = 0; i <= 3000; ++i) {
     std::string record = list[3 + i];
@@ -279,7 +278,7 @@ TEST(BravikGame, BrokenSaveFilesAreRefusedAndTheGameStays) {
   WorkDir dir;
   GameRun first = play(dir.path(), kStart + recipe(6) + "SAVE\n\nQRT\n");
   ASSERT_EQ(first.status, 0);
-  std::string good = readFile(dir.path() / "DADU.DAT");
+  std::string good = platform::testing::ReadFileText(dir.path() / "DADU.DAT");
   ASSERT_EQ(splitLines(good).size(), 3079u);
   writeFile(dir.path() / "CUT.DAT", good.substr(0, good.size() - 200));
   std::vector<std::string> lines = splitLines(good);
@@ -310,7 +309,7 @@ TEST(BravikGame, TheAntennaFailsAtTheContactLimit) {
   WorkDir dir;
   // A game at serial 3000 (2999 contacts): the next pass ends the contest.
   std::vector<std::string> lines =
-      splitLines(readFile(sourceDir() / "contest/testdata/start_save.DAT"));
+      splitLines(platform::testing::ReadFileText(sourceDir() / "contest/testdata/start_save.DAT"));
   ASSERT_EQ(lines.size(), 3079u);
   lines[3077] = "20,12,0,9,30,3000,2500,400,\"40\"";
   std::string text;
@@ -326,8 +325,8 @@ TEST(BravikGame, TheAntennaFailsAtTheContactLimit) {
 TEST(BravikGame, FailedSaveIsReportedAndTheOldFileKept) {
   WorkDir dir;
   ASSERT_EQ(play(dir.path(), kStart + "SAVE\n\nQRT\n").status, 0);
-  const std::string old_save = readFile(dir.path() / "DADU.DAT");
-  const std::string old_log = readFile(dir.path() / "DADU.LOG");
+  const std::string old_save = platform::testing::ReadFileText(dir.path() / "DADU.DAT");
+  const std::string old_log = platform::testing::ReadFileText(dir.path() / "DADU.LOG");
   // Where the new file would be written stands a directory.
   fs::create_directory(dir.path() / "DADU.DAT.$$$");
   GameRun run =
@@ -335,8 +334,8 @@ TEST(BravikGame, FailedSaveIsReportedAndTheOldFileKept) {
                            "SAVE\ndadu.ss\n<dump>QRT\n");
   ASSERT_EQ(run.status, 0);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(run.text(k, 20, 10, 17), "ERROR SAVING GAME") << k;
-  EXPECT_EQ(readFile(dir.path() / "DADU.DAT"), old_save);
-  EXPECT_EQ(readFile(dir.path() / "DADU.LOG"), old_log);
+  EXPECT_EQ(platform::testing::ReadFileText(dir.path() / "DADU.DAT"), old_save);
+  EXPECT_EQ(platform::testing::ReadFileText(dir.path() / "DADU.LOG"), old_log);
   EXPECT_FALSE(fs::exists(dir.path() / "DADU.LOG.$$$"));
   EXPECT_FALSE(fs::exists(dir.path() / "dadu.ss"));
 }
@@ -453,14 +452,17 @@ TEST(BravikGame, ExportedGameImportsIntoTlf) {
                         " && TERM=xterm timeout 60 script -qc 'stty rows 25 cols 80; "
                         "tlf -i -n -r' /dev/null > tlf.out 2>&1 < /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  std::vector<std::string> imported = splitLines(readFile(dir.path() / "IMPORT_ss.log"), "\n");
+  std::vector<std::string> imported =
+      splitLines(platform::testing::ReadFileText(dir.path() / "IMPORT_ss.log"), "\n");
   std::vector<std::vector<std::string>> qsos;
   for (const std::string& line : splitLines(cabrillo.out))
     if (line.rfind("QSO:", 0) == 0) qsos.push_back(words(line));
   ASSERT_GT(qsos.size(), 15u);
-  ASSERT_EQ(imported.size(), qsos.size()) << readFile(dir.path() / "tlf.out");
+  ASSERT_EQ(imported.size(), qsos.size())
+      << platform::testing::ReadFileText(dir.path() / "tlf.out");
   std::string known =
-      " " + readFile(fs::path(tlf).parent_path().parent_path() / "share/tlf/arrlsections");
+      " " + platform::testing::ReadFileText(fs::path(tlf).parent_path().parent_path() /
+                                            "share/tlf/arrlsections");
   for (char& c : known)
     if (c == '\n') c = ' ';
   for (size_t k = 0; k < qsos.size(); ++k) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/headless_terminal.h"
+#include "platform/test_files.h"
 #include "platform/version.h"
 
 namespace {
@@ -43,11 +44,6 @@ fs::path program() {
 #endif
 }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Runs bravik on `script` in `directory` (a fresh one when empty).
 ProgramRun runBravik(const std::string& script, const std::string& options = "--seed 1",
                      bool with_attrs = false, fs::path directory = {}) {
@@ -65,7 +61,7 @@ ProgramRun runBravik(const std::string& script, const std::string& options = "--
   int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   for (platform::DumpedScreen& screen :
-       platform::ParseDump(readFile(work / "dump.txt"), with_attrs)) {
+       platform::ParseDump(platform::testing::ReadFileText(work / "dump.txt"), with_attrs)) {
     run.screens.push_back(std::move(screen.rows));
     if (with_attrs) run.attrs.push_back(std::move(screen.attributes));
   }
@@ -366,7 +362,8 @@ TEST(Bravik, CommandLineCases) {
                           " > out.txt 2> err.txt < /dev/null";
     int raw = std::system(command.c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status);
-    std::string out = readFile(dir / "out.txt"), err = readFile(dir / "err.txt");
+    std::string out = platform::testing::ReadFileText(dir / "out.txt"),
+                err = platform::testing::ReadFileText(dir / "err.txt");
     EXPECT_NE(out.find(c.out), std::string::npos) << out;
     EXPECT_NE(err.find(c.err), std::string::npos) << err;
     if (c.err.empty()) {

@@ -12,16 +12,11 @@
 #include <sstream>
 #include <string>
 
+#include "platform/test_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class ResultsGameTest : public ::testing::Test {
  protected:
@@ -41,15 +36,17 @@ class ResultsGameTest : public ::testing::Test {
                                 (dir_ / "data").string() + "' '" + binary + "' " + arguments +
                                 " > out.txt 2> err.txt";
     int raw = std::system(command.c_str());
-    if (out != nullptr) *out = readFile(dir_ / "out.txt");
+    if (out != nullptr) *out = platform::testing::ReadFileText(dir_ / "out.txt");
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
   std::string play(const std::string& keys, const std::string& options) {
     std::ofstream(dir_ / "keys.in") << keys;
     EXPECT_EQ(bravik("--keys keys.in --dump dump.out " + options), 0);
-    return readFile(dir_ / "dump.out");
+    return platform::testing::ReadFileText(dir_ / "dump.out");
   }
-  std::string historyText() { return readFile(dir_ / "data" / "bravik" / "history.csv"); }
+  std::string historyText() {
+    return platform::testing::ReadFileText(dir_ / "data" / "bravik" / "history.csv");
+  }
 
   fs::path dir_;
 };
@@ -125,7 +122,7 @@ TEST_F(ResultsGameTest, SummaryAndReportOfASavedGame) {
             std::string::npos);
 
   EXPECT_EQ(bravik("--summary NONE"), 1);
-  EXPECT_EQ(readFile(dir_ / "err.txt"), "bravik: cannot read NONE\n");
+  EXPECT_EQ(platform::testing::ReadFileText(dir_ / "err.txt"), "bravik: cannot read NONE\n");
   EXPECT_EQ(bravik("--summary GAME1 --report GAME1"), 2);  // a usage error
 }
 

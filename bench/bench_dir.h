@@ -1,0 +1,35 @@
+// Benchmark support: one temporary directory for a benchmark binary's
+// tables, made at first use and removed with everything in it at exit.
+#ifndef BENCH_BENCH_DIR_H_
+#define BENCH_BENCH_DIR_H_
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace bench {
+
+class BenchDir {
+ public:
+  // `prefix` starts the directory's name, so that a left-over directory
+  // says which benchmark made it.
+  explicit BenchDir(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~BenchDir() { std::filesystem::remove_all(path_); }
+  BenchDir(const BenchDir&) = delete;
+  BenchDir& operator=(const BenchDir&) = delete;
+
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace bench
+
+#endif  // BENCH_BENCH_DIR_H_
