@@ -9,6 +9,7 @@
 #include "table/file_commit.h"
 #include "table/formula.h"
 #include "table/index_file.h"
+#include "table/key_sort.h"
 #include "table/ndx_format.h"
 
 namespace table {
@@ -17,17 +18,6 @@ namespace {
 
 // Pages written in one transfer.
 constexpr size_t kPagesPerWrite = 64;
-
-struct SortItem {
-  uint64_t prefix;  // the first 8 key bytes as a big-endian number (numeric keys: ordered bytes)
-  uint32_t index;   // record number - 1
-};
-
-uint64_t BigEndian64(const uint8_t* bytes, size_t n) {
-  uint64_t v = 0;
-  for (size_t i = 0; i < 8; ++i) v = v << 8 | (i < n ? bytes[i] : 0);
-  return v;
-}
 
 // The entries of one page: `count` items or children starting at `first`.
 struct PageSpan {
@@ -125,28 +115,21 @@ void IndexBuilder::AddCurrent(RecordFields& fields) {
 
 bool IndexBuilder::WriteFile(platform::FileSystem& files, const std::string& path) {
   const size_t key_length = size_t(layout_.key_length);
-  // Key order; equal keys in record order.
-  std::vector<SortItem> order(static_cast<size_t>(record_count_));
-  for (size_t i = 0; i < order.size(); ++i) {
-    const uint8_t* key = keys_.data() + i * key_length;
-    if (layout_.numeric) {
-      std::array<uint8_t, 8> ordered = ndx::OrderedBytesOfNumericKey(key);
-      order[i] = {BigEndian64(ordered.data(), 8), uint32_t(i)};
-    } else {
-      order[i] = {BigEndian64(key, key_length), uint32_t(i)};
+  // Key order; equal keys in record order. Numeric keys sort by their
+  // ordered bytes, character keys by their own bytes.
+  std::vector<uint32_t> order;
+  if (layout_.numeric) {
+    std::vector<uint8_t> ordered(size_t(record_count_) * 8);
+    for (size_t i = 0; i < size_t(record_count_); ++i) {
+      std::array<uint8_t, 8> bytes = ndx::OrderedBytesOfNumericKey(keys_.data() + i * key_length);
+      std::memcpy(ordered.data() + i * 8, bytes.data(), 8);
     }
+    order = SortKeysStable(ordered, 8);
+  } else {
+    order = SortKeysStable(
+        std::span<const uint8_t>(keys_.data(), size_t(record_count_) * key_length), key_length);
   }
-  const size_t rest = layout_.numeric || key_length <= 8 ? 0 : key_length - 8;
   const uint8_t* key_bytes = keys_.data();
-  std::sort(order.begin(), order.end(), [&](const SortItem& a, const SortItem& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    if (rest != 0) {
-      int c = std::memcmp(key_bytes + size_t(a.index) * key_length + 8,
-                          key_bytes + size_t(b.index) * key_length + 8, rest);
-      if (c != 0) return c < 0;
-    }
-    return a.index < b.index;
-  });
 
   // The shape of the tree: leaves, then each branch level up to one root.
   ndx::Header header = header_;
@@ -186,13 +169,13 @@ bool IndexBuilder::WriteFile(platform::FileSystem& files, const std::string& pat
       ndx::Node node(bytes, ndx::kPageSize, layout_);
       for (size_t e = 0; e < span.count; ++e) {
         if (level == 0) {
-          const SortItem& item = order[span.first + e];
-          node.SetEntry(int(e + 1), 0, item.index + 1, key_bytes + size_t(item.index) * key_length);
+          const uint32_t key = order[span.first + e];
+          node.SetEntry(int(e + 1), 0, key + 1, key_bytes + size_t(key) * key_length);
         } else {
           size_t child = span.first + e;
-          const SortItem& item = order[greatest[child]];
+          const uint32_t key = order[greatest[child]];
           node.SetEntry(int(e + 1), first_page_below + uint32_t(child), 0,
-                        key_bytes + size_t(item.index) * key_length);
+                        key_bytes + size_t(key) * key_length);
         }
       }
       // A branch's last entry is its child-only entry.

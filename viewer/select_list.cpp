@@ -1,9 +1,11 @@
 #include "viewer/select_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "platform/cp437.h"
+#include "table/key_sort.h"
 #include "table/sort_order.h"
 #include "table/table_text.h"
 #include "table/text_helpers.h"
@@ -26,8 +28,26 @@ bool SelectMatches(std::string_view value, std::string_view key) {
 }
 
 void SortEntries(std::vector<SelectEntry>& entries) {
-  table::SortArray(std::span<SelectEntry>(entries), table::SortOrder(true),
-                   [](const SelectEntry& e) -> std::string_view { return e.text; });
+  if (entries.size() < 2) return;
+  const size_t width = entries[0].text.size();
+  const bool same_width =
+      std::all_of(entries.begin(), entries.end(),
+                  [width](const SelectEntry& e) { return e.text.size() == width; });
+  if (width == 0 || !same_width) {
+    table::SortArray(std::span<SelectEntry>(entries), table::SortOrder(true),
+                     [](const SelectEntry& e) -> std::string_view { return e.text; });
+    return;
+  }
+  // Built lists hold texts of one width: sort them as fixed-size keys in one
+  // buffer, in SortArray's order, then move the entries into that order.
+  std::vector<uint8_t> keys(entries.size() * width);
+  for (size_t i = 0; i < entries.size(); ++i)
+    std::memcpy(keys.data() + i * width, entries[i].text.data(), width);
+  const std::vector<uint32_t> order = table::SortKeysLikeSortArray(keys, width);
+  std::vector<SelectEntry> sorted;
+  sorted.reserve(entries.size());
+  for (uint32_t i : order) sorted.push_back(std::move(entries[i]));
+  entries = std::move(sorted);
 }
 
 std::string AppendEntryText(size_t width, size_t shown) {
