@@ -4,6 +4,9 @@
 // of the build is a plain scan of the same records with the key cut out.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +81,53 @@ void BM_SelectScanFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SelectScanFloor)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The sort of the select list alone: `count` entries of 20-character texts
+// (a third of MakeTable's names), against std::sort of the same texts as
+// std::array<char, 20>.
+std::vector<viewer::SelectEntry> MatchedEntries(int count) {
+  std::vector<viewer::SelectEntry> entries;
+  entries.reserve(static_cast<size_t>(count));
+  uint32_t seed = 12345;
+  for (int i = 0; i < count; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    entries.push_back(
+        {viewer::FitDisplay("SM" + std::to_string((seed >> 8) % 1000000), 20), i + 1});
+  }
+  return entries;
+}
+
+void BM_SelectSort(benchmark::State& state) {
+  const std::vector<viewer::SelectEntry> made = MatchedEntries(static_cast<int>(state.range(0)));
+  std::vector<viewer::SelectEntry> entries;
+  for (auto _ : state) {
+    state.PauseTiming();
+    entries = made;  // the previous list is freed here, outside the timing
+    state.ResumeTiming();
+    viewer::SortEntries(entries);
+    benchmark::DoNotOptimize(entries.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SelectSortFloor(benchmark::State& state) {
+  const std::vector<viewer::SelectEntry> made = MatchedEntries(static_cast<int>(state.range(0)));
+  std::vector<std::array<char, 20>> keys(made.size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (size_t i = 0; i < made.size(); ++i) std::memcpy(keys[i].data(), made[i].text.data(), 20);
+    state.ResumeTiming();
+    std::sort(keys.begin(), keys.end());
+    benchmark::DoNotOptimize(keys.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void SortSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000000)->Arg(3000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+}
+BENCHMARK(BM_SelectSortFloor)->Apply(SortSizes);
+BENCHMARK(BM_SelectSort)->Apply(SortSizes);
 
 void BM_PrintPages(benchmark::State& state) {
   std::vector<std::string> texts = {"SMITH               ", "Boston    "};

@@ -324,6 +324,13 @@ BENCHMARK(BM_ReadPhysical)->Apply(Sizes);
 BENCHMARK(BM_ReadIndexed)->Apply(Sizes);
 BENCHMARK(BM_SortFloor)->Apply(Sizes);
 BENCHMARK(BM_Reindex)->Apply(Sizes);
+// The sort against its floor on larger tables (run with
+// --benchmark_filter='SortFloor|Reindex').
+void BigSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(3000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+}
+BENCHMARK(BM_SortFloor)->Apply(BigSizes);
+BENCHMARK(BM_Reindex)->Apply(BigSizes);
 BENCHMARK(BM_Position)->Apply(Sizes);
 BENCHMARK(BM_Pack)->Apply(Sizes);
 
