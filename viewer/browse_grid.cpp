@@ -21,8 +21,6 @@ constexpr std::string_view kEmptyMemo = "memo";
 constexpr std::string_view kFilledMemo = "MEMO";
 constexpr char kDeletedMark = '*';
 constexpr int kHelpNameWidth = 10;
-constexpr int kSeekWidth = 30;
-constexpr int kFindWidth = 40;
 
 // clang-format off
 constexpr std::array<GridKey, 21> kGridKeys = {{
@@ -98,6 +96,52 @@ std::string GridCellText(table::TableFile& table, int number) {
     default:
       return Fit(table::TableToScreen(text), width);
   }
+}
+
+std::string_view SeekMessage(SeekOutcome outcome) {
+  switch (outcome) {
+    case SeekOutcome::kEqual:
+      return "found";
+    case SeekOutcome::kNearest:
+      return "not found, nearest";
+    case SeekOutcome::kBadValue:
+      return "not a value of the key";
+    case SeekOutcome::kNoIndex:
+      return "no index open";
+    case SeekOutcome::kNotFound:
+      break;
+  }
+  return "not found";
+}
+
+std::string_view FindMessage(FindOutcome outcome) {
+  switch (outcome) {
+    case FindOutcome::kFound:
+      return "found";
+    case FindOutcome::kStopped:
+      return "stopped";
+    case FindOutcome::kNotFound:
+      break;
+  }
+  return "not found";
+}
+
+std::optional<std::string> AskInPromptBox(Screen& screen, Window& box, std::string_view question,
+                                          std::string_view start, int width) {
+  screen.SetTitle(box, "");
+  screen.OpenWindow(box);
+  screen.GotoXY(1, 1);
+  screen.Write(question);
+  LineEditor editor(screen);
+  const int column = static_cast<int>(question.size()) + 1;
+  const int room = box.InsideWidth() - column + 1;
+  std::string answer =
+      editor.EditLine(start, column, 1, std::clamp(width, 1, 255), width > room ? room : 0);
+  const bool aborted = screen.AbortFlag();
+  screen.SetAbortFlag(false);
+  screen.CloseWindow(box);
+  if (aborted) return std::nullopt;
+  return answer;
 }
 
 void ShowKeyHelp(Screen& screen, Window& box, std::span<const std::string> lines) {
@@ -326,7 +370,7 @@ void BrowseGrid::Perform(GridCommand command) {
       return;
     case GridCommand::kFind:
     case GridCommand::kFindNext:
-      FindCommand(command == GridCommand::kFind || find_text_.empty());
+      FindCommand(command == GridCommand::kFind || form_.search_memory().find_text.empty());
       return;
     case GridCommand::kGoTo:
       GoToCommand();
@@ -456,24 +500,6 @@ void BrowseGrid::ShowHelp() {
   ShowKeyHelp(screen_, windows_.help_box, lines);
 }
 
-std::optional<std::string> BrowseGrid::Ask(std::string_view question, std::string_view start,
-                                           int width) {
-  screen_.SetTitle(windows_.prompt_box, "");
-  screen_.OpenWindow(windows_.prompt_box);
-  screen_.GotoXY(1, 1);
-  screen_.Write(question);
-  LineEditor editor(screen_);
-  const int column = static_cast<int>(question.size()) + 1;
-  const int room = windows_.prompt_box.InsideWidth() - column + 1;
-  std::string answer =
-      editor.EditLine(start, column, 1, std::clamp(width, 1, 255), width > room ? room : 0);
-  const bool aborted = screen_.AbortFlag();
-  screen_.SetAbortFlag(false);
-  screen_.CloseWindow(windows_.prompt_box);
-  if (aborted) return std::nullopt;
-  return answer;
-}
-
 void BrowseGrid::ShowRecord(int32_t record) {
   page_.cursor = 0;
   if (record < 1) {
@@ -498,25 +524,14 @@ void BrowseGrid::SeekCommand() {
     DrawStatus();
     return;
   }
-  std::optional<std::string> typed = Ask(" Seek: ", seek_text_, kSeekWidth);
+  std::optional<std::string> typed = AskInPromptBox(
+      screen_, windows_.prompt_box, " Seek: ", form_.search_memory().seek_text, kSeekEntryWidth);
   if (!typed) return;
-  seek_text_ = table::TrimRight(*typed);
-  const SeekResult result = Seek(table_, table::ScreenToTable(seek_text_));
-  switch (result.outcome) {
-    case SeekOutcome::kEqual:
-      message_ = "found";
-      break;
-    case SeekOutcome::kNearest:
-      message_ = "not found, nearest";
-      break;
-    case SeekOutcome::kBadValue:
-      message_ = "not a value of the key";
-      screen_.Beep();
-      break;
-    default:
-      message_ = "not found";
-      break;
-  }
+  std::string& seek_text = form_.search_memory().seek_text;
+  seek_text = table::TrimRight(*typed);
+  const SeekResult result = Seek(table_, table::ScreenToTable(seek_text));
+  message_ = std::string(SeekMessage(result.outcome));
+  if (result.outcome == SeekOutcome::kBadValue) screen_.Beep();
   if (result.record > 0) {
     ShowRecord(Visible(result.record));
   } else {
@@ -527,19 +542,22 @@ void BrowseGrid::SeekCommand() {
 
 void BrowseGrid::FindCommand(bool ask) {
   if (ask) {
-    std::optional<std::string> typed = Ask(" Find: ", table::TableToScreen(find_text_), kFindWidth);
+    std::optional<std::string> typed = AskInPromptBox(
+        screen_, windows_.prompt_box,
+        " Find: ", table::TableToScreen(form_.search_memory().find_text), kFindEntryWidth);
     if (!typed || table::TrimRight(*typed).empty()) return;
-    find_text_ = table::ScreenToTable(table::TrimRight(*typed));
+    form_.search_memory().find_text = table::ScreenToTable(table::TrimRight(*typed));
   }
   const int32_t from = CurrentRecord();
-  const FindResult result = Find(table_, find_text_, from, hide_deleted_, [this](int64_t searched) {
-    message_ = "searching, " + std::to_string(searched) + " records (ESC stops)";
-    DrawStatus();
-    screen_.Refresh();
-    while (screen_.KeyWaiting())
-      if (screen_.ReadKey() == Key::Char(platform::ch::kEsc)) return true;
-    return false;
-  });
+  const FindResult result =
+      Find(table_, form_.search_memory().find_text, from, hide_deleted_, [this](int64_t searched) {
+        message_ = "searching, " + std::to_string(searched) + " records (ESC stops)";
+        DrawStatus();
+        screen_.Refresh();
+        while (screen_.KeyWaiting())
+          if (screen_.ReadKey() == Key::Char(platform::ch::kEsc)) return true;
+        return false;
+      });
   switch (result.outcome) {
     case FindOutcome::kFound:
       message_ = "found";
@@ -557,7 +575,8 @@ void BrowseGrid::FindCommand(bool ask) {
 }
 
 void BrowseGrid::GoToCommand() {
-  std::optional<std::string> typed = Ask(" Go to record: ", "", 10);
+  std::optional<std::string> typed =
+      AskInPromptBox(screen_, windows_.prompt_box, " Go to record: ", "", 10);
   if (!typed) return;
   std::optional<int32_t> number = RecordNumberOf(table_, *typed);
   if (!number) {

@@ -35,6 +35,7 @@
 #include "table/table_file.h"
 #include "viewer/app_windows.h"
 #include "viewer/record_form.h"
+#include "viewer/record_search.h"
 #include "viewer/screen.h"
 
 namespace viewer {
@@ -91,6 +92,17 @@ int GridColumnWidth(const table::TableFile& table, int number);
 // exactly GridColumnWidth characters of screen text.
 std::string GridCellText(table::TableFile& table, int number);
 
+// Asks `question` in the prompt box `box` with an entry of `width`
+// characters preset to `start`; the answer, or nothing after ESC.
+std::optional<std::string> AskInPromptBox(Screen& screen, Window& box, std::string_view question,
+                                          std::string_view start, int width);
+
+// What the status bar says after a Seek or a Find.
+std::string_view SeekMessage(SeekOutcome outcome);
+std::string_view FindMessage(FindOutcome outcome);
+constexpr int kSeekEntryWidth = 30;
+constexpr int kFindEntryWidth = 40;
+
 // The help box: the lines of `lines` in a framed box over the screen until
 // a key is pressed; the screen and the text attribute are as they were.
 void ShowKeyHelp(Screen& screen, Window& box, std::span<const std::string> lines);
@@ -127,8 +139,6 @@ class BrowseGrid {
   void LeaveRecord();
   void EditCurrentCell();
   void WriteRecord();
-  // Asks for a text in the prompt box; nothing after ESC.
-  std::optional<std::string> Ask(std::string_view question, std::string_view start, int width);
   void SeekCommand();
   void FindCommand(bool ask);
   void GoToCommand();
@@ -163,9 +173,7 @@ class BrowseGrid {
   RecordForm& form_;
   bool record_changed_ = false;  // the buffer holds an entry not yet written
   Page page_;
-  std::string message_;    // shown on the status bar until the next key
-  std::string find_text_;  // the text of the last Find (table text)
-  std::string seek_text_;  // the key of the last Seek (screen text)
+  std::string message_;  // shown on the status bar until the next key
   bool hide_deleted_ = false;
   int current_column_ = 1;  // field number of the cursor's column
   int left_column_ = 1;     // field number of the first column shown

@@ -11,6 +11,7 @@
 #include "table/text_helpers.h"
 #include "viewer/browse_grid.h"
 #include "viewer/form_moves.h"
+#include "viewer/record_search.h"
 #include "viewer/select_list.h"
 
 namespace viewer {
@@ -35,15 +36,25 @@ constexpr std::string_view kDeletedText = "Deleted";
 constexpr std::string_view kKeysTail = "  F9 to Delete/Undelete";
 constexpr Key kHelpKey = Key::Extended(scan::kF1);
 constexpr Key kGridKey = Key::Extended(scan::kF2);
+constexpr int kMessageColumn = 40;
+
+// The keys of the Edit screen that search for another record.
+bool IsSearchKey(Key key) {
+  return key == Key::Extended(scan::kF3) || key == Key::Extended(scan::kF4) ||
+         key == Key::Extended(scan::kF5) || key == Key::Extended(scan::kF6);
+}
 
 // clang-format off
-constexpr std::array<std::string_view, 9> kFormHelp = {
+constexpr std::array<std::string_view, 12> kFormHelp = {
     "Enter     next field",
     "Up        previous field",
     "PgUp      first field, previous record",
     "PgDn      last field, next record",
     "F1        this help",
     "F2        the browse grid (Edit)",
+    "F3        seek a key in the index (Edit)",
+    "F4, F5    find a text, find it again (Edit)",
+    "F6        go to a record number (Edit)",
     "F9        delete / undelete",
     "F10       next record",
     "ESC       leave",
@@ -87,7 +98,7 @@ void RecordForm::SpecialKey() {
     EndEntry();
     return;
   }
-  if (key() == Key::Extended(kF10) || (key() == kGridKey && grid_switch_)) {
+  if (key() == Key::Extended(kF10) || ((key() == kGridKey || IsSearchKey(key())) && grid_switch_)) {
     EndEntry();
     return;
   }
@@ -123,6 +134,7 @@ void RecordForm::DrawStatusBar() {
   }
   s.PutText(kStatusTextColumn, kFormStatusRow, text);
   if (table_.deleted()) s.PutText(kDeletedColumn, kFormStatusRow, kDeletedText);
+  if (!message_.empty()) s.PutText(kMessageColumn, kFormStatusRow, message_);
   s.NormalColours();
 }
 
@@ -365,7 +377,7 @@ RecordForm::Flow RecordForm::Navigate() {
       WaitOnField(row);
     }
     entry_key_ = AsFormKey(entry_key_);
-    if (grid_switch_ && entry_key_ == kGridKey) return Flow::kExit;
+    if (grid_switch_ && (entry_key_ == kGridKey || IsSearchKey(entry_key_))) return Flow::kExit;
     const FormMove move = MoveForKey({top_, current_}, rows_, FieldCount(), entry_key_);
     top_ = move.page.top;
     current_ = move.page.current;
@@ -394,6 +406,7 @@ bool RecordForm::Run() {
   current_ = 1;
   rows_ = std::min(kFormFieldRows, FieldCount());
   DrawStatusBar();
+  message_.clear();
   // A new record starts its memo fields empty. This is done once per form,
   // not at every redraw, so a memo saved for the new record keeps its
   // reference when the page scrolls.
@@ -414,6 +427,45 @@ bool RecordForm::Run() {
   form_active_ = false;
   return entry_key_ == Key::Extended(kF10) || entry_key_ == Key::Extended(scan::kPgUp) ||
          entry_key_ == Key::Extended(scan::kPgDn);
+}
+
+void RecordForm::SearchKey(Key key) {
+  Screen& s = screen();
+  const int32_t from = table_.current_record();
+  SearchMemory& memory = search_memory_;
+  if (key == Key::Extended(scan::kF3)) {
+    std::optional<std::string> typed =
+        AskInPromptBox(s, windows_.prompt_box, " Seek: ", memory.seek_text, kSeekEntryWidth);
+    if (!typed) return;
+    memory.seek_text = table::TrimRight(*typed);
+    const SeekResult result = Seek(table_, table::ScreenToTable(memory.seek_text));
+    message_ = std::string(SeekMessage(result.outcome));
+    if (result.outcome == SeekOutcome::kBadValue || result.outcome == SeekOutcome::kNoIndex)
+      s.Beep();
+    if (result.record == 0 && from >= 1) table_.GetRecord(from);
+    return;
+  }
+  if (key == Key::Extended(scan::kF6)) {
+    std::optional<std::string> typed =
+        AskInPromptBox(s, windows_.prompt_box, " Go to record: ", "", 10);
+    if (!typed) return;
+    if (std::optional<int32_t> number = RecordNumberOf(table_, *typed)) {
+      table_.GetRecord(*number);
+    } else {
+      s.Beep();
+    }
+    return;
+  }
+  if (key == Key::Extended(scan::kF4) || memory.find_text.empty()) {
+    std::optional<std::string> typed = AskInPromptBox(
+        s, windows_.prompt_box, " Find: ", table::TableToScreen(memory.find_text), kFindEntryWidth);
+    if (!typed || table::TrimRight(*typed).empty()) return;
+    memory.find_text = table::ScreenToTable(table::TrimRight(*typed));
+  }
+  const FindResult result = Find(table_, memory.find_text, from, false, [&s](int64_t) {
+    return s.KeyWaiting() && s.ReadKey() == Key::Char(platform::ch::kEsc);
+  });
+  message_ = std::string(FindMessage(result.outcome));
 }
 
 bool RecordForm::EditCell(int number, int column, int row, int columns) {
@@ -484,6 +536,12 @@ bool RecordForm::EditScreen() {
     // Append, it is written only when something was typed into it.
     const bool in_file = table_.current_record() >= 1;
     ok = Run();
+    if (IsSearchKey(entry_key_)) {
+      if (modified_ && SaveQuestion()) table_.PutRecord(table_.current_record());
+      SearchKey(entry_key_);
+      ok = true;
+      continue;
+    }
     if (entry_key_ == kGridKey) {
       // The grid shows the same record, so the record stays current.
       if (modified_ && SaveQuestion()) table_.PutRecord(table_.current_record());

@@ -30,6 +30,13 @@ namespace viewer {
 
 class SelectList;
 
+// The texts of the last Seek (screen text) and Find (table text), shared by
+// the record form and the browse grid so that F5 goes on in either.
+struct SearchMemory {
+  std::string seek_text;
+  std::string find_text;
+};
+
 constexpr int kFormFieldRows = 21;
 constexpr int kFormStatusRow = 22;
 constexpr int kFormValueColumn = 13;
@@ -63,6 +70,8 @@ class RecordForm : public LineEditor {
   // buffer holds the entry afterwards (nothing after ESC); true when a
   // value changed. The caller writes the record.
   bool EditCell(int number, int column, int row, int columns);
+
+  SearchMemory& search_memory() { return search_memory_; }
 
   // " Record has been modified!" / " Save before exit? " in the prompt box,
   // "Y" preset; true for an answer starting with T, Y, t or y.
@@ -108,6 +117,10 @@ class RecordForm : public LineEditor {
   // On a field without an entry: waits for a key (F9 acting at once).
   void WaitOnField(int row);
   void ShowHelp();
+  // F3 Seek, F4 Find, F5 Find next, F6 Go to, from the Edit screen: the
+  // table then stands on the record found (else as it was); message_ says
+  // what was found.
+  void SearchKey(platform::Key key);
   int FieldCount() const;
 
   table::TableFile& table_;
@@ -116,6 +129,8 @@ class RecordForm : public LineEditor {
   MemoEditing edit_memo_;
   bool form_active_ = false;
   bool grid_switch_ = false;  // F2 leaves for the grid (the Edit screen)
+  SearchMemory search_memory_;
+  std::string message_;  // shown on the status bar by the next Run
   bool modified_ = false;
   int top_ = 1;
   int current_ = 1;

@@ -1192,6 +1192,32 @@ for r in dbfread.DBF('P.DBF', encoding='cp437'):
   }
 }
 
+TEST_F(TablepenTest, SeekFindAndGoToInTheRecordForm) {
+  WritePeople();
+  MakeIndex("PEOPLE.DBF", "NAME.NDX", "NAME");
+  // In Edit: Seek "Sn" (nearest: jones, 2), Go to 3, Find "bost" (Smith,
+  // 1, by its city), Find next round to it again; ESC leaves.
+  EXPECT_EQ(Run("\n\n<F3>Sn\n<dump><F6>3\n<dump><F4>bost\n<dump><F5><dump><F6>9\n<dump><Esc>" +
+                    std::string(kExit),
+                {"PEOPLE.DBF", "NAME.NDX"}),
+            0);
+  struct Step {
+    std::string status;
+    std::string message;
+  } const kSteps[] = {{"Update 2/3", "not found, nearest"},
+                      {"Update 3/3", ""},
+                      {"Update 1/3", "found"},
+                      {"Update 1/3", "found"},
+                      {"Update 1/3", ""}};
+  for (size_t i = 0; i < std::size(kSteps); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(FormStatus(Screen(i)).substr(11, 10), kSteps[i].status);
+    std::string message = FormStatus(Screen(i)).substr(39);
+    message.erase(message.find_last_not_of(' ') + 1);
+    EXPECT_EQ(message, kSteps[i].message);
+  }
+}
+
 TEST_F(TablepenTest, BadCommandLineAndUsage) {
   EXPECT_EQ(Run("", {"--printer"}), 2);
   EXPECT_EQ(Stderr(), "tablepen: --printer needs a value; see tablepen --help\n");
