@@ -155,7 +155,11 @@ void ShowKeyHelp(Screen& screen, Window& box, std::span<const std::string> lines
 
 BrowseGrid::BrowseGrid(Screen& screen, table::TableFile& table, AppWindows& windows,
                        RecordForm& form)
-    : screen_(screen), table_(table), windows_(windows), form_(form) {}
+    : screen_(screen),
+      table_(table),
+      windows_(windows),
+      form_(form),
+      hide_deleted_(form.search_memory().hide_deleted) {}
 
 void BrowseGrid::LeaveRecord() {
   if (!record_changed_) return;
@@ -210,15 +214,7 @@ int32_t BrowseGrid::Neighbour(int32_t record, int32_t step) {
   return MoveSkipping(table_, step, hide_deleted_);
 }
 
-int32_t BrowseGrid::Visible(int32_t record) {
-  if (record < 1) return 0;
-  table_.GetRecord(record);
-  if (table_.current_record() != record) return 0;
-  if (!hide_deleted_ || !table_.deleted()) return record;
-  if (int32_t after = MoveSkipping(table_, table::kNext, true)) return after;
-  table_.GetRecord(record);
-  return MoveSkipping(table_, table::kPrevious, true);
-}
+int32_t BrowseGrid::Visible(int32_t record) { return VisibleRecord(table_, record, hide_deleted_); }
 
 void BrowseGrid::FillFrom(int32_t record) {
   page_.records.clear();
@@ -584,11 +580,13 @@ void BrowseGrid::GoToCommand() {
     if (CurrentRecord() > 0) table_.GetRecord(CurrentRecord());
     return;
   }
-  ShowRecord(*number);
+  // A hidden record is passed over, as Seek passes it.
+  ShowRecord(Visible(*number));
 }
 
 void BrowseGrid::ToggleDeletedFilter() {
   hide_deleted_ = !hide_deleted_;
+  form_.search_memory().filter_chosen = true;
   const int32_t record = CurrentRecord();
   page_.records.clear();
   ShowRecord(Visible(record));

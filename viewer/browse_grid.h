@@ -173,8 +173,8 @@ class BrowseGrid {
   RecordForm& form_;
   bool record_changed_ = false;  // the buffer holds an entry not yet written
   Page page_;
-  std::string message_;  // shown on the status bar until the next key
-  bool hide_deleted_ = false;
+  std::string message_;     // shown on the status bar until the next key
+  bool& hide_deleted_;      // the form's, so that F7 holds in both
   int current_column_ = 1;  // field number of the cursor's column
   int left_column_ = 1;     // field number of the first column shown
 };

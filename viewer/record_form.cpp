@@ -38,14 +38,18 @@ constexpr Key kHelpKey = Key::Extended(scan::kF1);
 constexpr Key kGridKey = Key::Extended(scan::kF2);
 constexpr int kMessageColumn = 40;
 
-// The keys of the Edit screen that search for another record.
+constexpr Key kFilterKey = Key::Extended(scan::kF7);
+constexpr int kFilterColumn = 62;
+
+// The keys of the Edit screen that search for another record, or change
+// which records it shows.
 bool IsSearchKey(Key key) {
   return key == Key::Extended(scan::kF3) || key == Key::Extended(scan::kF4) ||
-         key == Key::Extended(scan::kF5) || key == Key::Extended(scan::kF6);
+         key == Key::Extended(scan::kF5) || key == Key::Extended(scan::kF6) || key == kFilterKey;
 }
 
 // clang-format off
-constexpr std::array<std::string_view, 12> kFormHelp = {
+constexpr std::array<std::string_view, 13> kFormHelp = {
     "Enter     next field",
     "Up        previous field",
     "PgUp      first field, previous record",
@@ -55,6 +59,7 @@ constexpr std::array<std::string_view, 12> kFormHelp = {
     "F3        seek a key in the index (Edit)",
     "F4, F5    find a text, find it again (Edit)",
     "F6        go to a record number (Edit)",
+    "F7        hide / show deleted records (Edit)",
     "F9        delete / undelete",
     "F10       next record",
     "ESC       leave",
@@ -135,6 +140,9 @@ void RecordForm::DrawStatusBar() {
   s.PutText(kStatusTextColumn, kFormStatusRow, text);
   if (table_.deleted()) s.PutText(kDeletedColumn, kFormStatusRow, kDeletedText);
   if (!message_.empty()) s.PutText(kMessageColumn, kFormStatusRow, message_);
+  if (grid_switch_ && search_memory_.filter_chosen)
+    s.PutText(kFilterColumn, kFormStatusRow,
+              search_memory_.hide_deleted ? "Deleted: hidden" : "Deleted: shown");
   s.NormalColours();
 }
 
@@ -442,7 +450,18 @@ void RecordForm::SearchKey(Key key) {
     message_ = std::string(SeekMessage(result.outcome));
     if (result.outcome == SeekOutcome::kBadValue || result.outcome == SeekOutcome::kNoIndex)
       s.Beep();
-    if (result.record == 0 && from >= 1) table_.GetRecord(from);
+    if (result.record == 0) {
+      if (from >= 1) table_.GetRecord(from);
+    } else if (VisibleRecord(table_, result.record, memory.hide_deleted) == 0 && from >= 1) {
+      table_.GetRecord(from);
+    }
+    return;
+  }
+  if (key == kFilterKey) {
+    memory.hide_deleted = !memory.hide_deleted;
+    memory.filter_chosen = true;
+    // A record hidden now gives way to the next one shown, as in the grid.
+    if (from >= 1 && VisibleRecord(table_, from, memory.hide_deleted) == 0) table_.GetRecord(from);
     return;
   }
   if (key == Key::Extended(scan::kF6)) {
@@ -450,7 +469,9 @@ void RecordForm::SearchKey(Key key) {
         AskInPromptBox(s, windows_.prompt_box, " Go to record: ", "", 10);
     if (!typed) return;
     if (std::optional<int32_t> number = RecordNumberOf(table_, *typed)) {
-      table_.GetRecord(*number);
+      // A hidden record is passed over, as in the grid.
+      if (VisibleRecord(table_, *number, memory.hide_deleted) == 0 && from >= 1)
+        table_.GetRecord(from);
     } else {
       s.Beep();
     }
@@ -462,9 +483,9 @@ void RecordForm::SearchKey(Key key) {
     if (!typed || table::TrimRight(*typed).empty()) return;
     memory.find_text = table::ScreenToTable(table::TrimRight(*typed));
   }
-  const FindResult result = Find(table_, memory.find_text, from, false, [&s](int64_t) {
-    return s.KeyWaiting() && s.ReadKey() == Key::Char(platform::ch::kEsc);
-  });
+  const FindResult result = Find(
+      table_, memory.find_text, from, memory.hide_deleted,
+      [&s](int64_t) { return s.KeyWaiting() && s.ReadKey() == Key::Char(platform::ch::kEsc); });
   message_ = std::string(FindMessage(result.outcome));
 }
 
@@ -552,12 +573,22 @@ bool RecordForm::EditScreen() {
     bool save = (ok && (in_file || modified_)) || (modified_ && SaveQuestion());
     if (save) {
       table_.PutRecord(table_.current_record());
-      table_.GetRecord(pgup ? table::kPrevious : table::kNext);
+      MoveOn(pgup ? table::kPrevious : table::kNext);
     }
   } while (ok);
   grid_switch_ = false;
   CloseScreen();
   return to_grid;
+}
+
+void RecordForm::MoveOn(int32_t step) {
+  if (!search_memory_.hide_deleted) {
+    table_.GetRecord(step);
+    return;
+  }
+  // Past the last record shown the record stays, as at the end of the table.
+  const int32_t from = table_.current_record();
+  if (MoveSkipping(table_, step, true) == 0 && from >= 1) table_.GetRecord(from);
 }
 
 void RecordForm::AppendScreen() {

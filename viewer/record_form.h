@@ -30,11 +30,15 @@ namespace viewer {
 
 class SelectList;
 
-// The texts of the last Seek (screen text) and Find (table text), shared by
-// the record form and the browse grid so that F5 goes on in either.
+// The texts of the last Seek (screen text) and Find (table text) and the
+// deleted filter (F7), shared by the record form and the browse grid so
+// that F5 goes on and the filter holds in either. The form shows the filter
+// only once it was chosen, keeping its status bar as it was before.
 struct SearchMemory {
   std::string seek_text;
   std::string find_text;
+  bool hide_deleted = false;
+  bool filter_chosen = false;
 };
 
 constexpr int kFormFieldRows = 21;
@@ -117,11 +121,14 @@ class RecordForm : public LineEditor {
   // On a field without an entry: waits for a key (F9 acting at once).
   void WaitOnField(int row);
   void ShowHelp();
-  // F3 Seek, F4 Find, F5 Find next, F6 Go to, from the Edit screen: the
-  // table then stands on the record found (else as it was); message_ says
-  // what was found.
+  // F3 Seek, F4 Find, F5 Find next, F6 Go to, F7 the deleted filter, from
+  // the Edit screen: the table then stands on the record found (else as it
+  // was); message_ says what was found.
   void SearchKey(platform::Key key);
   int FieldCount() const;
+  // The Edit screen's move to the record before or after (`step`), passing
+  // over records hidden by the deleted filter.
+  void MoveOn(int32_t step);
 
   table::TableFile& table_;
   AppWindows& windows_;

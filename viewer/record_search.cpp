@@ -116,6 +116,16 @@ int32_t MoveSkipping(table::TableFile& table, int32_t step, bool skip_deleted) {
   return table.current_record();
 }
 
+int32_t VisibleRecord(table::TableFile& table, int32_t record, bool skip_deleted) {
+  if (record < 1) return 0;
+  table.GetRecord(record);
+  if (table.current_record() != record) return 0;
+  if (!skip_deleted || !table.deleted()) return record;
+  if (int32_t after = MoveSkipping(table, table::kNext, true)) return after;
+  table.GetRecord(record);
+  return MoveSkipping(table, table::kPrevious, true);
+}
+
 FindResult Find(table::TableFile& table, std::string_view text, int32_t from, bool skip_deleted,
                 const std::function<bool(int64_t searched)>& progress) {
   bool wrapped = from < 1;  // from nothing: one pass from the first record

@@ -68,6 +68,11 @@ std::optional<int32_t> RecordNumberOf(const table::TableFile& table, std::string
 // found none (the table may then stand on another record).
 int32_t MoveSkipping(table::TableFile& table, int32_t step, bool skip_deleted);
 
+// The record shown for `record` when deleted records are hidden with
+// `skip_deleted`: itself, else the next shown, else the one before; 0 when
+// none is shown or `record` is not in the table. The table stands on it.
+int32_t VisibleRecord(table::TableFile& table, int32_t record, bool skip_deleted);
+
 }  // namespace viewer
 
 #endif  // VIEWER_RECORD_SEARCH_H_

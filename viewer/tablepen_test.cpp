@@ -1218,6 +1218,45 @@ TEST_F(TablepenTest, SeekFindAndGoToInTheRecordForm) {
   }
 }
 
+// F7 in Edit hides deleted records for the record moves, Go to and Find,
+// and the choice is the grid's too: F7 there shows them again in the form.
+TEST_F(TablepenTest, DeletedFilterInTheRecordForm) {
+  Write("D.DBF", fixture::BuildDbf({{"NAME", 'C', 4, 0}},
+                                   {{false, {"a"}}, {true, {"b"}}, {true, {"c"}}, {false, {"d"}}}));
+  EXPECT_EQ(Run("\n\n<dump><F7><dump><PgDn><dump><PgDn><dump><PgUp><dump><F6>3\n<dump>"
+                "<F4>b\n<dump><F2><dump><F7><F2><dump><PgUp><dump><F7><dump><Esc>" +
+                    std::string(kExit),
+                {"D.DBF"}),
+            0);
+  struct Step {
+    std::string status;  // the record and the filter
+    std::string message;
+  } const kSteps[] = {{"Update 1/4", ""},
+                      {"Update 1/4  Deleted: hidden", ""},
+                      {"Update 4/4  Deleted: hidden", ""},  // over 2 and 3
+                      {"Update 4/4  Deleted: hidden", ""},  // none after the last shown
+                      {"Update 1/4  Deleted: hidden", ""},
+                      {"Update 4/4  Deleted: hidden", ""},  // 3 hidden: on to 4
+                      {"Update 4/4  Deleted: hidden", "not found"},
+                      {"", ""},  // the grid, below
+                      {"Update 4/4  Deleted: shown", ""},
+                      {"Update 3/4  Deleted: shown", ""},
+                      {"Update 4/4  Deleted: hidden", ""}};  // 3 hidden at once
+  ASSERT_GE(dumps_.size(), std::size(kSteps));
+  for (size_t i = 0; i < std::size(kSteps); ++i) {
+    if (i == 7) continue;
+    SCOPED_TRACE(i);
+    const std::string status = FormStatus(Screen(i));
+    std::string filter = status.substr(61);
+    filter.erase(filter.find_last_not_of(' ') + 1);
+    EXPECT_EQ(status.substr(11, 10) + (filter.empty() ? "" : "  " + filter), kSteps[i].status);
+    std::string message = status.substr(39, 20);
+    message.erase(message.find_last_not_of(' ') + 1);
+    EXPECT_EQ(message, kSteps[i].message);
+  }
+  EXPECT_EQ(GridStatus(Screen(7)).substr(0, 45), " Record 4/4  Order: physical  Deleted: hidden");
+}
+
 TEST_F(TablepenTest, BadCommandLineAndUsage) {
   EXPECT_EQ(Run("", {"--printer"}), 2);
   EXPECT_EQ(Stderr(), "tablepen: --printer needs a value; see tablepen --help\n");
