@@ -67,70 +67,62 @@ bool IsProbedCode(int code) {
          code == kIoAccessDenied;
 }
 
+// The failure of the system call that just set errno (`fallback`: see
+// IoCodeOfErrno).
+Status ErrnoStatus(int fallback) { return IoStatus(IoCodeOfErrno(errno, fallback)); }
+
 class PosixFile : public File {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
-  ~PosixFile() override { Close(); }
+  ~PosixFile() override { (void)Close(); }
   PosixFile(const PosixFile&) = delete;  // it owns the descriptor
   PosixFile& operator=(const PosixFile&) = delete;
 
-  int ReadAt(uint64_t offset, void* buffer, size_t count, size_t* done) override {
-    *done = 0;
-    if (fd_ < 0) return kIoFileNotOpen;
+  StatusOr<size_t> ReadAt(uint64_t offset, void* buffer, size_t count) override {
+    if (fd_ < 0) return IoStatus(kIoFileNotOpen);
     auto* out = static_cast<uint8_t*>(buffer);
-    while (*done < count) {
-      ssize_t n = pread(fd_, out + *done, count - *done, static_cast<off_t>(offset + *done));
+    size_t done = 0;
+    while (done < count) {
+      ssize_t n = pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
       if (n < 0) {
         if (errno == EINTR) continue;
-        return IoCodeOfErrno(errno, kIoReadFault);
+        return ErrnoStatus(kIoReadFault);
       }
       if (n == 0) break;
-      *done += static_cast<size_t>(n);
+      done += static_cast<size_t>(n);
     }
-    return kIoOk;
+    return done;
   }
 
-  int WriteAt(uint64_t offset, const void* buffer, size_t count, size_t* done) override {
-    *done = 0;
-    if (fd_ < 0) return kIoFileNotOpen;
-    const auto* in = static_cast<const uint8_t*>(buffer);
-    while (*done < count) {
-      ssize_t n = append_
-                      ? write(fd_, in + *done, count - *done)
-                      : pwrite(fd_, in + *done, count - *done, static_cast<off_t>(offset + *done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return IoCodeOfErrno(errno, kIoWriteFault);
-      }
-      if (n == 0) return kIoWriteFault;
-      *done += static_cast<size_t>(n);
-    }
-    return kIoOk;
+  Status WriteAt(uint64_t offset, const void* buffer, size_t count, size_t* done) override {
+    size_t written = 0;
+    Status result = Write(offset, static_cast<const uint8_t*>(buffer), count, &written);
+    if (done != nullptr) *done = written;
+    return result;
   }
 
-  int Size(uint64_t* size) override {
-    if (fd_ < 0) return kIoFileNotOpen;
+  StatusOr<uint64_t> Size() override {
+    if (fd_ < 0) return IoStatus(kIoFileNotOpen);
     struct stat info;
-    if (fstat(fd_, &info) != 0) return IoCodeOfErrno(errno, kIoReadFault);
-    *size = static_cast<uint64_t>(info.st_size);
-    return kIoOk;
+    if (fstat(fd_, &info) != 0) return ErrnoStatus(kIoReadFault);
+    return static_cast<uint64_t>(info.st_size);
   }
 
-  int Truncate(uint64_t size) override {
-    if (fd_ < 0) return kIoFileNotOpen;
-    if (ftruncate(fd_, static_cast<off_t>(size)) != 0) return IoCodeOfErrno(errno, kIoWriteFault);
-    return kIoOk;
+  Status Truncate(uint64_t size) override {
+    if (fd_ < 0) return IoStatus(kIoFileNotOpen);
+    if (ftruncate(fd_, static_cast<off_t>(size)) != 0) return ErrnoStatus(kIoWriteFault);
+    return Status::Ok();
   }
 
-  int Sync() override {
-    if (fd_ < 0) return kIoFileNotOpen;
-    if (fsync(fd_) != 0 && errno != EINVAL) return IoCodeOfErrno(errno, kIoWriteFault);
-    return kIoOk;
+  Status Sync() override {
+    if (fd_ < 0) return IoStatus(kIoFileNotOpen);
+    if (fsync(fd_) != 0 && errno != EINVAL) return ErrnoStatus(kIoWriteFault);
+    return Status::Ok();
   }
 
-  int Close() override {
-    if (fd_ < 0) return kIoFileNotOpen;
-    int result = close(fd_) == 0 ? kIoOk : IoCodeOfErrno(errno, kIoWriteFault);
+  Status Close() override {
+    if (fd_ < 0) return IoStatus(kIoFileNotOpen);
+    Status result = close(fd_) == 0 ? Status::Ok() : ErrnoStatus(kIoWriteFault);
     fd_ = -1;
     return result;
   }
@@ -138,6 +130,22 @@ class PosixFile : public File {
   void set_append(bool append) { append_ = append; }
 
  private:
+  Status Write(uint64_t offset, const uint8_t* in, size_t count, size_t* done) {
+    if (fd_ < 0) return IoStatus(kIoFileNotOpen);
+    while (*done < count) {
+      ssize_t n = append_
+                      ? write(fd_, in + *done, count - *done)
+                      : pwrite(fd_, in + *done, count - *done, static_cast<off_t>(offset + *done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return ErrnoStatus(kIoWriteFault);
+      }
+      if (n == 0) return IoStatus(kIoWriteFault);
+      *done += static_cast<size_t>(n);
+    }
+    return Status::Ok();
+  }
+
   int fd_;
   bool append_ = false;
 };
@@ -146,10 +154,10 @@ class PosixFile : public File {
 class NoLock : public FileLock {
  public:
   explicit NoLock(LockMode mode) : mode_(mode) {}
-  int Change(LockMode mode, int* holder) override {
+  Status Change(LockMode mode, int* holder) override {
     *holder = 0;
     mode_ = mode;
-    return kIoOk;
+    return Status::Ok();
   }
   LockMode mode() const override { return mode_; }
 
@@ -202,15 +210,15 @@ class PosixLock : public FileLock {
   PosixLock(const PosixLock&) = delete;  // it owns the descriptor
   PosixLock& operator=(const PosixLock&) = delete;
 
-  int Change(LockMode mode, int* holder) override {
-    int result = Set(fd_, mode, holder);
-    if (result == kIoOk) mode_ = mode;
+  Status Change(LockMode mode, int* holder) override {
+    Status result = Set(fd_, mode, holder);
+    if (result.ok()) mode_ = mode;
     return result;
   }
   LockMode mode() const override { return mode_; }
 
   // Sets a lock of `mode` on `fd` without waiting.
-  static int Set(int fd, LockMode mode, int* holder) {
+  static Status Set(int fd, LockMode mode, int* holder) {
     *holder = 0;
     struct flock lock;
     std::memset(&lock, 0, sizeof lock);
@@ -222,13 +230,13 @@ class PosixLock : public FileLock {
       if (errno == EINTR) continue;
       // A file system that keeps no such locks (some network ones) still
       // lets the file be used, unguarded, as before locks existed.
-      if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return kIoOk;
-      if (errno != EAGAIN && errno != EACCES) return IoCodeOfErrno(errno, kIoAccessDenied);
+      if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return Status::Ok();
+      if (errno != EAGAIN && errno != EACCES) return ErrnoStatus(kIoAccessDenied);
       struct stat info;
       if (fstat(fd, &info) == 0) *holder = FindLockHolder(info.st_dev, info.st_ino);
-      return kIoLocked;
+      return IoStatus(kIoLocked);
     }
-    return kIoOk;
+    return Status::Ok();
   }
 
  private:
@@ -238,17 +246,17 @@ class PosixLock : public FileLock {
 
 class PosixFileSystem : public FileSystem {
  public:
-  int SyncDirectory(const std::string& directory) override {
+  Status SyncDirectory(const std::string& directory) override {
     int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return IoCodeOfErrno(errno, kIoPathNotFound);
-    int result = kIoOk;
-    if (fsync(fd) != 0 && errno != EINVAL) result = IoCodeOfErrno(errno, kIoWriteFault);
+    if (fd < 0) return ErrnoStatus(kIoPathNotFound);
+    Status result;
+    if (fsync(fd) != 0 && errno != EINVAL) result = ErrnoStatus(kIoWriteFault);
     close(fd);
     return result;
   }
 
-  int Lock(const std::string& path, LockMode mode, std::unique_ptr<FileLock>* lock,
-           int* holder) override {
+  StatusOr<std::unique_ptr<FileLock>> Lock(const std::string& path, LockMode mode,
+                                           int* holder) override {
     *holder = 0;
     // A file replaced by rename between the open and the lock is locked
     // again under its new self; a few rounds settle any race.
@@ -258,9 +266,9 @@ class PosixFileSystem : public FileSystem {
       int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
       if (fd < 0 && (errno == EACCES || errno == EROFS))
         fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) return IoCodeOfErrno(errno, kIoFileNotFound);
-      int result = PosixLock::Set(fd, mode, holder);
-      if (result != kIoOk) {
+      if (fd < 0) return ErrnoStatus(kIoFileNotFound);
+      Status result = PosixLock::Set(fd, mode, holder);
+      if (!result.ok()) {
         close(fd);
         return result;
       }
@@ -270,14 +278,13 @@ class PosixFileSystem : public FileSystem {
         close(fd);
         continue;
       }
-      *lock = std::make_unique<PosixLock>(fd, mode);
-      return kIoOk;
+      return std::unique_ptr<FileLock>(std::make_unique<PosixLock>(fd, mode));
     }
-    return kIoLocked;
+    return IoStatus(kIoLocked);
   }
 
-  int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
-    if (path.empty()) return kIoFileNotFound;
+  StatusOr<std::unique_ptr<File>> Open(const std::string& path, OpenMode mode) override {
+    if (path.empty()) return IoStatus(kIoFileNotFound);
     int flags = O_CLOEXEC;
     switch (mode) {
       case OpenMode::kRead:
@@ -297,26 +304,25 @@ class PosixFileSystem : public FileSystem {
         break;
     }
     int fd = open(path.c_str(), flags, 0666);
-    if (fd < 0) return IoCodeOfErrno(errno, kIoFileNotFound);
+    if (fd < 0) return ErrnoStatus(kIoFileNotFound);
     struct stat info;
     if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
       close(fd);
-      return kIoAccessDenied;
+      return IoStatus(kIoAccessDenied);
     }
     auto opened = std::make_unique<PosixFile>(fd);
     opened->set_append(mode == OpenMode::kAppend);
-    *file = std::move(opened);
-    return kIoOk;
+    return std::unique_ptr<File>(std::move(opened));
   }
 
-  int Rename(const std::string& from, const std::string& to) override {
-    if (std::rename(from.c_str(), to.c_str()) != 0) return IoCodeOfErrno(errno, kIoAccessDenied);
-    return kIoOk;
+  Status Rename(const std::string& from, const std::string& to) override {
+    if (std::rename(from.c_str(), to.c_str()) != 0) return ErrnoStatus(kIoAccessDenied);
+    return Status::Ok();
   }
 
-  int Remove(const std::string& path) override {
-    if (unlink(path.c_str()) != 0) return IoCodeOfErrno(errno, kIoAccessDenied);
-    return kIoOk;
+  Status Remove(const std::string& path) override {
+    if (unlink(path.c_str()) != 0) return ErrnoStatus(kIoAccessDenied);
+    return Status::Ok();
   }
 
   bool Exists(const std::string& path) override {
@@ -324,17 +330,17 @@ class PosixFileSystem : public FileSystem {
     return !path.empty() && stat(path.c_str(), &info) == 0;
   }
 
-  int CopyPermissions(const std::string& from, const std::string& to) override {
+  Status CopyPermissions(const std::string& from, const std::string& to) override {
     struct stat info;
-    if (stat(from.c_str(), &info) != 0) return IoCodeOfErrno(errno, kIoFileNotFound);
+    if (stat(from.c_str(), &info) != 0) return ErrnoStatus(kIoFileNotFound);
     // Owner and group first (changing them may clear the set-id bits). Only
     // the superuser may give a file away; others may still set a group they
     // belong to, else the file keeps the caller's.
     if (chown(to.c_str(), info.st_uid, info.st_gid) != 0 &&
         chown(to.c_str(), static_cast<uid_t>(-1), info.st_gid) != 0) {
     }
-    if (chmod(to.c_str(), info.st_mode & 07777) != 0) return IoCodeOfErrno(errno, kIoAccessDenied);
-    return kIoOk;
+    if (chmod(to.c_str(), info.st_mode & 07777) != 0) return ErrnoStatus(kIoAccessDenied);
+    return Status::Ok();
   }
 
   std::string FollowLinks(const std::string& path) override {
@@ -380,20 +386,20 @@ class PosixFileSystem : public FileSystem {
     return IoCodeReason(code);
   }
 
-  int ListDirectory(const std::string& path, std::vector<DirEntry>* entries) override {
-    entries->clear();
+  StatusOr<std::vector<DirEntry>> ListDirectory(const std::string& path) override {
     DIR* dir = opendir(path.empty() ? "." : path.c_str());
-    if (dir == nullptr) return IoCodeOfErrno(errno, kIoPathNotFound);
+    if (dir == nullptr) return ErrnoStatus(kIoPathNotFound);
+    std::vector<DirEntry> entries;
     while (dirent* entry = readdir(dir)) {
       DirEntry item;
       item.name = entry->d_name;
       item.is_directory = IsDirectory(JoinPath(path.empty() ? "." : path, item.name));
-      entries->push_back(std::move(item));
+      entries.push_back(std::move(item));
     }
     closedir(dir);
-    std::sort(entries->begin(), entries->end(),
+    std::sort(entries.begin(), entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-    return kIoOk;
+    return entries;
   }
 
   std::string CurrentDirectory() override {
@@ -406,12 +412,11 @@ class PosixFileSystem : public FileSystem {
 
 }  // namespace
 
-int FileSystem::Lock(const std::string& path, LockMode mode, std::unique_ptr<FileLock>* lock,
-                     int* holder) {
+StatusOr<std::unique_ptr<FileLock>> FileSystem::Lock(const std::string& path, LockMode mode,
+                                                     int* holder) {
   *holder = 0;
-  if (!Exists(path)) return kIoFileNotFound;
-  *lock = std::make_unique<NoLock>(mode);
-  return kIoOk;
+  if (!Exists(path)) return IoStatus(kIoFileNotFound);
+  return std::unique_ptr<FileLock>(std::make_unique<NoLock>(mode));
 }
 
 FileSystem& PosixFiles() {
@@ -428,22 +433,21 @@ class MemoryFile : public File {
              bool append)
       : owner_(owner), bytes_(std::move(bytes)), writable_(writable), append_(append) {}
 
-  int ReadAt(uint64_t offset, void* buffer, size_t count, size_t* done) override {
-    *done = 0;
-    if (!bytes_) return kIoFileNotOpen;
-    if (owner_->fail_reads_ || owner_->fail_reads_of_ == bytes_.get()) return kIoReadFault;
-    if (offset >= bytes_->size()) return kIoOk;
+  StatusOr<size_t> ReadAt(uint64_t offset, void* buffer, size_t count) override {
+    if (!bytes_) return IoStatus(kIoFileNotOpen);
+    if (owner_->fail_reads_ || owner_->fail_reads_of_ == bytes_.get())
+      return IoStatus(kIoReadFault);
+    if (offset >= bytes_->size()) return size_t{0};
     size_t n = std::min<uint64_t>(count, bytes_->size() - offset);
     std::memcpy(buffer, bytes_->data() + offset, n);
-    *done = n;
-    return kIoOk;
+    return n;
   }
 
-  int WriteAt(uint64_t offset, const void* buffer, size_t count, size_t* done) override {
-    *done = 0;
-    if (!bytes_) return kIoFileNotOpen;
-    if (!writable_) return kIoAccessDenied;
-    if (!owner_->Change()) return kIoWriteFault;
+  Status WriteAt(uint64_t offset, const void* buffer, size_t count, size_t* done) override {
+    if (done != nullptr) *done = 0;
+    if (!bytes_) return IoStatus(kIoFileNotOpen);
+    if (!writable_) return IoStatus(kIoAccessDenied);
+    if (!owner_->Change()) return IoStatus(kIoWriteFault);
     if (append_) offset = bytes_->size();
     size_t n = count;
     if (owner_->write_budget_) {
@@ -452,33 +456,32 @@ class MemoryFile : public File {
     }
     if (offset + n > bytes_->size()) bytes_->resize(offset + n);
     if (n > 0) std::memcpy(bytes_->data() + offset, buffer, n);
-    *done = n;
-    return n == count ? kIoOk : kIoWriteFault;
+    if (done != nullptr) *done = n;
+    return n == count ? Status::Ok() : IoStatus(kIoWriteFault);
   }
 
-  int Size(uint64_t* size) override {
-    if (!bytes_) return kIoFileNotOpen;
-    *size = bytes_->size();
-    return kIoOk;
+  StatusOr<uint64_t> Size() override {
+    if (!bytes_) return IoStatus(kIoFileNotOpen);
+    return uint64_t{bytes_->size()};
   }
 
-  int Truncate(uint64_t size) override {
-    if (!bytes_) return kIoFileNotOpen;
-    if (!writable_) return kIoAccessDenied;
-    if (!owner_->Change()) return kIoWriteFault;
+  Status Truncate(uint64_t size) override {
+    if (!bytes_) return IoStatus(kIoFileNotOpen);
+    if (!writable_) return IoStatus(kIoAccessDenied);
+    if (!owner_->Change()) return IoStatus(kIoWriteFault);
     bytes_->resize(size);
-    return kIoOk;
+    return Status::Ok();
   }
 
-  int Sync() override {
-    if (!bytes_) return kIoFileNotOpen;
-    return owner_->fail_syncs_ ? kIoWriteFault : kIoOk;
+  Status Sync() override {
+    if (!bytes_) return IoStatus(kIoFileNotOpen);
+    return owner_->fail_syncs_ ? IoStatus(kIoWriteFault) : Status::Ok();
   }
 
-  int Close() override {
-    if (!bytes_) return kIoFileNotOpen;
+  Status Close() override {
+    if (!bytes_) return IoStatus(kIoFileNotOpen);
     bytes_.reset();
-    return kIoOk;
+    return Status::Ok();
   }
 
  private:
@@ -488,17 +491,17 @@ class MemoryFile : public File {
   bool append_;
 };
 
-int MemoryFileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) {
-  if (path.empty()) return kIoFileNotFound;
+StatusOr<std::unique_ptr<File>> MemoryFileSystem::Open(const std::string& path, OpenMode mode) {
+  if (path.empty()) return IoStatus(kIoFileNotFound);
   auto found = files_.find(path);
   if ((mode == OpenMode::kCreate || mode == OpenMode::kCreateExclusive ||
        (mode == OpenMode::kAppend && found == files_.end())) &&
       !(mode == OpenMode::kCreateExclusive && found != files_.end()) && !Change())
-    return kIoWriteFault;
+    return IoStatus(kIoWriteFault);
   switch (mode) {
     case OpenMode::kRead:
     case OpenMode::kReadWrite:
-      if (found == files_.end()) return kIoFileNotFound;
+      if (found == files_.end()) return IoStatus(kIoFileNotFound);
       break;
     case OpenMode::kCreate:
       if (found == files_.end())
@@ -506,7 +509,7 @@ int MemoryFileSystem::Open(const std::string& path, OpenMode mode, std::unique_p
       found->second->clear();
       break;
     case OpenMode::kCreateExclusive:
-      if (found != files_.end()) return kIoFileExists;
+      if (found != files_.end()) return IoStatus(kIoFileExists);
       found = files_.emplace(path, std::make_shared<std::vector<uint8_t>>()).first;
       break;
     case OpenMode::kAppend:
@@ -514,28 +517,27 @@ int MemoryFileSystem::Open(const std::string& path, OpenMode mode, std::unique_p
         found = files_.emplace(path, std::make_shared<std::vector<uint8_t>>()).first;
       break;
   }
-  *file = std::make_unique<MemoryFile>(this, found->second, mode != OpenMode::kRead,
-                                       mode == OpenMode::kAppend);
-  return kIoOk;
+  return std::unique_ptr<File>(std::make_unique<MemoryFile>(
+      this, found->second, mode != OpenMode::kRead, mode == OpenMode::kAppend));
 }
 
-int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
-  if (fail_renames_) return kIoAccessDenied;
-  if (!fail_renames_from_.empty() && from == fail_renames_from_) return kIoAccessDenied;
+Status MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
+  if (fail_renames_) return IoStatus(kIoAccessDenied);
+  if (!fail_renames_from_.empty() && from == fail_renames_from_) return IoStatus(kIoAccessDenied);
   auto found = files_.find(from);
-  if (found == files_.end()) return kIoFileNotFound;
-  if (!Change()) return kIoWriteFault;
+  if (found == files_.end()) return IoStatus(kIoFileNotFound);
+  if (!Change()) return IoStatus(kIoWriteFault);
   auto bytes = found->second;
   files_.erase(found);
   files_[to] = std::move(bytes);
-  return kIoOk;
+  return Status::Ok();
 }
 
-int MemoryFileSystem::Remove(const std::string& path) {
-  if (files_.count(path) == 0) return kIoFileNotFound;
-  if (!Change()) return kIoWriteFault;
+Status MemoryFileSystem::Remove(const std::string& path) {
+  if (files_.count(path) == 0) return IoStatus(kIoFileNotFound);
+  if (!Change()) return IoStatus(kIoWriteFault);
   files_.erase(path);
-  return kIoOk;
+  return Status::Ok();
 }
 
 bool MemoryFileSystem::Change() {
@@ -547,8 +549,8 @@ bool MemoryFileSystem::Change() {
   return true;
 }
 
-int MemoryFileSystem::SyncDirectory(const std::string&) {
-  return fail_syncs_ ? kIoWriteFault : kIoOk;
+Status MemoryFileSystem::SyncDirectory(const std::string&) {
+  return fail_syncs_ ? IoStatus(kIoWriteFault) : Status::Ok();
 }
 
 // A lock on a memory file: counted in its file system's table, by the
@@ -568,14 +570,14 @@ class MemoryLock : public FileLock {
   MemoryLock(const MemoryLock&) = delete;
   MemoryLock& operator=(const MemoryLock&) = delete;
 
-  int Change(LockMode mode, int* holder) override {
+  Status Change(LockMode mode, int* holder) override {
     *holder = 0;
-    if (mode == mode_) return kIoOk;
+    if (mode == mode_) return Status::Ok();
     auto& count = owner_->locks_[file_.get()];
     if (mode == LockMode::kExclusive) {
       if (count.shared > 1) {
         *holder = owner_->lock_holder_;
-        return kIoLocked;
+        return IoStatus(kIoLocked);
       }
       count.shared = 0;
       count.exclusive = true;
@@ -584,7 +586,7 @@ class MemoryLock : public FileLock {
       count.shared = 1;
     }
     mode_ = mode;
-    return kIoOk;
+    return Status::Ok();
   }
   LockMode mode() const override { return mode_; }
 
@@ -594,23 +596,22 @@ class MemoryLock : public FileLock {
   LockMode mode_;
 };
 
-int MemoryFileSystem::Lock(const std::string& path, LockMode mode, std::unique_ptr<FileLock>* lock,
-                           int* holder) {
+StatusOr<std::unique_ptr<FileLock>> MemoryFileSystem::Lock(const std::string& path, LockMode mode,
+                                                           int* holder) {
   *holder = 0;
   auto found = files_.find(path);
-  if (found == files_.end()) return kIoFileNotFound;
+  if (found == files_.end()) return IoStatus(kIoFileNotFound);
   auto& count = locks_[found->second.get()];
   if (count.exclusive || (mode == LockMode::kExclusive && count.shared > 0)) {
     *holder = lock_holder_;
-    return kIoLocked;
+    return IoStatus(kIoLocked);
   }
   if (mode == LockMode::kShared) {
     ++count.shared;
   } else {
     count.exclusive = true;
   }
-  *lock = std::make_unique<MemoryLock>(this, found->second, mode);
-  return kIoOk;
+  return std::unique_ptr<FileLock>(std::make_unique<MemoryLock>(this, found->second, mode));
 }
 
 bool MemoryFileSystem::Exists(const std::string& path) { return Has(path) || IsDirectory(path); }
@@ -622,12 +623,12 @@ bool MemoryFileSystem::IsDirectory(const std::string& path) {
   return false;
 }
 
-int MemoryFileSystem::ListDirectory(const std::string& path, std::vector<DirEntry>* entries) {
-  entries->clear();
+StatusOr<std::vector<DirEntry>> MemoryFileSystem::ListDirectory(const std::string& path) {
+  std::vector<DirEntry> entries;
   std::string dir = (path == ".") ? "" : path;
   for (const auto& [name, bytes] : files_)
-    if (DirectoryOf(name) == dir) entries->push_back(DirEntry{BaseName(name), false});
-  return kIoOk;
+    if (DirectoryOf(name) == dir) entries.push_back(DirEntry{BaseName(name), false});
+  return entries;
 }
 
 std::vector<uint8_t>& MemoryFileSystem::Bytes(const std::string& path) {
@@ -643,6 +644,20 @@ std::string IoCodeReason(int code) {
   for (const auto& entry : kCodeErrors)
     if (entry.code == code) return std::strerror(entry.error);
   return "";
+}
+
+Status IoStatus(int code) {
+  switch (code) {
+    case kIoOk:
+      return Status::Ok();
+    case kIoFileNotFound:
+    case kIoPathNotFound:
+      return Status::NotFound(IoCodeReason(code), code);
+    case kIoLocked:
+      return Status::Busy(IoCodeReason(code), code);
+    default:
+      return Status::IoError(IoCodeReason(code), code);
+  }
 }
 
 std::string FileSystem::FailureReason(const std::string& path, int code) {
@@ -675,31 +690,25 @@ std::optional<std::string> FindNoCase(FileSystem& files, const std::string& path
   if (files.Exists(path) && !files.IsDirectory(path)) return path;
   std::string directory = DirectoryOf(path);
   std::string wanted = AsciiUpper(BaseName(path));
-  std::vector<DirEntry> entries;
-  if (files.ListDirectory(directory.empty() ? "." : directory, &entries) != kIoOk)
-    return std::nullopt;
-  for (const DirEntry& entry : entries)
+  StatusOr<std::vector<DirEntry>> entries =
+      files.ListDirectory(directory.empty() ? "." : directory);
+  if (!entries.ok()) return std::nullopt;
+  for (const DirEntry& entry : *entries)
     if (!entry.is_directory && AsciiUpper(entry.name) == wanted)
       return JoinPath(directory, entry.name);
   return std::nullopt;
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(FileSystem& files, const std::string& path,
-                                                  int* code) {
-  std::unique_ptr<File> file;
-  int result = files.Open(path, OpenMode::kRead, &file);
-  uint64_t size = 0;
-  if (result == kIoOk) result = file->Size(&size);
-  std::vector<uint8_t> bytes;
-  if (result == kIoOk) {
-    bytes.resize(size);
-    size_t done = 0;
-    result = file->ReadAt(0, bytes.data(), bytes.size(), &done);
-    bytes.resize(done);
-  }
-  if (file) file->Close();
-  if (code != nullptr) *code = result;
-  if (result != kIoOk) return std::nullopt;
+StatusOr<std::vector<uint8_t>> ReadWholeFile(FileSystem& files, const std::string& path) {
+  StatusOr<std::unique_ptr<File>> file = files.Open(path, OpenMode::kRead);
+  if (!file.ok()) return file.status();
+  StatusOr<uint64_t> size = (*file)->Size();
+  if (!size.ok()) return size.status();
+  std::vector<uint8_t> bytes(*size);
+  StatusOr<size_t> done = (*file)->ReadAt(0, bytes.data(), bytes.size());
+  if (!done.ok()) return done.status();
+  bytes.resize(*done);
+  (void)(*file)->Close();
   return bytes;
 }
 

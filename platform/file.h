@@ -1,11 +1,13 @@
 // Files behind a small interface, so that tests can run on memory and make
 // writes fail on purpose.
 //
-// Every operation returns an I/O result code: 0 for success, otherwise one of
-// the kIo codes below (kIoFileNotFound 2, kIoPathNotFound 3, kIoTooManyFiles 4,
-// kIoAccessDenied 5, kIoReadFault 100, kIoWriteFault 101, kIoFileNotOpen 103,
-// ...). These are the numbers the programs show in their error reports and
-// exit statuses; the posix implementation maps errno onto them.
+// Every operation that can fail returns a Status (or a StatusOr): ok, or a
+// failure whose number is one of the I/O result codes below (kIoFileNotFound
+// 2, kIoPathNotFound 3, kIoTooManyFiles 4, kIoAccessDenied 5, kIoReadFault
+// 100, kIoWriteFault 101, kIoFileNotOpen 103, ...) and whose message is the
+// system's words for it (IoStatus). These numbers are the ones the programs
+// show in their error reports and exit statuses; the posix implementation
+// maps errno onto them.
 // Names are taken as they are given (case-sensitive); finding a name without
 // regard to case is the caller's business (FindNoCase helps).
 #ifndef PLATFORM_FILE_H_
@@ -18,6 +20,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/status.h"
 
 namespace platform {
 
@@ -42,10 +46,11 @@ enum class LockMode { kShared, kExclusive };
 class FileLock {
  public:
   virtual ~FileLock() = default;
-  // Turns the lock into one of `mode` without waiting: kIoOk, or kIoLocked
-  // (the lock unchanged) when another process holds a conflicting one;
-  // then *holder gets that process's id where the system can tell, else 0.
-  virtual int Change(LockMode mode, int* holder) = 0;
+  // Turns the lock into one of `mode` without waiting: ok, or a kBusy
+  // failure numbered kIoLocked (the lock unchanged) when another process
+  // holds a conflicting one. *holder gets that process's id where the
+  // system can tell, else 0.
+  virtual Status Change(LockMode mode, int* holder) = 0;
   virtual LockMode mode() const = 0;
 };
 
@@ -53,6 +58,11 @@ class FileLock {
 // errno without a code of its own (kIoReadFault or kIoWriteFault, as the
 // call was a read or a write).
 int IoCodeOfErrno(int error, int fallback);
+
+// The Status of the I/O result `code`: ok for kIoOk; otherwise a failure
+// numbered `code`, of kind kNotFound (kIoFileNotFound, kIoPathNotFound),
+// kBusy (kIoLocked) or kIoError (the rest), whose message is IoCodeReason.
+Status IoStatus(int code);
 
 enum class OpenMode {
   kRead,             // existing file, read only
@@ -65,18 +75,19 @@ enum class OpenMode {
 class File {
  public:
   virtual ~File() = default;
-  // Reads up to `count` bytes at `offset`; *done gets what arrived (fewer at
-  // the end of the file, which is no failure).
-  virtual int ReadAt(uint64_t offset, void* buffer, size_t count, size_t* done) = 0;
-  // Writes `count` bytes at `offset`; *done gets what was written. A short
-  // write (disk full) returns kIoWriteFault.
-  virtual int WriteAt(uint64_t offset, const void* buffer, size_t count, size_t* done) = 0;
-  virtual int Size(uint64_t* size) = 0;
-  virtual int Truncate(uint64_t size) = 0;
+  // Reads up to `count` bytes at `offset`: the number that arrived (fewer
+  // at the end of the file, which is no failure).
+  virtual StatusOr<size_t> ReadAt(uint64_t offset, void* buffer, size_t count) = 0;
+  // Writes `count` bytes at `offset`. A short write (disk full) fails with
+  // kIoWriteFault; *done, when given, gets what was written either way.
+  virtual Status WriteAt(uint64_t offset, const void* buffer, size_t count,
+                         size_t* done = nullptr) = 0;
+  virtual StatusOr<uint64_t> Size() = 0;
+  virtual Status Truncate(uint64_t size) = 0;
   // Pushes written data to the disk.
-  virtual int Sync() = 0;
+  virtual Status Sync() = 0;
   // Closes the file; later calls fail with kIoFileNotOpen.
-  virtual int Close() = 0;
+  virtual Status Close() = 0;
 };
 
 struct DirEntry {
@@ -87,22 +98,22 @@ struct DirEntry {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  virtual int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) = 0;
+  virtual StatusOr<std::unique_ptr<File>> Open(const std::string& path, OpenMode mode) = 0;
   // Renames, replacing an existing file of the new name.
-  virtual int Rename(const std::string& from, const std::string& to) = 0;
-  virtual int Remove(const std::string& path) = 0;
+  virtual Status Rename(const std::string& from, const std::string& to) = 0;
+  virtual Status Remove(const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
   virtual bool IsDirectory(const std::string& path) = 0;
   // The entries of a directory ("." and ".." included when the system lists them).
-  virtual int ListDirectory(const std::string& path, std::vector<DirEntry>* entries) = 0;
+  virtual StatusOr<std::vector<DirEntry>> ListDirectory(const std::string& path) = 0;
   virtual std::string CurrentDirectory() = 0;
   // Gives the file `to` the access rights (and, where allowed, the group)
   // of the file `from`, so that a file written anew to replace another
   // keeps what its owner set. Does nothing where files have no such rights.
-  virtual int CopyPermissions(const std::string& from, const std::string& to) {
+  virtual Status CopyPermissions(const std::string& from, const std::string& to) {
     (void)from;
     (void)to;
-    return kIoOk;
+    return Status::Ok();
   }
   // The file a path finally names: a symbolic link is followed (a chain of
   // them too) to the path of the file it points to, so that a file written
@@ -121,19 +132,20 @@ class FileSystem {
   virtual std::string FailureReason(const std::string& path, int code);
   // Pushes the directory's entries (names made, renamed, removed) to the
   // disk, so that a rename survives a crash. "" is the current directory.
-  virtual int SyncDirectory(const std::string& directory) {
+  virtual Status SyncDirectory(const std::string& directory) {
     (void)directory;
-    return kIoOk;
+    return Status::Ok();
   }
   // Takes an advisory lock of `mode` on the existing file `path` without
-  // waiting. kIoOk with *lock set; kIoLocked when another process holds a
-  // conflicting lock (*holder: its process id where the system can tell,
-  // else 0); another I/O code when the file cannot be opened. A lock on a
-  // file that is replaced by rename stays with the old file: the lock is
-  // taken only on the file the path names once it is held. On a file
-  // system that keeps no locks the lock is granted and guards nothing.
-  virtual int Lock(const std::string& path, LockMode mode, std::unique_ptr<FileLock>* lock,
-                   int* holder);
+  // waiting: the lock; a kBusy failure numbered kIoLocked when another
+  // process holds a conflicting lock (*holder: its process id where the
+  // system can tell, else 0); another I/O failure when the file cannot be
+  // opened. A lock on a file that is replaced by rename stays with the old
+  // file: the lock is taken only on the file the path names once it is
+  // held. On a file system that keeps no locks the lock is granted and
+  // guards nothing.
+  virtual StatusOr<std::unique_ptr<FileLock>> Lock(const std::string& path, LockMode mode,
+                                                   int* holder);
 };
 
 // The system's words for an I/O result code, "" for kIoOk and for codes
@@ -147,12 +159,12 @@ FileSystem& PosixFiles();
 // path is everything before its last "/". Faults can be switched on.
 class MemoryFileSystem : public FileSystem {
  public:
-  int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override;
-  int Rename(const std::string& from, const std::string& to) override;
-  int Remove(const std::string& path) override;
+  StatusOr<std::unique_ptr<File>> Open(const std::string& path, OpenMode mode) override;
+  Status Rename(const std::string& from, const std::string& to) override;
+  Status Remove(const std::string& path) override;
   bool Exists(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
-  int ListDirectory(const std::string& path, std::vector<DirEntry>* entries) override;
+  StatusOr<std::vector<DirEntry>> ListDirectory(const std::string& path) override;
   std::string CurrentDirectory() override { return "."; }
 
   // Direct access to a file's bytes (created empty when missing).
@@ -183,9 +195,9 @@ class MemoryFileSystem : public FileSystem {
   // The process id that conflicting locks are said to be held by.
   void set_lock_holder(int pid) { lock_holder_ = pid; }
 
-  int SyncDirectory(const std::string& directory) override;
-  int Lock(const std::string& path, LockMode mode, std::unique_ptr<FileLock>* lock,
-           int* holder) override;
+  Status SyncDirectory(const std::string& directory) override;
+  StatusOr<std::unique_ptr<FileLock>> Lock(const std::string& path, LockMode mode,
+                                           int* holder) override;
 
  private:
   friend class MemoryFile;
@@ -221,9 +233,8 @@ std::string JoinPath(const std::string& directory, const std::string& name);
 // regard to ASCII case, in `path`'s directory; the exact name wins.
 std::optional<std::string> FindNoCase(FileSystem& files, const std::string& path);
 
-// Reads a whole file; nullopt with *code set on failure.
-std::optional<std::vector<uint8_t>> ReadWholeFile(FileSystem& files, const std::string& path,
-                                                  int* code = nullptr);
+// Reads a whole file.
+StatusOr<std::vector<uint8_t>> ReadWholeFile(FileSystem& files, const std::string& path);
 
 }  // namespace platform
 

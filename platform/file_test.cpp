@@ -14,17 +14,41 @@ namespace {
 
 TEST(MemoryFiles, ShortWritesAreFailures) {
   MemoryFileSystem files;
-  std::unique_ptr<File> file;
-  ASSERT_EQ(files.Open("d/t.dbf", OpenMode::kCreate, &file), kIoOk);
+  StatusOr<std::unique_ptr<File>> file = files.Open("d/t.dbf", OpenMode::kCreate);
+  ASSERT_TRUE(file.ok());
   files.FailWritesAfter(3);
   size_t done = 0;
-  EXPECT_EQ(file->WriteAt(0, "abcdef", 6, &done), kIoWriteFault);
+  EXPECT_EQ((*file)->WriteAt(0, "abcdef", 6, &done).number(), kIoWriteFault);
   EXPECT_EQ(done, 3u);
   uint8_t buffer[8];
-  EXPECT_EQ(file->ReadAt(1, buffer, 8, &done), kIoOk);
-  EXPECT_EQ(done, 2u);
-  EXPECT_EQ(files.Open("d/missing", OpenMode::kReadWrite, &file), kIoFileNotFound);
-  EXPECT_EQ(files.Open("d/t.dbf", OpenMode::kCreateExclusive, &file), kIoFileExists);
+  StatusOr<size_t> read = (*file)->ReadAt(1, buffer, 8);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(*read, 2u);
+  EXPECT_EQ(files.Open("d/missing", OpenMode::kReadWrite).status().number(), kIoFileNotFound);
+  EXPECT_EQ(files.Open("d/t.dbf", OpenMode::kCreateExclusive).status().number(), kIoFileExists);
+}
+
+// An I/O result code as a Status keeps the code as its number, so the
+// programs' messages and exit statuses stay; its kind lets callers branch.
+TEST(IoStatus, KeepsTheCodeAndNamesTheKind) {
+  struct Case {
+    int code;
+    Status::Kind kind;
+    std::string text;
+  } const kCases[] = {
+      {kIoOk, Status::Kind::kOk, "ok"},
+      {kIoFileNotFound, Status::Kind::kNotFound, "error 2: " + std::string(std::strerror(ENOENT))},
+      {kIoPathNotFound, Status::Kind::kNotFound, "error 3: " + std::string(std::strerror(ENOENT))},
+      {kIoLocked, Status::Kind::kBusy, "error 33: "},
+      {kIoWriteFault, Status::Kind::kIoError, "error 101: " + std::string(std::strerror(ENOSPC))},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.code);
+    Status status = IoStatus(c.code);
+    EXPECT_EQ(status.kind(), c.kind);
+    EXPECT_EQ(status.number(), c.code);
+    EXPECT_EQ(status.ToString(), c.text);
+  }
 }
 
 TEST(Paths, FindNoCaseAndParts) {

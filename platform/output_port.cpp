@@ -15,18 +15,18 @@ namespace platform {
 namespace {
 
 // Writes as much of `bytes` to `fd` as it takes; *sent gets that much.
-int WriteAll(int fd, std::string_view bytes, size_t* sent) {
+Status WriteAll(int fd, std::string_view bytes, size_t* sent) {
   *sent = 0;
   while (*sent < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + *sent, bytes.size() - *sent);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return IoCodeOfErrno(errno, kIoWriteFault);
+      return IoStatus(IoCodeOfErrno(errno, kIoWriteFault));
     }
-    if (n == 0) return kIoWriteFault;
+    if (n == 0) return IoStatus(kIoWriteFault);
     *sent += static_cast<size_t>(n);
   }
-  return kIoOk;
+  return Status::Ok();
 }
 
 // A file that printed bytes are appended to; nothing already in it is lost.
@@ -37,22 +37,22 @@ class FilePort : public OutputPort {
   FilePort(const FilePort&) = delete;  // it owns the descriptor
   FilePort& operator=(const FilePort&) = delete;
 
-  int Write(std::string_view bytes, size_t* sent) override {
+  Status Write(std::string_view bytes, size_t* sent) override {
     *sent = 0;
     if (fd_ < 0) {
       fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-      if (fd_ < 0) return IoCodeOfErrno(errno, kIoWriteFault);
+      if (fd_ < 0) return IoStatus(IoCodeOfErrno(errno, kIoWriteFault));
     }
-    const int code = WriteAll(fd_, bytes, sent);
-    if (code != kIoOk) Close();  // the next attempt opens it afresh
-    return code;
+    Status result = WriteAll(fd_, bytes, sent);
+    if (!result.ok()) (void)Close();  // the next attempt opens it afresh
+    return result;
   }
 
-  int Close() override {
-    int code = kIoOk;
-    if (fd_ >= 0 && ::close(fd_) != 0) code = IoCodeOfErrno(errno, kIoWriteFault);
+  Status Close() override {
+    Status result;
+    if (fd_ >= 0 && ::close(fd_) != 0) result = IoStatus(IoCodeOfErrno(errno, kIoWriteFault));
     fd_ = -1;
-    return code;
+    return result;
   }
 
  private:
@@ -70,46 +70,45 @@ class PipePort : public OutputPort {
   PipePort(const PipePort&) = delete;  // it owns the pipe and the command's process
   PipePort& operator=(const PipePort&) = delete;
 
-  int Write(std::string_view bytes, size_t* sent) override {
+  Status Write(std::string_view bytes, size_t* sent) override {
     *sent = 0;
     if (fd_ < 0) {
-      const int code = Start();
-      if (code != kIoOk) return code;
+      if (Status started = Start(); !started.ok()) return started;
     }
-    const int code = WriteAll(fd_, bytes, sent);
-    if (code != kIoOk) Close();  // a dead command: start it again next time
-    return code;
+    Status result = WriteAll(fd_, bytes, sent);
+    if (!result.ok()) (void)Close();  // a dead command: start it again next time
+    return result;
   }
 
-  int Close() override {
+  Status Close() override {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    int code = kIoOk;
+    Status result;
     if (child_ > 0) {
       int status = 0;
       pid_t done;
       while ((done = ::waitpid(child_, &status, 0)) < 0 && errno == EINTR) {
       }
       if (done == child_ && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-        code = kIoWriteFault;
+        result = IoStatus(kIoWriteFault);
       }
     }
     child_ = -1;
-    return code;
+    return result;
   }
 
  private:
-  int Start() {
+  Status Start() {
     // A command that dies must make the write fail, not end the program.
     ::signal(SIGPIPE, SIG_IGN);
     int ends[2];
-    if (::pipe(ends) != 0) return IoCodeOfErrno(errno, kIoWriteFault);
+    if (::pipe(ends) != 0) return IoStatus(IoCodeOfErrno(errno, kIoWriteFault));
     const pid_t child = ::fork();
     if (child < 0) {
-      const int code = IoCodeOfErrno(errno, kIoWriteFault);
+      Status failed = IoStatus(IoCodeOfErrno(errno, kIoWriteFault));
       ::close(ends[0]);
       ::close(ends[1]);
-      return code;
+      return failed;
     }
     if (child == 0) {
       // An ignored signal stays ignored across exec: give the command the
@@ -131,7 +130,7 @@ class PipePort : public OutputPort {
     ::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
     fd_ = ends[1];
     child_ = child;
-    return kIoOk;
+    return Status::Ok();
   }
 
   std::string command_;

@@ -5,8 +5,8 @@
 // user named; its output and errors go to /dev/null, so nothing it says
 // lands on a full-screen display).
 //
-// Failures are I/O result codes of platform/file.h, as for files: 0 when
-// all went well.
+// Failures are Status values numbered by the I/O result codes of
+// platform/file.h, as for files.
 #ifndef PLATFORM_OUTPUT_PORT_H_
 #define PLATFORM_OUTPUT_PORT_H_
 
@@ -15,21 +15,23 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
+
 namespace platform {
 
 class OutputPort {
  public:
   virtual ~OutputPort() = default;
   // Sends `bytes` (opening the destination first when it is not open);
-  // *sent gets the number of bytes the destination took. Returns 0 when all
-  // were taken, otherwise an I/O result code; after a failure the next
-  // Write opens the destination afresh.
-  virtual int Write(std::string_view bytes, size_t* sent) = 0;
+  // *sent gets the number of bytes the destination took, also on failure.
+  // Ok when all were taken; after a failure the next Write opens the
+  // destination afresh.
+  virtual Status Write(std::string_view bytes, size_t* sent) = 0;
   // Ends the current job: closes the destination (a command then sees the
   // end of its input; Close waits for it to end); the next Write opens it
-  // again. Returns 0, or an I/O result code when the job did not get
-  // through (a command that ended with a non-zero status).
-  virtual int Close() = 0;
+  // again. Fails (kIoWriteFault) when the job did not get through (a
+  // command that ended with a non-zero status).
+  virtual Status Close() = 0;
 };
 
 // A port for `destination`: "|command" pipes to `sh -c command`, anything

@@ -73,10 +73,9 @@ Status DecodeWavHeader(std::span<const uint8_t> in, WavHeader* out) {
 
 StatusOr<std::unique_ptr<WavWriter>> WavWriter::Create(FileSystem& files, const std::string& path,
                                                        uint32_t sample_rate) {
-  std::unique_ptr<File> file;
-  int code = files.Open(path, OpenMode::kCreate, &file);
-  if (code != kIoOk || !file) return Status::IoError("cannot create " + path, code);
-  std::unique_ptr<WavWriter> writer(new WavWriter(std::move(file), path, sample_rate));
+  StatusOr<std::unique_ptr<File>> file = files.Open(path, OpenMode::kCreate);
+  if (!file.ok()) return Status::IoError("cannot create " + path, file.status().number());
+  std::unique_ptr<WavWriter> writer(new WavWriter(std::move(file).value(), path, sample_rate));
   Status written = writer->WriteHeader();
   if (!written.ok()) return written;
   return writer;
@@ -89,9 +88,8 @@ WavWriter::~WavWriter() {
 Status WavWriter::WriteHeader() {
   uint8_t header[kWavHeaderSize];
   EncodeWavHeader(WavHeader{sample_rate_, data_bytes_}, header);
-  size_t done = 0;
-  int code = file_->WriteAt(0, header, sizeof header, &done);
-  if (code != kIoOk || done != sizeof header) return Status::IoError("cannot write " + path_, code);
+  Status written = file_->WriteAt(0, header, sizeof header);
+  if (!written.ok()) return Status::IoError("cannot write " + path_, written.number());
   return Status::Ok();
 }
 
@@ -102,19 +100,18 @@ Status WavWriter::Append(std::span<const int16_t> samples) {
   std::vector<uint8_t> bytes(samples.size() * 2);
   for (size_t i = 0; i < samples.size(); ++i)
     PutLE16(&bytes[2 * i], static_cast<uint16_t>(samples[i]));
-  size_t done = 0;
-  int code =
-      file_->WriteAt(kWavHeaderSize + uint64_t{data_bytes_}, bytes.data(), bytes.size(), &done);
-  if (code != kIoOk || done != bytes.size()) return Status::IoError("cannot write " + path_, code);
+  Status written =
+      file_->WriteAt(kWavHeaderSize + uint64_t{data_bytes_}, bytes.data(), bytes.size());
+  if (!written.ok()) return Status::IoError("cannot write " + path_, written.number());
   data_bytes_ += static_cast<uint32_t>(bytes.size());
   return WriteHeader();
 }
 
 Status WavWriter::Close() {
   if (!file_) return Status::Ok();
-  int code = file_->Close();
+  Status closed = file_->Close();
   file_.reset();
-  if (code != kIoOk) return Status::IoError("cannot close " + path_, code);
+  if (!closed.ok()) return Status::IoError("cannot close " + path_, closed.number());
   return Status::Ok();
 }
 

@@ -128,11 +128,11 @@ class FileStreamBuffer : public std::streambuf {
  protected:
   int_type underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    size_t done = 0;
-    result_ = file_.ReadAt(at_, buffer_.data(), buffer_.size(), &done);
-    if (result_ != platform::kIoOk || done == 0) return traits_type::eof();
-    at_ += done;
-    setg(buffer_.data(), buffer_.data(), buffer_.data() + done);
+    platform::StatusOr<size_t> done = file_.ReadAt(at_, buffer_.data(), buffer_.size());
+    result_ = done.status().number();
+    if (!done.ok() || *done == 0) return traits_type::eof();
+    at_ += *done;
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + *done);
     return traits_type::to_int_type(*gptr());
   }
 
@@ -230,13 +230,13 @@ bool RunAppendCsv(BatchRun& run) {
     }
     appended = AppendCsv(table, *run.in, "standard input", run.sink, run.progress);
   } else {
-    std::unique_ptr<platform::File> file;
-    const int code = run.files.Open(csv, platform::OpenMode::kRead, &file);
-    if (code != platform::kIoOk) {
-      run.sink.Report(code, csv);
+    platform::StatusOr<std::unique_ptr<platform::File>> file =
+        run.files.Open(csv, platform::OpenMode::kRead);
+    if (!file.ok()) {
+      run.sink.Report(file.status().number(), csv);
       return false;
     }
-    FileStreamBuffer buffer(*file);
+    FileStreamBuffer buffer(**file);
     std::istream stream(&buffer);
     appended = AppendCsv(table, stream, csv, run.sink, run.progress);
     if (buffer.result() != platform::kIoOk) run.sink.Report(buffer.result(), csv);

@@ -224,7 +224,7 @@ TEST_F(BatchTest, PackAndReindexStatusesTellWhetherFilesChanged) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    files_.Remove("t/age.NDX");
+    (void)files_.Remove("t/age.NDX");
     c.damage();
     const std::vector<uint8_t> dbf = files_.Bytes("t/CLUB.DBF");
     EXPECT_EQ(Run(c.args), c.status);

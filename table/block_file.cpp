@@ -25,22 +25,25 @@ void BlockFile::FileInit(const std::string& name) {
 bool BlockFile::FileExists(const std::string& name) {
   if (name.empty()) return false;
   FileInit(name);
-  std::unique_ptr<platform::File> probe;
-  last_result_ = files_.Open(name_, platform::OpenMode::kRead, &probe);
-  if (probe) probe->Close();
-  return last_result_ == platform::kIoOk;
+  platform::StatusOr<std::unique_ptr<platform::File>> probe =
+      files_.Open(name_, platform::OpenMode::kRead);
+  last_result_ = probe.status().number();
+  if (probe.ok()) (void)(*probe)->Close();
+  return probe.ok();
 }
 
 bool BlockFile::Open(platform::OpenMode mode, size_t unit_size, bool report) {
   FileClose();
   unit_size_ = unit_size == 0 ? 1 : unit_size;
   last_unit_ = -1;
-  last_result_ = files_.Open(name_, mode, &file_);
-  if (last_result_ != platform::kIoOk) {
+  platform::StatusOr<std::unique_ptr<platform::File>> opened = files_.Open(name_, mode);
+  last_result_ = opened.status().number();
+  if (!opened.ok()) {
     file_.reset();
     if (report) ReportFailure(last_result_);
     return false;
   }
+  file_ = std::move(opened).value();
   return true;
 }
 
@@ -76,9 +79,10 @@ bool BlockFile::StartTransfer(int64_t* position, size_t* done, int bad_position_
 
 bool BlockFile::ReadUnits(int64_t position, void* buffer, size_t count, size_t* done) {
   if (!StartTransfer(&position, done, platform::kIoReadFault)) return false;
-  size_t bytes = 0;
-  last_result_ = file_->ReadAt(static_cast<uint64_t>(position) * unit_size_, buffer,
-                               count * unit_size_, &bytes);
+  platform::StatusOr<size_t> read =
+      file_->ReadAt(static_cast<uint64_t>(position) * unit_size_, buffer, count * unit_size_);
+  last_result_ = read.status().number();
+  const size_t bytes = read.ok() ? *read : 0;
   last_bytes_ = bytes;
   *done = bytes / unit_size_;
   if (last_result_ != platform::kIoOk) {
@@ -92,8 +96,10 @@ bool BlockFile::ReadUnits(int64_t position, void* buffer, size_t count, size_t* 
 bool BlockFile::WriteUnits(int64_t position, const void* buffer, size_t count, size_t* done) {
   if (!StartTransfer(&position, done, platform::kIoWriteFault)) return false;
   size_t bytes = 0;
-  last_result_ = file_->WriteAt(static_cast<uint64_t>(position) * unit_size_, buffer,
-                                count * unit_size_, &bytes);
+  last_result_ = file_
+                     ->WriteAt(static_cast<uint64_t>(position) * unit_size_, buffer,
+                               count * unit_size_, &bytes)
+                     .number();
   last_bytes_ = bytes;
   *done = bytes / unit_size_;
   if (last_result_ == platform::kIoOk && bytes < count * unit_size_)
@@ -106,30 +112,32 @@ bool BlockFile::WriteUnits(int64_t position, const void* buffer, size_t count, s
   return true;
 }
 
-int64_t BlockFile::FileUnits() {
-  uint64_t size = 0;
-  last_result_ = file_ ? file_->Size(&size) : platform::kIoFileNotOpen;
-  if (last_result_ != platform::kIoOk) {
+std::optional<uint64_t> BlockFile::FileBytes() {
+  platform::StatusOr<uint64_t> size =
+      file_ ? file_->Size()
+            : platform::StatusOr<uint64_t>(platform::IoStatus(platform::kIoFileNotOpen));
+  last_result_ = size.status().number();
+  if (!size.ok()) {
     sink_.Fatal(last_result_, ReportedName(name_));
-    return -1;
+    return std::nullopt;
   }
-  return static_cast<int64_t>(size / unit_size_);
+  return *size;
+}
+
+int64_t BlockFile::FileUnits() {
+  std::optional<uint64_t> size = FileBytes();
+  return size ? static_cast<int64_t>(*size / unit_size_) : -1;
 }
 
 int64_t BlockFile::FileUnitsRoundedUp() {
-  uint64_t size = 0;
-  last_result_ = file_ ? file_->Size(&size) : platform::kIoFileNotOpen;
-  if (last_result_ != platform::kIoOk) {
-    sink_.Fatal(last_result_, ReportedName(name_));
-    return -1;
-  }
-  return static_cast<int64_t>((size + unit_size_ - 1) / unit_size_);
+  std::optional<uint64_t> size = FileBytes();
+  return size ? static_cast<int64_t>((*size + unit_size_ - 1) / unit_size_) : -1;
 }
 
 bool BlockFile::TruncateAt(int64_t position) {
   if (position == -1) position = last_unit_ + 1;
   if (position < 0) position = 0;
-  last_result_ = file_ ? file_->Truncate(static_cast<uint64_t>(position) * unit_size_)
+  last_result_ = file_ ? file_->Truncate(static_cast<uint64_t>(position) * unit_size_).number()
                        : platform::kIoFileNotOpen;
   if (last_result_ != platform::kIoOk) {
     sink_.Fatal(last_result_, ReportedName(name_));
@@ -140,7 +148,7 @@ bool BlockFile::TruncateAt(int64_t position) {
 }
 
 bool BlockFile::Sync() {
-  last_result_ = file_ ? file_->Sync() : platform::kIoFileNotOpen;
+  last_result_ = file_ ? file_->Sync().number() : platform::kIoFileNotOpen;
   if (last_result_ != platform::kIoOk) {
     ReportFailure(last_result_);
     return false;
@@ -150,7 +158,7 @@ bool BlockFile::Sync() {
 
 bool BlockFile::FileRename(const std::string& new_name) {
   FileClose();
-  last_result_ = files_.Rename(name_, new_name);
+  last_result_ = files_.Rename(name_, new_name).number();
   if (last_result_ != platform::kIoOk) {
     sink_.Fatal(last_result_, ReportedName(name_));
     return false;
@@ -161,13 +169,13 @@ bool BlockFile::FileRename(const std::string& new_name) {
 
 bool BlockFile::FileErase() {
   FileClose();
-  last_result_ = files_.Remove(name_);
+  last_result_ = files_.Remove(name_).number();
   return last_result_ == platform::kIoOk;
 }
 
 void BlockFile::FileClose() {
   if (file_) {
-    file_->Close();
+    (void)file_->Close();
     file_.reset();
   }
 }

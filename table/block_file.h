@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/file.h"
@@ -87,13 +88,16 @@ class BlockFile {
   bool is_open() const { return file_ != nullptr; }
   const std::string& name() const { return name_; }
   size_t unit_size() const { return unit_size_; }
-  // The I/O result of the last operation (0 = success).
+  // The I/O result code of the last operation (0 = success).
   int last_result() const { return last_result_; }
   // The bytes the last read or write moved (a part unit included).
   size_t last_bytes() const { return last_bytes_; }
 
  private:
   bool Open(platform::OpenMode mode, size_t unit_size, bool report);
+  // The file's size in bytes; nullopt after a failure, which goes to
+  // ErrorSink::Fatal.
+  std::optional<uint64_t> FileBytes();
   void ReportFailure(int code);
   // Resolves position -1 (the unit after the last one moved) and refuses a
   // closed file or a negative position, reporting why.

@@ -21,55 +21,55 @@ std::string NewName(const std::string& path) { return path + std::string(kNewSuf
 
 std::string Shown(const std::string& path) { return platform::BaseName(path); }
 
-Status IoFailure(const std::string& what, const std::string& path, int code) {
-  return Status::IoError(what + " " + Shown(path), code);
+Status IoFailure(const std::string& what, const std::string& path, const Status& failure) {
+  return Status::IoError(what + " " + Shown(path), failure.number());
 }
 
 // Writes `bytes` as the whole new file `path`, pushed to the disk when `sync`.
 Status WriteWhole(platform::FileSystem& files, const std::string& path, const std::string& bytes,
                   bool sync) {
-  std::unique_ptr<platform::File> file;
-  int code = files.Open(path, platform::OpenMode::kCreate, &file);
-  size_t done = 0;
-  if (code == platform::kIoOk) code = file->WriteAt(0, bytes.data(), bytes.size(), &done);
-  if (code == platform::kIoOk && sync) code = file->Sync();
-  if (file) {
-    int closed = file->Close();
-    if (code == platform::kIoOk) code = closed;
+  platform::StatusOr<std::unique_ptr<platform::File>> file =
+      files.Open(path, platform::OpenMode::kCreate);
+  Status status = file.status();
+  if (file.ok()) {
+    status = (*file)->WriteAt(0, bytes.data(), bytes.size());
+    if (status.ok() && sync) status = (*file)->Sync();
+    Status closed = (*file)->Close();
+    if (status.ok()) status = closed;
   }
-  if (code != platform::kIoOk) {
-    files.Remove(path);
-    return IoFailure("cannot write", path, code);
+  if (!status.ok()) {
+    (void)files.Remove(path);
+    return IoFailure("cannot write", path, status);
   }
   return Status::Ok();
 }
 
-// Pushes the file to the disk and measures it; -1 when it cannot be opened.
-int64_t SyncedSize(platform::FileSystem& files, const std::string& path, int* code) {
-  std::unique_ptr<platform::File> file;
-  *code = files.Open(path, platform::OpenMode::kRead, &file);
-  uint64_t size = 0;
-  if (*code == platform::kIoOk) *code = file->Sync();
-  if (*code == platform::kIoOk) *code = file->Size(&size);
-  if (file) file->Close();
-  return *code == platform::kIoOk ? static_cast<int64_t>(size) : -1;
+// Pushes the file to the disk and measures it.
+platform::StatusOr<uint64_t> SyncedSize(platform::FileSystem& files, const std::string& path) {
+  platform::StatusOr<std::unique_ptr<platform::File>> file =
+      files.Open(path, platform::OpenMode::kRead);
+  if (!file.ok()) return file.status();
+  Status synced = (*file)->Sync();
+  platform::StatusOr<uint64_t> size = synced.ok() ? (*file)->Size() : synced;
+  (void)(*file)->Close();
+  return size;
 }
 
+// The file's size; -1 when it cannot be opened or measured.
 int64_t SizeOf(platform::FileSystem& files, const std::string& path) {
-  int code = 0;
-  std::unique_ptr<platform::File> file;
-  if (files.Open(path, platform::OpenMode::kRead, &file) != platform::kIoOk) return -1;
-  uint64_t size = 0;
-  code = file->Size(&size);
-  file->Close();
-  return code == platform::kIoOk ? static_cast<int64_t>(size) : -1;
+  platform::StatusOr<std::unique_ptr<platform::File>> file =
+      files.Open(path, platform::OpenMode::kRead);
+  if (!file.ok()) return -1;
+  platform::StatusOr<uint64_t> size = (*file)->Size();
+  (void)(*file)->Close();
+  return size.ok() ? static_cast<int64_t>(*size) : -1;
 }
 
 Status SyncDirectories(platform::FileSystem& files, const std::set<std::string>& directories) {
   for (const std::string& directory : directories) {
-    int code = files.SyncDirectory(directory);
-    if (code != platform::kIoOk)
-      return Status::IoError("cannot sync the directory " + directory, code);
+    Status synced = files.SyncDirectory(directory);
+    if (!synced.ok())
+      return Status::IoError("cannot sync the directory " + directory, synced.number());
   }
   return Status::Ok();
 }
@@ -161,9 +161,9 @@ Status FileCommit::WriteRecord(bool ready) {
   for (const Entry& entry : entries_) {
     int64_t size = -1;
     if (ready) {
-      int code = 0;
-      size = SyncedSize(files_, entry.temp, &code);
-      if (size < 0) return IoFailure("cannot sync", entry.temp, code);
+      platform::StatusOr<uint64_t> synced = SyncedSize(files_, entry.temp);
+      if (!synced.ok()) return IoFailure("cannot sync", entry.temp, synced.status());
+      size = static_cast<int64_t>(*synced);
     }
     text += std::string(kFileTag) + "\t" + std::to_string(size) + "\t" + entry.temp + "\t" +
             entry.target + "\n";
@@ -174,10 +174,10 @@ Status FileCommit::WriteRecord(bool ready) {
   // left; lost in a power cut, it leaves them behind, harmless. Only the
   // ready record must be on the disk before anything is renamed.
   if (Status status = WriteWhole(files_, fresh, text, ready); !status.ok()) return status;
-  if (int code = files_.Rename(fresh, record_path_); code != platform::kIoOk) {
+  if (Status renamed = files_.Rename(fresh, record_path_); !renamed.ok()) {
     rename_failed_ = true;
-    files_.Remove(fresh);
-    return IoFailure("cannot rename", fresh, code);
+    (void)files_.Remove(fresh);
+    return IoFailure("cannot rename", fresh, renamed);
   }
   if (!ready) return Status::Ok();
   return SyncDirectories(files_, {platform::DirectoryOf(record_path_)});
@@ -188,7 +188,7 @@ Status FileCommit::Begin() {
     // A name that cannot be written into the record cannot be recovered.
     if (entry.temp.find_first_of("\t\n") != std::string::npos)
       return Status::InvalidArgument("a file name holds a tab or a line end: " + Shown(entry.temp));
-    if (files_.Exists(entry.temp)) files_.Remove(entry.temp);
+    if (files_.Exists(entry.temp)) (void)files_.Remove(entry.temp);
   }
   open_ = true;
   Status status = WriteRecord(/*ready=*/false);
@@ -200,7 +200,7 @@ Status FileCommit::Commit() {
   // Each new file takes the rights (and where allowed the owner) of the
   // one it replaces.
   for (const Entry& entry : entries_)
-    if (files_.Exists(entry.target)) files_.CopyPermissions(entry.target, entry.temp);
+    if (files_.Exists(entry.target)) (void)files_.CopyPermissions(entry.target, entry.temp);
   // The new files' names go to the disk with the ready record's (one
   // directory sync), or before it where they lie elsewhere.
   std::set<std::string> directories;
@@ -219,28 +219,28 @@ Status FileCommit::Commit() {
   // by the next open.
   open_ = false;
   for (const Entry& entry : entries_) {
-    int code = files_.Rename(entry.temp, entry.target);
-    if (code != platform::kIoOk) {
+    Status renamed = files_.Rename(entry.temp, entry.target);
+    if (!renamed.ok()) {
       rename_failed_ = true;
       return Status::IoError("cannot rename " + Shown(entry.temp) + " (the " + operation_ +
                                  " is finished when the table is next opened)",
-                             code);
+                             renamed.number());
     }
   }
   if (Status status = SyncDirectories(files_, directories); !status.ok()) return status;
   // A removal lost in a power cut brings the record back with every new
   // file renamed already: the next open then only removes it.
-  if (int code = files_.Remove(record_path_); code != platform::kIoOk)
-    return IoFailure("cannot remove", record_path_, code);
+  if (Status removed = files_.Remove(record_path_); !removed.ok())
+    return IoFailure("cannot remove", record_path_, removed);
   return Status::Ok();
 }
 
 void FileCommit::Abandon() {
   for (const Entry& entry : entries_)
-    if (files_.Exists(entry.temp)) files_.Remove(entry.temp);
-  files_.Remove(NewName(record_path_));
-  files_.Remove(record_path_);
-  files_.SyncDirectory(platform::DirectoryOf(record_path_));
+    if (files_.Exists(entry.temp)) (void)files_.Remove(entry.temp);
+  (void)files_.Remove(NewName(record_path_));
+  (void)files_.Remove(record_path_);
+  (void)files_.SyncDirectory(platform::DirectoryOf(record_path_));
   open_ = false;
 }
 
@@ -249,11 +249,10 @@ platform::StatusOr<RecoveryResult> RecoverCommit(platform::FileSystem& files,
   RecoveryResult result;
   // A record that was being written never took effect.
   const std::string fresh = NewName(record_path);
-  if (files.Exists(fresh)) files.Remove(fresh);
+  if (files.Exists(fresh)) (void)files.Remove(fresh);
   if (!files.Exists(record_path)) return result;
-  int code = 0;
-  std::optional<std::vector<uint8_t>> bytes = platform::ReadWholeFile(files, record_path, &code);
-  if (!bytes) return IoFailure("cannot read", record_path, code);
+  platform::StatusOr<std::vector<uint8_t>> bytes = platform::ReadWholeFile(files, record_path);
+  if (!bytes.ok()) return IoFailure("cannot read", record_path, bytes.status());
   ParsedRecord record;
   if (!ParseRecord(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
                    &record))
@@ -276,13 +275,13 @@ platform::StatusOr<RecoveryResult> RecoverCommit(platform::FileSystem& files,
   for (const auto& item : record.items) {
     directories.insert(platform::DirectoryOf(item.temp));
     if (!files.Exists(item.temp)) continue;
-    code = forward ? files.Rename(item.temp, item.target) : files.Remove(item.temp);
-    if (code != platform::kIoOk)
-      return IoFailure(forward ? "cannot rename" : "cannot remove", item.temp, code);
+    Status moved = forward ? files.Rename(item.temp, item.target) : files.Remove(item.temp);
+    if (!moved.ok())
+      return IoFailure(forward ? "cannot rename" : "cannot remove", item.temp, moved);
   }
   if (Status status = SyncDirectories(files, directories); !status.ok()) return status;
-  if (code = files.Remove(record_path); code != platform::kIoOk)
-    return IoFailure("cannot remove", record_path, code);
+  if (Status removed = files.Remove(record_path); !removed.ok())
+    return IoFailure("cannot remove", record_path, removed);
   if (Status status = SyncDirectories(files, {platform::DirectoryOf(record_path)}); !status.ok())
     return status;
   result.action = forward ? Recovery::kRolledForward : Recovery::kRolledBack;

@@ -303,7 +303,7 @@ TEST_F(IndexFileTest, NumericAndDateKeysSortByValue) {
     EXPECT_EQ(ndx::RealOfKeyBytes(reinterpret_cast<const uint8_t*>(index->current_key().data())),
               12.0);
   }
-  files_.Remove("T.NDX");
+  ASSERT_TRUE(files_.Remove("T.NDX").ok());
   {
     std::unique_ptr<IndexFile> index = Create(8, 'D');
     ASSERT_TRUE(index->numeric());
@@ -470,10 +470,10 @@ TEST_F(IndexFileTest, NamesAreFoundWithOrWithoutExtensionInAnyCase) {
 // Files in memory that refuse to be opened for writing, as on a read-only medium.
 class ReadOnlyFiles : public platform::MemoryFileSystem {
  public:
-  int Open(const std::string& path, platform::OpenMode mode,
-           std::unique_ptr<platform::File>* file) override {
-    if (mode != platform::OpenMode::kRead) return platform::kIoAccessDenied;
-    return MemoryFileSystem::Open(path, mode, file);
+  platform::StatusOr<std::unique_ptr<platform::File>> Open(const std::string& path,
+                                                           platform::OpenMode mode) override {
+    if (mode != platform::OpenMode::kRead) return platform::IoStatus(platform::kIoAccessDenied);
+    return MemoryFileSystem::Open(path, mode);
   }
 };
 
@@ -554,7 +554,7 @@ TEST_F(MalformedIndexTest, UnsoundHeadersAreRefused) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    files_.Remove("T.NDX");
+    (void)files_.Remove("T.NDX");
     MakeSound();
     sink_.Clear();
     c.patch(Page(0), Bytes());
@@ -610,7 +610,7 @@ TEST_F(MalformedIndexTest, BadPagesStopTheDescentWithAReport) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    files_.Remove("T.NDX");
+    (void)files_.Remove("T.NDX");
     MakeSound();
     sink_.Clear();
     c.patch(*this, Bytes());

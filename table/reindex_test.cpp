@@ -105,7 +105,7 @@ TEST_F(ReindexTest, HoldsTheSameEntriesInTheSameOrderAsInsertingEachRecord) {
     fields_.records().resize(1500);
     bulk.reset();
     slow.reset();
-    files_.Remove("SLOW.NDX");
+    ASSERT_TRUE(files_.Remove("SLOW.NDX").ok());
   }
   EXPECT_TRUE(sink_.entries().empty());
   EXPECT_TRUE(fields_.recorder().entries().empty());
@@ -178,8 +178,7 @@ TEST_F(ReindexTest, FailuresLeaveTheOldIndexAsItWas) {
   ASSERT_TRUE(ReindexFile(files_, sink_, fields_, "T", "NAME"));
   const std::vector<uint8_t> old = files_.Bytes("T.NDX");
   auto only_the_index = [&]() {
-    std::vector<platform::DirEntry> entries;
-    files_.ListDirectory("", &entries);
+    std::vector<platform::DirEntry> entries = files_.ListDirectory("").value();
     std::vector<std::string> names;
     for (const platform::DirEntry& e : entries) names.push_back(e.name);
     return names;
@@ -221,7 +220,7 @@ TEST_F(ReindexTest, FailuresLeaveTheOldIndexAsItWas) {
   EXPECT_EQ(files_.Bytes("T.NDX"), old);
   ASSERT_TRUE(ReindexFile(files_, sink_, many, "L", expression.substr(0, 98)));  // nine fields
   EXPECT_EQ(IndexFile::Open(files_, "L", sink_)->expression(), expression.substr(0, 98));
-  files_.Remove("L.NDX");
+  ASSERT_TRUE(files_.Remove("L.NDX").ok());
   // A record that cannot be read.
   sink_.Clear();
   fields_.FailReadsFrom(30);
@@ -241,8 +240,7 @@ TEST_F(ReindexTest, BuildsBesideTheOldIndexInItsDirectory) {
   AddRandom(20, 1);
   files_.Bytes("data/people.ndx") = {1, 2, 3};  // an old, broken index of another case
   ASSERT_TRUE(ReindexFile(files_, sink_, fields_, "data/PEOPLE", "NAME"));
-  std::vector<platform::DirEntry> entries;
-  files_.ListDirectory("data", &entries);
+  std::vector<platform::DirEntry> entries = files_.ListDirectory("data").value();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, "people.ndx");
   EXPECT_NE(IndexFile::Open(files_, "data/people", sink_), nullptr);

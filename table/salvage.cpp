@@ -43,10 +43,9 @@ std::string Plural(int64_t n, const std::string& word) {
 platform::Status ReadAt(platform::File& file, const std::string& name, uint64_t offset,
                         size_t count, std::vector<uint8_t>* out) {
   out->resize(count);
-  size_t done = 0;
-  const int code = file.ReadAt(offset, out->data(), count, &done);
-  if (code != platform::kIoOk) return platform::Status::IoError(name, code);
-  out->resize(done);
+  platform::StatusOr<size_t> done = file.ReadAt(offset, out->data(), count);
+  if (!done.ok()) return platform::Status::IoError(name, done.status().number());
+  out->resize(*done);
   return platform::Status::Ok();
 }
 
@@ -64,35 +63,31 @@ class NewFile {
   NewFile& operator=(const NewFile&) = delete;
 
   platform::Status Create() {
-    const int code = files_.Open(path_, platform::OpenMode::kCreateExclusive, &file_);
-    if (code == platform::kIoFileExists) return platform::Status::IoError(path_, code);
-    if (code != platform::kIoOk) return platform::Status::IoError(path_, code);
+    platform::StatusOr<std::unique_ptr<platform::File>> file =
+        files_.Open(path_, platform::OpenMode::kCreateExclusive);
+    if (!file.ok()) return platform::Status::IoError(path_, file.status().number());
+    file_ = std::move(file).value();
     return platform::Status::Ok();
   }
   platform::Status Append(const void* bytes, size_t count) {
-    size_t done = 0;
-    int code = file_->WriteAt(at_, bytes, count, &done);
-    if (code == platform::kIoOk && done != count) code = platform::kIoWriteFault;
-    if (code != platform::kIoOk) return platform::Status::IoError(path_, code);
+    if (platform::Status s = WriteAt(at_, bytes, count); !s.ok()) return s;
     at_ += count;
     return platform::Status::Ok();
   }
   platform::Status WriteAt(uint64_t offset, const void* bytes, size_t count) {
-    size_t done = 0;
-    int code = file_->WriteAt(offset, bytes, count, &done);
-    if (code == platform::kIoOk && done != count) code = platform::kIoWriteFault;
-    if (code != platform::kIoOk) return platform::Status::IoError(path_, code);
+    platform::Status written = file_->WriteAt(offset, bytes, count);
+    if (!written.ok()) return platform::Status::IoError(path_, written.number());
     return platform::Status::Ok();
   }
   // Syncs and closes; the file stays.
   platform::Status Commit() {
-    int code = file_->Sync();
-    const int closed = file_->Close();
+    platform::Status status = file_->Sync();
+    platform::Status closed = file_->Close();
     file_.reset();
-    if (code == platform::kIoOk) code = closed;
-    if (code != platform::kIoOk) {
+    if (status.ok()) status = closed;
+    if (!status.ok()) {
       (void)files_.Remove(path_);
-      return platform::Status::IoError(path_, code);
+      return platform::Status::IoError(path_, status.number());
     }
     return platform::Status::Ok();
   }
@@ -259,9 +254,8 @@ void Salvager::CountRecords() {
   bool end_mark = false;
   if (rest > 0) {
     uint8_t last = 0;
-    size_t done = 0;
-    if (file_->ReadAt(size_ - 1, &last, 1, &done) == platform::kIoOk && done == 1 &&
-        last == kEndOfFile) {
+    platform::StatusOr<size_t> done = file_->ReadAt(size_ - 1, &last, 1);
+    if (done.ok() && *done == 1 && last == kEndOfFile) {
       end_mark = true;
       --rest;
     }
@@ -290,12 +284,13 @@ platform::Status Salvager::OpenMemo() {
     return platform::Status::Ok();
   }
   memo_path_ = *found;
-  int code = files_.Open(memo_path_, platform::OpenMode::kRead, &memo_);
-  if (code != platform::kIoOk) return platform::Status::IoError(memo_path_, code);
-  uint64_t size = 0;
-  code = memo_->Size(&size);
-  if (code != platform::kIoOk) return platform::Status::IoError(memo_path_, code);
-  memo_blocks_ = int64_t((size + kMemoBlockSize - 1) / kMemoBlockSize);
+  platform::StatusOr<std::unique_ptr<platform::File>> opened =
+      files_.Open(memo_path_, platform::OpenMode::kRead);
+  if (!opened.ok()) return platform::Status::IoError(memo_path_, opened.status().number());
+  memo_ = std::move(opened).value();
+  platform::StatusOr<uint64_t> size = memo_->Size();
+  if (!size.ok()) return platform::Status::IoError(memo_path_, size.status().number());
+  memo_blocks_ = int64_t((*size + kMemoBlockSize - 1) / kMemoBlockSize);
   return platform::Status::Ok();
 }
 
@@ -412,9 +407,13 @@ platform::Status Salvager::Run(const std::string& source, const std::string& tar
   std::optional<std::string> found = FindTable(files_, source);
   if (!found) return platform::Status::NotFound(source, platform::kIoFileNotFound);
   path_ = *found;
-  int code = files_.Open(path_, platform::OpenMode::kRead, &file_);
-  if (code == platform::kIoOk) code = file_->Size(&size_);
-  if (code != platform::kIoOk) return platform::Status::IoError(path_, code);
+  platform::StatusOr<std::unique_ptr<platform::File>> file =
+      files_.Open(path_, platform::OpenMode::kRead);
+  if (!file.ok()) return platform::Status::IoError(path_, file.status().number());
+  file_ = std::move(file).value();
+  platform::StatusOr<uint64_t> size = file_->Size();
+  if (!size.ok()) return platform::Status::IoError(path_, size.status().number());
+  size_ = *size;
   if (platform::Status s = ReadHeader(); !s.ok()) return s;
   ChooseRecordLength();
   CountRecords();

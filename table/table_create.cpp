@@ -199,18 +199,16 @@ namespace {
 
 platform::Status WriteNewFile(platform::FileSystem& files, const std::string& path,
                               const std::vector<uint8_t>& bytes) {
-  std::unique_ptr<platform::File> file;
-  int code = files.Open(path, platform::OpenMode::kCreateExclusive, &file);
-  if (code != platform::kIoOk) return platform::Status::IoError(path, code);
-  size_t done = 0;
-  code = file->WriteAt(0, bytes.data(), bytes.size(), &done);
-  if (code == platform::kIoOk && done != bytes.size()) code = platform::kIoWriteFault;
-  if (code == platform::kIoOk) code = file->Sync();
-  const int closed = file->Close();
-  if (code == platform::kIoOk) code = closed;
-  if (code != platform::kIoOk) {
+  platform::StatusOr<std::unique_ptr<platform::File>> file =
+      files.Open(path, platform::OpenMode::kCreateExclusive);
+  if (!file.ok()) return platform::Status::IoError(path, file.status().number());
+  platform::Status status = (*file)->WriteAt(0, bytes.data(), bytes.size());
+  if (status.ok()) status = (*file)->Sync();
+  platform::Status closed = (*file)->Close();
+  if (status.ok()) status = closed;
+  if (!status.ok()) {
     (void)files.Remove(path);
-    return platform::Status::IoError(path, code);
+    return platform::Status::IoError(path, status.number());
   }
   return platform::Status::Ok();
 }

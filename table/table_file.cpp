@@ -601,10 +601,14 @@ bool TableFile::AcquireLock() {
   if (lock_) return true;
   while (true) {
     int holder = 0;
-    int code = files_.Lock(path_, platform::LockMode::kShared, &lock_, &holder);
-    if (code == platform::kIoOk) return true;
-    if (code != platform::kIoLocked) {
-      Report(code, ReportedName(path_));
+    platform::StatusOr<std::unique_ptr<platform::FileLock>> lock =
+        files_.Lock(path_, platform::LockMode::kShared, &holder);
+    if (lock.ok()) {
+      lock_ = std::move(lock).value();
+      return true;
+    }
+    if (lock.status().number() != platform::kIoLocked) {
+      Report(lock.status().number(), ReportedName(path_));
       return false;
     }
     if (!sink_.RetryWhenBusy(BusyText(holder))) return false;
@@ -619,13 +623,13 @@ bool TableFile::LockForWrite() {
   if (!AcquireLock()) return false;
   while (true) {
     int holder = 0;
-    int code = lock_->Change(platform::LockMode::kExclusive, &holder);
-    if (code == platform::kIoOk) {
+    platform::Status changed = lock_->Change(platform::LockMode::kExclusive, &holder);
+    if (changed.ok()) {
       write_depth_ = 1;
       return true;
     }
-    if (code != platform::kIoLocked) {
-      Report(code, ReportedName(path_));
+    if (changed.number() != platform::kIoLocked) {
+      Report(changed.number(), ReportedName(path_));
       return false;
     }
     if (!sink_.RetryWhenBusy(BusyText(holder))) return false;
@@ -725,8 +729,13 @@ bool TableFile::Pack() {
   std::unique_ptr<platform::FileLock> new_lock;
   if (written) {
     int holder = 0;
-    int code = files_.Lock(plan.table_temp, platform::LockMode::kExclusive, &new_lock, &holder);
-    if (code != platform::kIoOk) status = platform::Status::IoError(plan.table_temp, code);
+    platform::StatusOr<std::unique_ptr<platform::FileLock>> lock =
+        files_.Lock(plan.table_temp, platform::LockMode::kExclusive, &holder);
+    if (lock.ok()) {
+      new_lock = std::move(lock).value();
+    } else {
+      status = platform::Status::IoError(plan.table_temp, lock.status().number());
+    }
   }
   if (written && status.ok()) {
     table_file_.FileClose();

@@ -699,7 +699,7 @@ TEST_F(MemoTest, UnsoundMemoFiles) {
 
 TEST_F(MemoTest, MissingMemoFileIsReported) {
   MakeMemoTable({}, {MemoRef(1)});
-  files_.Remove("M.DBT");
+  ASSERT_TRUE(files_.Remove("M.DBT").ok());
   sink_.Clear();
   ASSERT_TRUE(table_.Init("M"));
   table_.Open();
@@ -726,20 +726,24 @@ TEST_F(MemoTest, FindsTheMemoFileInTheTablesCase) {
 class ReadOnlyFiles : public platform::FileSystem {
  public:
   explicit ReadOnlyFiles(platform::MemoryFileSystem& files) : files_(files) {}
-  int Open(const std::string& path, platform::OpenMode mode,
-           std::unique_ptr<platform::File>* file) override {
-    if (mode != platform::OpenMode::kRead) return platform::kIoAccessDenied;
-    std::unique_ptr<platform::File> inner;
-    int result = files_.Open(path, mode, &inner);
-    if (result == platform::kIoOk) *file = std::make_unique<Reader>(std::move(inner));
-    return result;
+  platform::StatusOr<std::unique_ptr<platform::File>> Open(const std::string& path,
+                                                           platform::OpenMode mode) override {
+    if (mode != platform::OpenMode::kRead) return platform::IoStatus(platform::kIoAccessDenied);
+    platform::StatusOr<std::unique_ptr<platform::File>> inner = files_.Open(path, mode);
+    if (!inner.ok()) return inner;
+    return std::unique_ptr<platform::File>(std::make_unique<Reader>(std::move(inner).value()));
   }
-  int Rename(const std::string&, const std::string&) override { return platform::kIoAccessDenied; }
-  int Remove(const std::string&) override { return platform::kIoAccessDenied; }
+  platform::Status Rename(const std::string&, const std::string&) override {
+    return platform::IoStatus(platform::kIoAccessDenied);
+  }
+  platform::Status Remove(const std::string&) override {
+    return platform::IoStatus(platform::kIoAccessDenied);
+  }
   bool Exists(const std::string& path) override { return files_.Exists(path); }
   bool IsDirectory(const std::string& path) override { return files_.IsDirectory(path); }
-  int ListDirectory(const std::string& path, std::vector<platform::DirEntry>* entries) override {
-    return files_.ListDirectory(path, entries);
+  platform::StatusOr<std::vector<platform::DirEntry>> ListDirectory(
+      const std::string& path) override {
+    return files_.ListDirectory(path);
   }
   std::string CurrentDirectory() override { return files_.CurrentDirectory(); }
 
@@ -747,17 +751,19 @@ class ReadOnlyFiles : public platform::FileSystem {
   class Reader : public platform::File {
    public:
     explicit Reader(std::unique_ptr<platform::File> inner) : inner_(std::move(inner)) {}
-    int ReadAt(uint64_t offset, void* buffer, size_t count, size_t* done) override {
-      return inner_->ReadAt(offset, buffer, count, done);
+    platform::StatusOr<size_t> ReadAt(uint64_t offset, void* buffer, size_t count) override {
+      return inner_->ReadAt(offset, buffer, count);
     }
-    int WriteAt(uint64_t, const void*, size_t, size_t* done) override {
-      *done = 0;
-      return platform::kIoWriteFault;
+    platform::Status WriteAt(uint64_t, const void*, size_t, size_t* done) override {
+      if (done != nullptr) *done = 0;
+      return platform::IoStatus(platform::kIoWriteFault);
     }
-    int Size(uint64_t* size) override { return inner_->Size(size); }
-    int Truncate(uint64_t) override { return platform::kIoWriteFault; }
-    int Sync() override { return inner_->Sync(); }
-    int Close() override { return inner_->Close(); }
+    platform::StatusOr<uint64_t> Size() override { return inner_->Size(); }
+    platform::Status Truncate(uint64_t) override {
+      return platform::IoStatus(platform::kIoWriteFault);
+    }
+    platform::Status Sync() override { return inner_->Sync(); }
+    platform::Status Close() override { return inner_->Close(); }
 
    private:
     std::unique_ptr<platform::File> inner_;
@@ -841,8 +847,7 @@ TEST_F(MemoTest, PackDropsDeletedRecordsAndCompactsMemos) {
   EXPECT_EQ(dbt.substr(1112, 3), std::string("\x1A\x1A\0", 3));  // what followed is not copied
   EXPECT_EQ(dbt.substr(3 * 512, 11), std::string("kept two\x1A\x1A\0", 11));
   // Nothing is left behind.
-  std::vector<platform::DirEntry> entries;
-  files_.ListDirectory(".", &entries);
+  std::vector<platform::DirEntry> entries = files_.ListDirectory(".").value();
   EXPECT_EQ(entries.size(), 2u);
 }
 
@@ -870,8 +875,7 @@ TEST_F(MemoTest, PackWorksInTheTablesDirectoryAndKeepsFilesOnFailure) {
   Write("dir/M.DBT", MemoBytes({"memo"}));
   std::vector<uint8_t> dbf = files_.Bytes("dir/M.DBF"), dbt = files_.Bytes("dir/M.DBT");
   auto names = [&] {
-    std::vector<platform::DirEntry> entries;
-    files_.ListDirectory("dir", &entries);
+    std::vector<platform::DirEntry> entries = files_.ListDirectory("dir").value();
     std::vector<std::string> out;
     for (const auto& entry : entries) out.push_back(entry.name);
     return out;
@@ -932,9 +936,8 @@ TEST_F(MemoTest, PackCrashedAtAnyMomentIsFinishedOrUndoneByTheNextOpen) {
   std::map<std::string, std::vector<uint8_t>> before;
   for (const char* name : {"M.DBF", "M.DBT", "NAME.NDX"}) before[name] = files_.Bytes(name);
   auto restore = [&] {
-    std::vector<platform::DirEntry> entries;
-    files_.ListDirectory(".", &entries);
-    for (const auto& entry : entries) files_.Remove(entry.name);
+    std::vector<platform::DirEntry> entries = files_.ListDirectory(".").value();
+    for (const auto& entry : entries) (void)files_.Remove(entry.name);
     for (const auto& [name, bytes] : before) files_.Bytes(name) = bytes;
   };
   auto pack = [&] {
@@ -971,8 +974,7 @@ TEST_F(MemoTest, PackCrashedAtAnyMomentIsFinishedOrUndoneByTheNextOpen) {
       EXPECT_EQ(seen, "A=one C=three ");
     }
     for (const auto& entry : sink.entries()) ADD_FAILURE() << entry.code << " " << entry.detail;
-    std::vector<platform::DirEntry> entries;
-    files_.ListDirectory(".", &entries);
+    std::vector<platform::DirEntry> entries = files_.ListDirectory(".").value();
     std::string listed;
     for (const auto& entry : entries) listed += entry.name + " ";
     EXPECT_EQ(listed, "M.DBF M.DBT NAME.NDX ");

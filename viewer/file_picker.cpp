@@ -154,12 +154,14 @@ std::string FilePicker(Screen& screen, platform::FileSystem& files, std::string_
   for (;;) {
     ShowDirectory(screen, directory, dir_row);
     std::vector<platform::DirEntry> listed;
-    const int code = files.ListDirectory(ListPath(directory), &listed);
-    if (code != platform::kIoOk) {
+    platform::StatusOr<std::vector<platform::DirEntry>> read =
+        files.ListDirectory(ListPath(directory));
+    if (read.ok()) {
+      listed = std::move(read).value();
+    } else {
       // A directory that cannot be read: say so and list nothing, so the
       // user can still go back up (or leave with ESC).
-      screen.ErrorBox(code, NameForScreen(directory));
-      listed.clear();
+      screen.ErrorBox(read.status().number(), NameForScreen(directory));
     }
     std::vector<Entry> entries =
         CollectEntries(listed, pattern, navigation_allowed, directory == "/");

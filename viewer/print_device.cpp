@@ -15,8 +15,7 @@ std::string ChoosePrinterDestination(std::string_view option, const char* enviro
 PrintDevice::PrintDevice(Screen& screen, PrinterPort& port) : screen_(screen), port_(port) {}
 
 bool PrintDevice::EndJob() {
-  const int code = port_.Close();
-  if (code == platform::kIoOk) return true;
+  if (port_.Close().ok()) return true;
   if (!printer_abort_) screen_.ErrorBox(kErrorPrinter, kPrinterJobFailedText);
   return false;
 }
@@ -46,9 +45,9 @@ void PrintDevice::Send() {
   size_t done = 0;
   while (!printer_abort_ && !buffer_.empty()) {
     size_t sent = 0;
-    const int code = port_.Write(std::string_view(buffer_).substr(done), &sent);
+    const platform::Status written = port_.Write(std::string_view(buffer_).substr(done), &sent);
     done += sent;
-    if (code != platform::kIoOk || done < buffer_.size()) {
+    if (!written.ok() || done < buffer_.size()) {
       screen_.ErrorBox(kErrorPrinter, kPrinterCheckText);
       if (screen_.error_box_key() == platform::Key::Char(platform::ch::kEsc)) printer_abort_ = true;
       continue;

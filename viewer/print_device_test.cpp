@@ -26,7 +26,7 @@ class FakePort : public PrinterPort {
     size_t accept;
     int code;
   };
-  int Write(std::string_view bytes, size_t* sent) override {
+  platform::Status Write(std::string_view bytes, size_t* sent) override {
     offered.emplace_back(bytes);
     Step step{bytes.size(), platform::kIoOk};
     if (!plan.empty()) {
@@ -35,11 +35,11 @@ class FakePort : public PrinterPort {
     }
     *sent = std::min(step.accept, bytes.size());
     received.append(bytes.substr(0, *sent));
-    return step.code;
+    return platform::IoStatus(step.code);
   }
-  int Close() override {
+  platform::Status Close() override {
     ++closes;
-    return close_code;
+    return platform::IoStatus(close_code);
   }
 
   std::deque<Step> plan;
@@ -161,10 +161,10 @@ TEST_F(PrinterPortTest, FileDestinationIsAppendedToExactly) {
   std::unique_ptr<PrinterPort> port = OpenPrinterPort(path);
   size_t sent = 0;
   const std::string bytes = std::string("NAME  CITY\r\n\r\n\x0C\x80\xFF", 17);
-  EXPECT_EQ(port->Write(bytes, &sent), platform::kIoOk);
+  EXPECT_TRUE(port->Write(bytes, &sent).ok());
   EXPECT_EQ(sent, bytes.size());
-  EXPECT_EQ(port->Close(), platform::kIoOk);
-  EXPECT_EQ(port->Write("more", &sent), platform::kIoOk);  // opened again
+  EXPECT_TRUE(port->Close().ok());
+  EXPECT_TRUE(port->Write("more", &sent).ok());  // opened again
   port.reset();
   EXPECT_EQ(platform::testing::ReadFileText(path), "earlier job\r\n" + bytes + "more");
 }
@@ -174,14 +174,14 @@ TEST_F(PrinterPortTest, PipeDestinationRunsTheCommand) {
   std::unique_ptr<PrinterPort> port = OpenPrinterPort("|cat > '" + path + "'; echo noise");
   size_t sent = 0;
   const std::string bytes = "line 1\r\nline 2\r\n\x0C";
-  EXPECT_EQ(port->Write(bytes, &sent), platform::kIoOk);
+  EXPECT_TRUE(port->Write(bytes, &sent).ok());
   EXPECT_EQ(sent, bytes.size());
-  EXPECT_EQ(port->Close(), platform::kIoOk);  // the command sees the end of its input
+  EXPECT_TRUE(port->Close().ok());  // the command sees the end of its input
   EXPECT_EQ(platform::testing::ReadFileText(path), bytes);
   // A command that fails is told at the end of the job.
   std::unique_ptr<PrinterPort> failing = OpenPrinterPort("|cat > /dev/null; exit 3");
-  EXPECT_EQ(failing->Write("x", &sent), platform::kIoOk);
-  EXPECT_EQ(failing->Close(), platform::kIoWriteFault);
+  EXPECT_TRUE(failing->Write("x", &sent).ok());
+  EXPECT_EQ(failing->Close().number(), platform::kIoWriteFault);
 }
 
 TEST_F(PrinterPortTest, PipeCommandRunsWithSigpipeNotIgnored) {
@@ -190,8 +190,8 @@ TEST_F(PrinterPortTest, PipeCommandRunsWithSigpipeNotIgnored) {
   std::unique_ptr<PrinterPort> port =
       OpenPrinterPort("|cat > /dev/null; grep '^SigIgn:' /proc/self/status > '" + path + "'");
   size_t sent = 0;
-  EXPECT_EQ(port->Write("x", &sent), platform::kIoOk);
-  EXPECT_EQ(port->Close(), platform::kIoOk);
+  EXPECT_TRUE(port->Write("x", &sent).ok());
+  EXPECT_TRUE(port->Close().ok());
   const std::string line = platform::testing::ReadFileText(path);
   ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
   const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);

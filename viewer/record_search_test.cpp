@@ -17,12 +17,12 @@ namespace {
 // In-memory files that count the reads of index files.
 class CountingFiles : public platform::MemoryFileSystem {
  public:
-  int Open(const std::string& path, platform::OpenMode mode,
-           std::unique_ptr<platform::File>* file) override {
-    int code = MemoryFileSystem::Open(path, mode, file);
-    if (code == platform::kIoOk && path.ends_with(".NDX"))
-      *file = std::make_unique<Counted>(std::move(*file), &index_reads_);
-    return code;
+  platform::StatusOr<std::unique_ptr<platform::File>> Open(const std::string& path,
+                                                           platform::OpenMode mode) override {
+    platform::StatusOr<std::unique_ptr<platform::File>> file = MemoryFileSystem::Open(path, mode);
+    if (!file.ok() || !path.ends_with(".NDX")) return file;
+    return std::unique_ptr<platform::File>(
+        std::make_unique<Counted>(std::move(file).value(), &index_reads_));
   }
   int index_reads() const { return index_reads_; }
 
@@ -31,17 +31,18 @@ class CountingFiles : public platform::MemoryFileSystem {
    public:
     Counted(std::unique_ptr<platform::File> file, int* reads)
         : file_(std::move(file)), reads_(reads) {}
-    int ReadAt(uint64_t offset, void* buffer, size_t count, size_t* done) override {
+    platform::StatusOr<size_t> ReadAt(uint64_t offset, void* buffer, size_t count) override {
       ++*reads_;
-      return file_->ReadAt(offset, buffer, count, done);
+      return file_->ReadAt(offset, buffer, count);
     }
-    int WriteAt(uint64_t offset, const void* buffer, size_t count, size_t* done) override {
+    platform::Status WriteAt(uint64_t offset, const void* buffer, size_t count,
+                             size_t* done) override {
       return file_->WriteAt(offset, buffer, count, done);
     }
-    int Size(uint64_t* size) override { return file_->Size(size); }
-    int Truncate(uint64_t size) override { return file_->Truncate(size); }
-    int Sync() override { return file_->Sync(); }
-    int Close() override { return file_->Close(); }
+    platform::StatusOr<uint64_t> Size() override { return file_->Size(); }
+    platform::Status Truncate(uint64_t size) override { return file_->Truncate(size); }
+    platform::Status Sync() override { return file_->Sync(); }
+    platform::Status Close() override { return file_->Close(); }
 
    private:
     std::unique_ptr<platform::File> file_;

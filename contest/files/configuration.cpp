@@ -75,8 +75,8 @@ platform::Status readConfiguration(Contest& contest, const std::vector<std::stri
     }
   }
   if (path == nullptr) return platform::Status::NotFound("no station list found");
-  std::optional<std::vector<uint8_t>> bytes = platform::ReadWholeFile(contest.files, *path);
-  if (!bytes) return platform::Status::NotFound(*path + " cannot be read");
+  platform::StatusOr<std::vector<uint8_t>> bytes = platform::ReadWholeFile(contest.files, *path);
+  if (!bytes.ok()) return platform::Status::NotFound(*path + " cannot be read");
   std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   return parseConfiguration(text, contest);
 }

@@ -22,14 +22,12 @@ constexpr std::string_view kTemporarySuffix = ".$$$";
 bool writeTemporary(platform::FileSystem& files, const std::string& path,
                     const std::string& bytes) {
   std::string temporary = path + std::string(kTemporarySuffix);
-  std::unique_ptr<platform::File> file;
-  if (files.Open(temporary, platform::OpenMode::kCreate, &file) != platform::kIoOk || !file)
-    return false;
-  size_t done = 0;
-  bool ok = file->WriteAt(0, bytes.data(), bytes.size(), &done) == platform::kIoOk &&
-            done == bytes.size();
-  ok = file->Sync() == platform::kIoOk && ok;
-  ok = file->Close() == platform::kIoOk && ok;
+  platform::StatusOr<std::unique_ptr<platform::File>> file =
+      files.Open(temporary, platform::OpenMode::kCreate);
+  if (!file.ok()) return false;
+  bool ok = (*file)->WriteAt(0, bytes.data(), bytes.size()).ok();
+  ok = (*file)->Sync().ok() && ok;
+  ok = (*file)->Close().ok() && ok;
   if (!ok) (void)files.Remove(temporary);
   return ok;
 }
@@ -37,7 +35,7 @@ bool writeTemporary(platform::FileSystem& files, const std::string& path,
 // Replaces `path` by its temporary file.
 bool replaceByTemporary(platform::FileSystem& files, const std::string& path) {
   std::string temporary = path + std::string(kTemporarySuffix);
-  if (files.Rename(temporary, path) == platform::kIoOk) return true;
+  if (files.Rename(temporary, path).ok()) return true;
   (void)files.Remove(temporary);
   return false;
 }
@@ -58,14 +56,14 @@ std::string itemSafe(std::string_view text) {
 // True when `path` holds a side file of this program.
 bool holdsSideLog(platform::FileSystem& files, const std::string& path) {
   if (!files.Exists(path)) return false;
-  std::unique_ptr<platform::File> file;
-  if (files.Open(path, platform::OpenMode::kRead, &file) != platform::kIoOk || !file) return false;
+  platform::StatusOr<std::unique_ptr<platform::File>> file =
+      files.Open(path, platform::OpenMode::kRead);
+  if (!file.ok()) return false;
   constexpr std::string_view kMagic = "\"BRAVIK LOG\"";
   std::string head(kMagic.size(), '\0');
-  size_t done = 0;
-  bool ours = file->ReadAt(0, head.data(), head.size(), &done) == platform::kIoOk &&
-              done == head.size() && head == kMagic;
-  (void)file->Close();
+  platform::StatusOr<size_t> done = (*file)->ReadAt(0, head.data(), head.size());
+  bool ours = done.ok() && *done == head.size() && head == kMagic;
+  (void)(*file)->Close();
   return ours;
 }
 
@@ -95,24 +93,23 @@ bool isPartOfGame(const std::vector<LoggedContact>& older, const std::vector<Log
 
 platform::StatusOr<std::string> readGameFile(platform::FileSystem& files, const std::string& path,
                                              uint64_t limit) {
-  std::unique_ptr<platform::File> file;
-  if (files.Open(path, platform::OpenMode::kRead, &file) != platform::kIoOk || !file)
-    return platform::Status::NotFound(path + " cannot be opened");
-  uint64_t size = 0;
+  platform::StatusOr<std::unique_ptr<platform::File>> file =
+      files.Open(path, platform::OpenMode::kRead);
+  if (!file.ok()) return platform::Status::NotFound(path + " cannot be opened");
+  platform::StatusOr<uint64_t> size = (*file)->Size();
   std::string bytes;
   platform::Status status;
-  if (file->Size(&size) != platform::kIoOk) {
+  if (!size.ok()) {
     status = platform::Status::IoError(path + ": size unknown");
-  } else if (size > limit) {
+  } else if (*size > limit) {
     status = platform::Status::InvalidArgument(path + " is too large");
   } else {
-    bytes.resize(static_cast<size_t>(size));
-    size_t done = 0;
-    if (file->ReadAt(0, bytes.data(), bytes.size(), &done) != platform::kIoOk ||
-        done != bytes.size())
+    bytes.resize(static_cast<size_t>(*size));
+    platform::StatusOr<size_t> done = (*file)->ReadAt(0, bytes.data(), bytes.size());
+    if (!done.ok() || *done != bytes.size())
       status = platform::Status::IoError(path + " cannot be read");
   }
-  if (file->Close() != platform::kIoOk && status.ok())
+  if (!(*file)->Close().ok() && status.ok())
     status = platform::Status::IoError(path + " cannot be closed");
   if (!status.ok()) return status;
   return bytes;

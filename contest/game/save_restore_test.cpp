@@ -251,7 +251,7 @@ TEST_F(SaveRestoreTest, SaveWithoutItsLogKeepsTheWindowEntries) {
   playThree();
   ASSERT_TRUE(writeGame(t_.contest(), "DADU.DAT").ok());
   const auto contacts = t_.contest().log.contacts;
-  ASSERT_TRUE(t_.files().Remove("DADU.LOG") == platform::kIoOk);
+  ASSERT_TRUE(t_.files().Remove("DADU.LOG").ok());
   ASSERT_TRUE(readGame(t_.contest(), "DADU.DAT").ok());
   EXPECT_EQ(t_.contest().log.contacts, contacts);  // all three are in the window
 }
@@ -262,7 +262,7 @@ TEST_F(SaveRestoreTest, AGameRestoredWithoutItsLogKeepsEveryLaterContact) {
   t_.state().nextQso = 38;
   playThree();
   ASSERT_TRUE(writeGame(t_.contest(), "OLD.DAT").ok());
-  ASSERT_EQ(t_.files().Remove("OLD.LOG"), platform::kIoOk);
+  ASSERT_TRUE(t_.files().Remove("OLD.LOG").ok());
   ASSERT_TRUE(readGame(t_.contest(), "OLD.DAT").ok());
   ASSERT_EQ(t_.contest().log.contacts.size(), 3u);
   Contest& c = t_.contest();
@@ -300,7 +300,7 @@ TEST_F(SaveRestoreTest, SaveDialogueOnTheScreen) {
   EXPECT_EQ(t.text(kMessageRow + 2, 10, 17), std::string(17, ' '));
   // RESTORE offers the name last used; Enter takes it. The file is gone:
   // the failure is reported and nothing is redrawn.
-  ASSERT_EQ(t.files().Remove("GAME1.DAT"), platform::kIoOk);
+  ASSERT_TRUE(t.files().Remove("GAME1.DAT").ok());
   EXPECT_EQ(restoreGame(t.contest()), Flow::kMainLoop);
   EXPECT_EQ(t.text(23, 1, 44), "Restore Game from what file (GAME1.DAT) ?   ");
   EXPECT_EQ(t.text(kMessageRow + 2, 10, 20), "ERROR RESTORING GAME");

@@ -162,20 +162,18 @@ platform::Status appendHistory(platform::FileSystem& files, const std::string& p
     platform::Status made = platform::MakeDirectories(directory);
     if (!made.ok()) return made;
   }
-  std::unique_ptr<platform::File> file;
-  int code = files.Open(path, platform::OpenMode::kAppend, &file);
-  if (code != platform::kIoOk || !file)
-    return platform::Status::IoError("cannot open " + path, code);
-  uint64_t size = 0;
+  platform::StatusOr<std::unique_ptr<platform::File>> file =
+      files.Open(path, platform::OpenMode::kAppend);
+  if (!file.ok()) return platform::Status::IoError("cannot open " + path, file.status().number());
+  platform::StatusOr<uint64_t> size = (*file)->Size();
+  const uint64_t end = size.ok() ? *size : 0;
   std::string text;
-  if (file->Size(&size) != platform::kIoOk || size == 0) text = std::string(kHistoryHeading) + "\n";
+  if (end == 0) text = std::string(kHistoryHeading) + "\n";
   text += encodeHistoryLine(entry) + "\n";
-  size_t done = 0;
-  code = file->WriteAt(size, text.data(), text.size(), &done);
-  int closed = file->Close();
-  if (code != platform::kIoOk || done != text.size())
-    return platform::Status::IoError("cannot write " + path, code);
-  if (closed != platform::kIoOk) return platform::Status::IoError("cannot close " + path, closed);
+  platform::Status written = (*file)->WriteAt(end, text.data(), text.size());
+  platform::Status closed = (*file)->Close();
+  if (!written.ok()) return platform::Status::IoError("cannot write " + path, written.number());
+  if (!closed.ok()) return platform::Status::IoError("cannot close " + path, closed.number());
   return platform::Status::Ok();
 }
 
@@ -183,9 +181,8 @@ platform::StatusOr<std::vector<HistoryEntry>> readHistory(platform::FileSystem& 
                                                           const std::string& path, int* skipped) {
   *skipped = 0;
   if (!files.Exists(path)) return platform::Status::NotFound("no history yet (" + path + ")");
-  int code = 0;
-  std::optional<std::vector<uint8_t>> bytes = platform::ReadWholeFile(files, path, &code);
-  if (!bytes) return platform::Status::IoError("cannot read " + path, code);
+  platform::StatusOr<std::vector<uint8_t>> bytes = platform::ReadWholeFile(files, path);
+  if (!bytes.ok()) return platform::Status::IoError("cannot read " + path, bytes.status().number());
   std::string text(bytes->begin(), bytes->end());
   std::vector<HistoryEntry> entries;
   size_t start = 0;
