@@ -72,11 +72,34 @@ std::string Hex(int value) {
   return buffer;
 }
 
+// The flags --info lists after a field: "nullable binary" (none: "").
+std::string FieldFlagWords(const FieldInfo& info) {
+  struct FlagWord {
+    uint8_t flag;
+    const char* word;
+  };
+  static constexpr FlagWord kWords[] = {{kFieldSystem, "system"},
+                                        {kFieldNullable, "nullable"},
+                                        {kFieldBinary, "binary"},
+                                        {kFieldAutoincrement, "autoincrement"}};
+  std::string words;
+  for (const FlagWord& w : kWords) {
+    if ((info.flags & w.flag) == 0) continue;
+    if (!words.empty()) words += ' ';
+    words += w.word;
+  }
+  if ((info.flags & kFieldAutoincrement) != 0)
+    words += " (next " + std::to_string(info.autoincrement_next) + ", step " +
+             std::to_string(info.autoincrement_step) + ")";
+  return words;
+}
+
 void WriteInfo(TableFile& table, std::ostream& out) {
   const TableHeader& h = table.header();
   out << "Table: " << table.path() << "\n";
   out << "Version: " << Hex(h.version) << (h.has_memo ? " (with memo file)" : " (no memo file)")
       << "\n";
+  out << "Dialect: " << h.dialect_name << "\n";
   if (h.has_memo) out << "Memo file: " << table.memo_path() << "\n";
   char date[16];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", h.year, h.month, h.day);
@@ -84,15 +107,26 @@ void WriteInfo(TableFile& table, std::ostream& out) {
   out << "Records: " << table.record_count() << "\n";
   out << "Header length: " << table.header_length() << "\n";
   out << "Record length: " << table.record_length() << "\n";
+  if (h.has_structural_index())
+    out << "Structural index: " << StructuralIndexExtension(h.dialect)
+        << (table.ignore_structural_index() ? " (not kept up to date: reindex it in the program "
+                                              "that owns it)"
+                                            : "")
+        << "\n";
+  if (table.write_refusal() != WriteRefusal::kNone)
+    out << "Read only: " << table.WriteRefusalReason() << "\n";
   out << "Fields: " << table.FieldCount() << "\n";
   out << "  #  Name        Type  Length  Decimals  Offset\n";
   for (int f = 1; f <= table.FieldCount(); ++f) {
     const FieldInfo& info = table.Field(f);
     char line[96];
-    std::snprintf(line, sizeof line, "%3d  %-10s  %c     %6d  %8d  %6d\n", f,
+    std::snprintf(line, sizeof line, "%3d  %-10s  %c     %6d  %8d  %6d", f,
                   TableToUtf8(info.name).c_str(), info.type, info.length, info.decimals,
                   info.offset);
     out << line;
+    const std::string flags = FieldFlagWords(info);
+    if (!flags.empty()) out << "  " << flags;
+    out << "\n";
   }
   static constexpr const char* kStates[] = {"closed", "open", "changed"};
   out << "State: " << kStates[static_cast<int>(table.state())] << "\n";
@@ -100,6 +134,9 @@ void WriteInfo(TableFile& table, std::ostream& out) {
 
 // "--quiet" may come anywhere among the operands: no progress line then.
 constexpr std::string_view kQuietOption = "--quiet";
+// "--ignore-structural-index" too: the table may be written although it has
+// a structural index.
+constexpr std::string_view kIgnoreStructuralIndexOption = "--ignore-structural-index";
 
 // Pack's and Reindex's progress on the meter.
 class MeterProgress : public Progress {
@@ -329,9 +366,12 @@ int RunBatch(const std::vector<std::string>& given, std::ostream& out, std::ostr
              platform::FileSystem& files, platform::Clock& clock, std::istream* in,
              ProgressMeter* progress) {
   std::vector<std::string> args;
+  bool ignore_structural_index = false;
   for (const std::string& arg : given) {
     if (arg == kQuietOption) {
       progress = nullptr;
+    } else if (arg == kIgnoreStructuralIndexOption) {
+      ignore_structural_index = true;
     } else {
       args.push_back(arg);
     }
@@ -351,6 +391,7 @@ int RunBatch(const std::vector<std::string>& given, std::ostream& out, std::ostr
   }
   StreamSink sink(err, files);
   TableFile table(files, clock, sink);
+  table.set_ignore_structural_index(ignore_structural_index);
   MeterProgress engine_progress(progress);
   table.set_progress(&engine_progress);
   if (command->opens_table && !table.Init(operands[0])) return kExitReported;

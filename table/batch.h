@@ -16,6 +16,8 @@
 //                                      into a new one (salvage.h); what was
 //                                      found goes to `err`
 //   --quiet (anywhere)                 no progress line
+//   --ignore-structural-index (anywhere)  a table with a structural index
+//                                      may be written (TableFile)
 //
 // Each command is one row of a table (BatchCommands), which the command
 // line and --help read too. `args` are the command's option followed by its

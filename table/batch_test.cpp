@@ -131,6 +131,7 @@ TEST_F(BatchTest, PackAndInfo) {
   EXPECT_EQ(out_.str(),
             "Table: t/CLUB.DBF\n"
             "Version: 83h (with memo file)\n"
+            "Dialect: dBase III with memo\n"
             "Memo file: t/CLUB.DBT\n"
             "Last update: 2026-12-22\n"
             "Records: 1\n"
@@ -146,6 +147,43 @@ TEST_F(BatchTest, PackAndInfo) {
             "State: open\n");
 }
 
+TEST_F(BatchTest, StructuralIndexMakesTheTableReadOnly) {
+  for (auto [version, extension] : {std::pair{0x03, ".MDX"}, {0x30, ".CDX"}}) {
+    SCOPED_TRACE(extension);
+    std::vector<uint8_t>& dbf = files_.Bytes("t/IDX.DBF");
+    dbf = TableBytes({{"CALL", 'C', 6}}, {" W1AW  ", "*K3X   ", " N0AX  "});
+    if (version == 0x30) {
+      // A Visual FoxPro header has the backlink after the descriptors.
+      dbf.insert(dbf.begin() + 32 + 32 + 1, 263, 0);
+      PutLE16(&dbf[8], 32 + 32 + 1 + 263);
+    }
+    dbf[0] = static_cast<uint8_t>(version);
+    dbf[28] = 0x01;
+    const std::vector<uint8_t> before = dbf;
+    const std::string why = std::string("its structural index (") + extension +
+                            ") would go stale; --ignore-structural-index allows writing";
+    ASSERT_EQ(Run({"--info", "t/idx"}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("\nStructural index: " + std::string(extension) + "\n"),
+              std::string::npos)
+        << out_.str();
+    EXPECT_NE(out_.str().find("\nRead only: " + why + "\n"), std::string::npos) << out_.str();
+    ASSERT_EQ(Run({"--csv", "t/idx"}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "_recno,_deleted,CALL\r\n1, ,W1AW\r\n2,*,K3X\r\n3, ,N0AX\r\n");
+    EXPECT_EQ(Run({"--pack", "t/idx"}), 1);
+    EXPECT_EQ(err_.str(), "tablepen: error 158: t/IDX.DBF is read only: " + why + "\n");
+    files_.Bytes("ROWS.CSV") = {'C', 'A', 'L', 'L', '\n', 'X', '\n'};
+    EXPECT_EQ(Run({"--append-csv", "t/idx", "ROWS.CSV"}), 1);
+    EXPECT_EQ(files_.Bytes("t/IDX.DBF"), before);
+
+    // Allowed explicitly, it writes, and --info says the index is stale.
+    ASSERT_EQ(Run({"--ignore-structural-index", "--info", "t/idx"}), 0) << err_.str();
+    EXPECT_EQ(out_.str().find("Read only"), std::string::npos);
+    EXPECT_NE(out_.str().find("reindex it in the program that owns it"), std::string::npos);
+    ASSERT_EQ(Run({"--pack", "t/idx", "--ignore-structural-index"}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "Packed t/IDX.DBF: 2 of 3 records kept\n");
+  }
+}
+
 TEST_F(BatchTest, NamesBeyondAsciiAreWrittenAsGiven) {
   const std::string name =
       "t/Donn\xC3\xA9"
@@ -153,9 +191,10 @@ TEST_F(BatchTest, NamesBeyondAsciiAreWrittenAsGiven) {
   files_.Bytes(name + ".DBF") = files_.Bytes("t/CLUB.DBF");
   files_.Bytes(name + ".DBT") = files_.Bytes("t/CLUB.DBT");
   ASSERT_EQ(Run({"--info", name}), 0) << err_.str();
-  EXPECT_EQ(
-      out_.str().substr(0, out_.str().find("Last")),
-      "Table: " + name + ".DBF\nVersion: 83h (with memo file)\nMemo file: " + name + ".DBT\n");
+  EXPECT_EQ(out_.str().substr(0, out_.str().find("Last")),
+            "Table: " + name +
+                ".DBF\nVersion: 83h (with memo file)\nDialect: dBase III with memo\nMemo file: " +
+                name + ".DBT\n");
   EXPECT_EQ(Run({"--csv", "t/No\xC3\xABl"}), 1);
   EXPECT_EQ(err_.str(), "tablepen: error 2: t/No\xC3\xABl.DBF: " + kNoSuchFile + "\n");
 }

@@ -23,10 +23,11 @@ std::string HeaderProblemReason(HeaderProblem problem, ByteView area, int64_t fi
       return "header length " + std::to_string(start.header_length) +
              " is past the end of the file, " + size;
     case HeaderProblem::kVersion:
-      return "version byte " + HexByte(start.version) + " at offset 0 is neither 03h nor 83h";
+      return "version byte " + HexByte(start.version) +
+             " at offset 0 is not one of a dBase, FoxBASE or FoxPro table";
     case HeaderProblem::kLength:
       return "header length " + std::to_string(start.header_length) + " is below the smallest, " +
-             std::to_string(kMinHeaderLength);
+             std::to_string(start.descriptors_at + start.descriptor_size + 1);
     case HeaderProblem::kNoFields:
       return "no field descriptor before the 0Dh at offset " + std::to_string(kTableHeaderSize);
     case HeaderProblem::kFieldsLong: {

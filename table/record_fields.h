@@ -20,10 +20,16 @@ namespace table {
 // One field of the table, from its descriptor.
 struct FieldInfo {
   std::string name;  // the descriptor's name up to its NUL, trailing blanks removed
-  char type = ' ';   // 'C', 'N', 'D', 'L', 'M', or whatever else the file holds
+  char type = ' ';   // 'C', 'N', 'D', 'L', 'M', ... (field_types.h) or whatever else the file holds
   int length = 0;    // bytes in the record
   int decimals = 0;  // decimal count (numeric fields)
   int offset = 0;    // byte offset within the record; the first field is at 1
+  uint8_t flags = 0;  // descriptor flags: system, nullable, binary, autoincrement
+  uint32_t autoincrement_next = 0;
+  uint8_t autoincrement_step = 0;
+  // The field's bits in _NullFlags (Visual FoxPro), -1 for none.
+  int null_bit = -1;
+  int length_bit = -1;  // V and Q: set when the value is shorter than the field
   bool operator==(const FieldInfo&) const = default;
 };
 

@@ -56,18 +56,23 @@ std::optional<std::string> FindWithExtension(platform::FileSystem& files, const 
   return std::nullopt;
 }
 
-// The memo file name beside the table: the last letter of a ".DBF"
-// extension replaced by T in its case; ".DBT" added otherwise.
-std::string MemoNameFor(const std::string& table_path) {
+// The memo file name beside the table: ".DBT", for the FoxPro dialects
+// ".FPT", in place of a ".DBF" extension in its case; added otherwise.
+std::string MemoNameFor(const std::string& table_path, MemoKind kind) {
+  const std::string extension = kind == MemoKind::kFoxPro ? ".FPT" : ".DBT";
   if (EndsWithNoCase(table_path, ".DBF")) {
     std::string memo = table_path;
-    memo.back() = memo.back() == 'f' ? 't' : 'T';
+    const bool lower = memo.back() == 'f';
+    for (size_t i = 1; i < extension.size(); ++i) {
+      char c = extension[i];
+      memo[memo.size() - extension.size() + i] = lower ? static_cast<char>(c - 'A' + 'a') : c;
+    }
     return memo;
   }
   std::string base = table_path;
   size_t dot = platform::BaseName(base).rfind('.');
   if (dot != std::string::npos) base.resize(base.size() - platform::BaseName(base).size() + dot);
-  return base + ".DBT";
+  return base + extension;
 }
 
 std::string RightAligned(int64_t value, size_t width) {
@@ -96,6 +101,7 @@ bool TableFile::Init(const std::string& path) {
   CloseIndexes();
   usable_ = false;
   read_only_ = false;
+  write_refusal_ = WriteRefusal::kNone;
   header_ = TableHeader{};
   header_bytes_.clear();
   record_count_ = 0;
@@ -170,8 +176,13 @@ bool TableFile::Init(const std::string& path) {
   record_.assign(header_.record_length, ' ');
   usable_ = true;
   state_ = TableState::kClosed;
+  if (!DialectWritable(header_.dialect)) {
+    write_refusal_ = WriteRefusal::kDialect;
+  } else if (header_.has_structural_index() && !ignore_structural_index_) {
+    write_refusal_ = WriteRefusal::kStructuralIndex;
+  }
   if (header_.has_memo) {
-    std::string memo = MemoNameFor(path_);
+    std::string memo = MemoNameFor(path_, header_.memo_kind);
     if (!files_.Exists(memo))
       if (auto other = platform::FindNoCase(files_, memo)) memo = *other;
     memo_path_ = memo;
@@ -183,8 +194,10 @@ bool TableFile::Init(const std::string& path) {
 void TableFile::Open() {
   if (!usable_ || state_ != TableState::kClosed) return;
   if (!AcquireLock()) return;
-  read_only_ = false;
-  if (!table_file_.FileReset(1, false, /*report=*/false)) {
+  read_only_ = write_refusal_ != WriteRefusal::kNone;
+  if (read_only_) {
+    if (!table_file_.FileReset(1, true)) return;
+  } else if (!table_file_.FileReset(1, false, /*report=*/false)) {
     if (table_file_.last_result() != platform::kIoAccessDenied || !table_file_.FileReset(1, true)) {
       if (table_file_.last_result() != platform::kIoAccessDenied)
         Report(table_file_.last_result(), ReportedName(path_));
@@ -224,6 +237,28 @@ void TableFile::Close() {
   state_ = TableState::kClosed;
   lock_.reset();
   write_depth_ = 0;
+}
+
+std::string TableFile::WriteRefusalReason() const {
+  switch (write_refusal_) {
+    case WriteRefusal::kNone:
+      return "";
+    case WriteRefusal::kStructuralIndex:
+      return std::string("its structural index (") + StructuralIndexExtension(header_.dialect) +
+             ") would go stale; --ignore-structural-index allows writing";
+    case WriteRefusal::kDialect:
+      return "this program reads dBase 7 tables but does not write them";
+  }
+  return "";
+}
+
+void TableFile::ReportReadOnly() {
+  if (write_refusal_ == WriteRefusal::kNone) {
+    Report(platform::kIoAccessDenied, ReportedName(path_));
+  } else {
+    Report(kErrorReadOnlyTable,
+           Cut(ReportedName(path_) + " is read only: " + WriteRefusalReason(), kMaxReasonText));
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -372,7 +407,7 @@ bool TableFile::PutRecordWritten(int32_t n) {
   if (read_only_ && table_file_.is_open()) {
     // A file opened for reading only: say so, rather than the write fault
     // the system would give.
-    Report(platform::kIoAccessDenied, ReportedName(path_));
+    ReportReadOnly();
     return false;
   }
   if (!LockForWrite()) return false;
@@ -419,7 +454,7 @@ void TableFile::AppendRecords(std::string_view records) {
   const size_t length = header_.record_length;
   if (!usable_ || length == 0 || records.size() < length) return;
   if (read_only_ && table_file_.is_open()) {
-    Report(platform::kIoAccessDenied, ReportedName(path_));
+    ReportReadOnly();
     return;
   }
   // One exclusive lock over the whole batch.
@@ -693,7 +728,7 @@ bool TableFile::Pack() {
   if (state_ == TableState::kClosed) Open();
   if (!table_file_.is_open()) return false;
   if (read_only_) {
-    Report(platform::kIoAccessDenied, ReportedName(path_));
+    ReportReadOnly();
     return false;
   }
   PackPlan plan;
@@ -1093,7 +1128,11 @@ std::string TableFile::WriteMemo() {
     return memo_text_read_;
   }
   if (read_only_) {
-    Report(platform::kIoAccessDenied, ReportedName(memo_path_));
+    if (write_refusal_ != WriteRefusal::kNone) {
+      ReportReadOnly();
+    } else {
+      Report(platform::kIoAccessDenied, ReportedName(memo_path_));
+    }
     return memo_text_read_;
   }
   if (!LockForWrite()) return memo_text_read_;

@@ -1,5 +1,5 @@
-// TableFile: one open dBase III table (.DBF) with its memo file (.DBT) and
-// its open index files (.NDX).
+// TableFile: one open table (.DBF) of any dialect table_format.h knows, with
+// its memo file (.DBT, .FPT) and its open index files (.NDX).
 //
 // The record layer reads the header and the field descriptors, reads and
 // writes records by number, appends, marks records deleted, moves through
@@ -48,10 +48,11 @@
 namespace table {
 
 // Error codes of the table layer beyond those in error_sink.h.
-constexpr int kErrorRange = 100;       // record out of range, short read, bad memo block
-constexpr int kErrorNotDbase = 157;    // not a dBase III file
-constexpr int kErrorNumberGetN = 620;  // not a valid numeric field
-constexpr int kErrorNumberPutN = 627;  // field number out of range
+constexpr int kErrorRange = 100;          // record out of range, short read, bad memo block
+constexpr int kErrorNotDbase = 157;       // not a dBase III file
+constexpr int kErrorNumberGetN = 620;     // not a valid numeric field
+constexpr int kErrorNumberPutN = 627;     // field number out of range
+constexpr int kErrorReadOnlyTable = 158;  // a table this program may not write (WriteRefusal)
 // At most this many index files are open at once.
 constexpr int kMaxIndexes = 15;
 
@@ -74,6 +75,16 @@ struct CurrentField {
 // The states of a table.
 enum class TableState { kClosed = 0, kOpen = 1, kChanged = 2 };
 
+// Why a sound table is opened for reading only, whatever its file allows.
+enum class WriteRefusal {
+  kNone,
+  // The header says a structural index (.MDX, .CDX) belongs to the table;
+  // it would go stale under writes this program makes, and the program
+  // that owns it would then miss records.
+  kStructuralIndex,
+  kDialect,  // a dialect this program only reads (dBase 7)
+};
+
 class TableFile : public RecordFields {
  public:
   // `files`, `clock` and `sink` must outlive the table.
@@ -86,8 +97,9 @@ class TableFile : public RecordFields {
   // case), takes its shared lock, recovers an interrupted commit, reads its
   // header and field descriptors and leaves it closed. A table that holds
   // more than 2147483647 records is refused (error 100).
-  // The memo file is looked for beside it (".DBT" in the case of the
-  // table's extension, else in any case). A missing file reports its I/O
+  // The memo file is looked for beside it (".DBT", for the FoxPro dialects
+  // ".FPT", in the case of the table's extension, else in any case). A
+  // table with a WriteRefusal is opened for reading only. A missing file reports its I/O
   // code with the name; an unsound header error 157 "<name> not a dBase III
   // file". Returns usable().
   bool Init(const std::string& path);
@@ -206,6 +218,14 @@ class TableFile : public RecordFields {
   int record_length() const { return header_.record_length; }
   const std::vector<FieldInfo>& fields() const { return header_.fields; }
   bool read_only() const { return read_only_; }
+  // Whether writes are refused whatever the file allows, and why in words
+  // ("" for kNone): known from Init on.
+  WriteRefusal write_refusal() const { return write_refusal_; }
+  std::string WriteRefusalReason() const;
+  // Set before Init: a table with a structural index may be written all the
+  // same (its index then needs rebuilding by the program that owns it).
+  void set_ignore_structural_index(bool ignore) { ignore_structural_index_ = ignore; }
+  bool ignore_structural_index() const { return ignore_structural_index_; }
 
   // Where the table stands.
   int32_t current_record() const { return current_record_; }
@@ -263,6 +283,8 @@ class TableFile : public RecordFields {
   // plainest form: equal for two names of one file.
   std::string SameFileKey(const std::string& path);
   void Report(int code, const std::string& detail) { sink_.Report(code, detail); }
+  // Reports why a write on the table opened for reading is refused.
+  void ReportReadOnly();
   // Memo helpers.
   int64_t MemoBlocks();
   bool ValidMemoStart(int64_t start, int64_t blocks);
@@ -299,6 +321,8 @@ class TableFile : public RecordFields {
   TableHeader header_;
   bool usable_ = false;
   bool read_only_ = false;
+  WriteRefusal write_refusal_ = WriteRefusal::kNone;
+  bool ignore_structural_index_ = false;
   TableState state_ = TableState::kClosed;
   int32_t record_count_ = 0;
   int32_t current_record_ = 0;

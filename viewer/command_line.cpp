@@ -30,6 +30,17 @@ const Row kScreenRows[] = {
      }},
 };
 
+// Options of both the screen and the batch commands.
+const Row kTableRows[] = {
+    {{"--ignore-structural-index", "",
+      "write a table whose structural index (.MDX, .CDX) then goes stale",
+      kScreenModes | ModeBit(kBatchMode)},
+     [](std::string_view, CommandLine* line) {
+       line->ignore_structural_index = true;
+       return Status::Ok();
+     }},
+};
+
 // Options of the batch commands.
 const Row kBatchRows[] = {
     {{"--quiet", "", "show no progress line for long batch work", ModeBit(kBatchMode)},
@@ -64,6 +75,7 @@ std::vector<Row> OptionRows() {
   for (const table::BatchCommand& command : table::BatchCommands())
     rows.push_back({{command.option, "", command.help, ModeBit(kBatchMode), kBatchMode, '\0',
                      command.operands}});
+  rows.insert(rows.end(), std::begin(kTableRows), std::end(kTableRows));
   rows.insert(rows.end(), std::begin(kBatchRows), std::end(kBatchRows));
   rows.insert(rows.end(), std::begin(kInformationRows), std::end(kInformationRows));
   return rows;
@@ -82,6 +94,7 @@ Status ParseCommandLine(const std::vector<std::string>& args, CommandLine* out) 
     out->batch = true;
     out->args.push_back(std::string(rows[*parsed->mode_row].spec.name));
     out->args.insert(out->args.end(), names.begin(), names.end());
+    if (out->ignore_structural_index) out->args.push_back("--ignore-structural-index");
     return Status::Ok();
   }
   out->name_count = static_cast<int>(names.size());
@@ -96,8 +109,8 @@ std::string UsageText() {
     batch += "       tablepen " + std::string(command.option) + " " +
              std::string(command.operands) + "\n";
   std::vector<Row> rows = OptionRows();
-  return "Usage: tablepen [--browse] [--printer DEST] [--keys FILE [--dump FILE]\n"
-         "                [--dump-attrs]] [filename [indexname]]\n" +
+  return "Usage: tablepen [--browse] [--printer DEST] [--ignore-structural-index]\n"
+         "                [--keys FILE [--dump FILE] [--dump-attrs]] [filename [indexname]]\n" +
          batch +
          "A viewer and editor for dBase III tables (.DBF) with memo (.DBT) and index (.NDX)\n"
          "files; the batch commands work without the screen.\n\n"

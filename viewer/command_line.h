@@ -3,8 +3,8 @@
 // scripted run (--keys, --dump, --dump-attrs), one row per batch command
 // (from table::BatchCommands), --help and --version.
 //
-//   tablepen [--browse] [--printer DEST] [--keys FILE [--dump FILE] [--dump-attrs]]
-//            [filename [indexname]]
+//   tablepen [--browse] [--printer DEST] [--ignore-structural-index]
+//            [--keys FILE [--dump FILE] [--dump-attrs]] [filename [indexname]]
 //   tablepen --csv | --json | --sql | --pack | --info | --reindex | --create |
 //            --append-csv | --salvage OPERANDS... [--quiet]   (batch mode, no screen)
 //
@@ -27,6 +27,9 @@ struct CommandLine {
   // operands, for table::RunBatch; nothing else is set.
   bool batch = false;
   bool quiet = false;  // --quiet: no progress line in batch mode
+  // --ignore-structural-index: a table with a structural index may be
+  // written (in batch mode also passed on in `args`).
+  bool ignore_structural_index = false;
   std::vector<std::string> args;
 
   platform::SessionOptions session;  // --keys, --dump, --dump-attrs

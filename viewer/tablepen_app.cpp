@@ -33,6 +33,27 @@ constexpr std::array<InfoLine, 8> kInfoLines = {{
     {17, "a menu of dBase files will be displayed."},
 }};
 
+// The information screen's lines on a table opened read only, above the
+// rest.
+constexpr int kReadOnlyRow = 2;
+std::vector<std::string_view> ReadOnlyLines(const table::TableFile& table) {
+  if (!table.usable()) return {};
+  switch (table.write_refusal()) {
+    case table::WriteRefusal::kNone:
+      return {};
+    case table::WriteRefusal::kStructuralIndex:
+      if (table.header().dialect == table::Dialect::kDbase4 ||
+          table.header().dialect == table::Dialect::kDbase3)
+        return {"Read only: its structural index (.MDX)", "would go stale. To write the table,",
+                "start with --ignore-structural-index."};
+      return {"Read only: its structural index (.CDX)", "would go stale. To write the table,",
+              "start with --ignore-structural-index."};
+    case table::WriteRefusal::kDialect:
+      return {"Read only: dBase 7 tables are not", "written by this program."};
+  }
+  return {};
+}
+
 constexpr std::string_view kPressAnyKey = "Press any Key to continue";
 constexpr std::string_view kTablePrompt = "Select dBase File to Examine";
 constexpr int kTablePromptEnd = 53;
@@ -115,6 +136,12 @@ void TablepenApp::ShowInformation() {
     screen_.GotoXY(kInfoColumn, line.row);
     screen_.Write(line.text);
   }
+  // Why the open table may not be written.
+  int row = kReadOnlyRow;
+  for (std::string_view text : ReadOnlyLines(table_)) {
+    screen_.GotoXY(kInfoColumn, row++);
+    screen_.Write(text);
+  }
   screen_.OpenWindow(windows_.status_line);
   screen_.Write(std::string(27, ' '));
   screen_.Write(kPressAnyKey);
@@ -153,8 +180,12 @@ int TablepenApp::Run() {
     screen_.CloseWindow(windows_.status_line);
     return 0;
   }
+  table_.set_ignore_structural_index(line_.ignore_structural_index);
   table_.Init(table_name);
   table_.Open();
+  if (table_.write_refusal() != table::WriteRefusal::kNone)
+    sink_.Notice(table::ReportedName(table_.path()) +
+                 " is opened read only: " + table_.WriteRefusalReason());
   EndIfFatal();
 
   screen_.SetTitle(windows_.file_picker, kIndexTitle);

@@ -853,6 +853,35 @@ TEST_F(TablepenTest, InfoFromTheMenu) {
   EXPECT_EQ(Row(Screen(1), 25), MenuRow());
 }
 
+// A table whose header says it has a structural index opens read only: a
+// notice says so at once, the information screen says why, and a record
+// typed into the form is refused and never written.
+TEST_F(TablepenTest, StructuralIndexOpensTheTableReadOnly) {
+  std::vector<uint8_t> bytes = fixture::BuildDbf(kPeopleFields, kPeople);
+  bytes[28] = 0x01;
+  Write("PEOPLE.DBF", bytes);
+  EXPECT_EQ(
+      Run("\n<dump>\n<End><Left>\n<dump>\n<Home>\nZed<F10><dump>\n<Esc>n" + std::string(kExit),
+          {"PEOPLE.DBF"}),
+      0);
+  ASSERT_EQ(dumps_.size(), 4u);  // and the last screen
+  EXPECT_EQ(Row(Screen(0), 11, 9, 72),
+            "PEOPLE.DBF is opened read only: its structural index (.MDX) woul");
+  const Dump& info = Screen(1);
+  EXPECT_EQ(Row(info, 5, 22, 59), "Read only: its structural index (.MDX)");
+  EXPECT_EQ(Row(info, 6, 22, 56), "would go stale. To write the table,");
+  EXPECT_EQ(Row(info, 7, 22, 58), "start with --ignore-structural-index.");
+  EXPECT_EQ(Row(info, 11, 22, 55), "A program to read, write, and edit");
+  EXPECT_EQ(Row(Screen(2), 11, 9, 17), "Error 158");
+  EXPECT_EQ(Read("PEOPLE.DBF"), bytes);
+
+  // Allowed explicitly, the same keys write the record.
+  EXPECT_EQ(
+      Run("\n\nZed<F10><Esc>" + std::string(kExit), {"--ignore-structural-index", "PEOPLE.DBF"}),
+      0);
+  EXPECT_EQ(ReadTable("PEOPLE.DBF").records[0].substr(0, 11), " Zed       ");
+}
+
 TEST_F(TablepenTest, BatchModeNeverOpensTheScreen) {
   WritePeople();
   // No terminal and no key script: only batch mode can run here.
