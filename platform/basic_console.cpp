@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
+
 namespace platform {
 
 BasicConsole::BasicConsole(Session& session) : session_(session) { SyncCursor(); }
@@ -21,7 +23,7 @@ bool BasicConsole::Color(int foreground, int background) {
 void BasicConsole::Cls() {
   Grid& grid = session_.grid();
   int last_row = key_line_on_ ? kTextRows : kRows;
-  grid.Fill(Rect{0, 0, kColumns - 1, last_row - 1}, Cell{' ', attr_});
+  grid.Fill(Rect{0, 0, kColumns - 1, last_row - 1}, Cell{U' ', attr_});
   if (key_line_on_) DrawKeyLine();
   Locate(1, 1);
 }
@@ -33,7 +35,7 @@ void BasicConsole::SyncCursor() {
 }
 
 void BasicConsole::ScrollText() {
-  session_.grid().ScrollUp(Rect{0, 0, kColumns - 1, kTextRows - 1}, Cell{' ', attr_});
+  session_.grid().ScrollUp(Rect{0, 0, kColumns - 1, kTextRows - 1}, Cell{U' ', attr_});
 }
 
 void BasicConsole::NewLine() {
@@ -51,9 +53,9 @@ void BasicConsole::WrapIfPending() {
   if (column_ > kColumns) NewLine();
 }
 
-void BasicConsole::PutGlyph(uint8_t ch) {
+void BasicConsole::PutGlyph(uint8_t code) {
   WrapIfPending();
-  session_.grid().Set(column_ - 1, row_ - 1, Cell{ch, attr_});
+  session_.grid().Set(column_ - 1, row_ - 1, Cell{Cp437ToUnicode(code), attr_});
   ++column_;
   SyncCursor();
 }
@@ -111,7 +113,7 @@ void BasicConsole::ShowKeyLine(int foreground, int background) {
 
 void BasicConsole::HideKeyLine() {
   key_line_on_ = false;
-  session_.grid().Fill(Rect{0, kKeyLineRow - 1, kColumns - 1, kKeyLineRow - 1}, Cell{' ', attr_});
+  session_.grid().Fill(Rect{0, kKeyLineRow - 1, kColumns - 1, kKeyLineRow - 1}, Cell{U' ', attr_});
 }
 
 void BasicConsole::DrawKeyLine() {
@@ -121,7 +123,7 @@ void BasicConsole::DrawKeyLine() {
   const int y = kKeyLineRow - 1;
   for (int k = 1; k <= 10; ++k) {
     int digit_x = 8 * k - 8;  // column 8k - 7, 0-based
-    grid.Set(digit_x, y, Cell{static_cast<uint8_t>('0' + k % 10), normal});
+    grid.Set(digit_x, y, Cell{static_cast<char32_t>('0' + k % 10), normal});
     const std::string& text = soft_keys_[k - 1];
     for (int i = 0; i < 6; ++i) {
       uint8_t ch = ' ';
@@ -129,22 +131,23 @@ void BasicConsole::DrawKeyLine() {
         ch = static_cast<uint8_t>(text[i]);
         if (ch == 13) {
           // The carriage return ends what is shown.
-          for (int j = i; j < 6; ++j) grid.Set(digit_x + 1 + j, y, Cell{' ', exchanged});
+          for (int j = i; j < 6; ++j) grid.Set(digit_x + 1 + j, y, Cell{U' ', exchanged});
           break;
         }
         if (ch < 32 || ch == 127) ch = kNeutralGlyph;
       }
-      grid.Set(digit_x + 1 + i, y, Cell{ch, exchanged});
+      grid.Set(digit_x + 1 + i, y, Cell{Cp437ToUnicode(ch), exchanged});
     }
-    if (k < 10) grid.Set(digit_x + 7, y, Cell{' ', normal});
+    if (k < 10) grid.Set(digit_x + 7, y, Cell{U' ', normal});
   }
 }
 
 Key BasicConsole::NextKey() {
   if (!typing_.empty()) {
-    uint8_t ch = typing_.front();
+    const uint8_t code = typing_.front();
     typing_.pop_front();
-    return Key::Char(ch);
+    // Below 128 the byte is the key (13 is Enter); above, a CP437 character.
+    return Key::Char(code < 128 ? char32_t{code} : Cp437ToUnicode(code));
   }
   return session_.ReadKey();
 }
@@ -211,15 +214,20 @@ std::string BasicConsole::InputLine(std::string_view prompt, int last_column) {
       if (!typed.empty()) {
         typed.pop_back();
         --column_;
-        session_.grid().Set(column_ - 1, row_ - 1, Cell{' ', attr_});
+        session_.grid().Set(column_ - 1, row_ - 1, Cell{U' ', attr_});
         SyncCursor();
       }
       continue;
     }
     if (key.code < 32 || key.code == 127) continue;  // other control keys do nothing here
+    const std::optional<uint8_t> code = TypedCp437(key.code);
+    if (!code) {
+      Bell();  // a character code page 437 lacks
+      continue;
+    }
     if (typed.size() >= room) continue;
-    typed.push_back(static_cast<char>(key.code));
-    PutGlyph(key.code);
+    typed.push_back(static_cast<char>(*code));
+    PutGlyph(*code);
   }
   NewLine();
   last_typed_length_ = typed.size();

@@ -116,7 +116,8 @@ class BasicConsole {
   // with a double quote runs to the closing one (or the end); otherwise it
   // ends before the first comma; trailing blanks are kept. Backspace (8, or
   // 127 as some terminals send it) edits;
-  // the entry is limited to what fits on the row. Function keys type their
+  // the entry is limited to what fits on the row; a typed character code
+  // page 437 lacks rings the bell and is not taken. Function keys type their
   // texts; keys typed ahead stay for the next prompt. The entry may run up
   // to `last_column` (at most 80, the end of the row).
   std::string InputLine(std::string_view prompt, int last_column = kColumns);
@@ -141,7 +142,7 @@ class BasicConsole {
   [[noreturn]] void End(int status, std::string_view note = {});
 
  private:
-  void PutGlyph(uint8_t ch);
+  void PutGlyph(uint8_t code);  // a CP437 code
   void WrapIfPending();
   void ScrollText();
   void SyncCursor();

@@ -23,8 +23,7 @@ class ConsoleTest : public ::testing::Test {
   // Row `row` (1-based) of the screen as UTF-8, trailing blanks dropped.
   std::string Row(int row) const {
     std::string text;
-    for (int x = 0; x < kColumns; ++x)
-      AppendUtf8(text, Cp437ToUnicode(session_->grid().At(x, row - 1).ch));
+    for (int x = 0; x < kColumns; ++x) AppendUtf8(text, session_->grid().At(x, row - 1).ch);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
   }
@@ -115,9 +114,9 @@ TEST_F(ConsoleTest, ColourRangeAndControlCodes) {
   EXPECT_EQ(terminal_->bells(), 1);
   EXPECT_EQ(session_->grid().At(0, 0).ch, 'A');
   EXPECT_EQ(session_->grid().At(1, 0).ch, 'B');
-  EXPECT_EQ(session_->grid().At(3, 0).ch, kNeutralGlyph);
-  EXPECT_EQ(session_->grid().At(5, 0).ch, kNeutralGlyph);
-  EXPECT_EQ(session_->grid().At(7, 0).ch, kNeutralGlyph);
+  EXPECT_EQ(session_->grid().At(3, 0).ch, Cp437ToUnicode(kNeutralGlyph));
+  EXPECT_EQ(session_->grid().At(5, 0).ch, Cp437ToUnicode(kNeutralGlyph));
+  EXPECT_EQ(session_->grid().At(7, 0).ch, Cp437ToUnicode(kNeutralGlyph));
 }
 
 TEST_F(ConsoleTest, EntryRules) {

@@ -53,6 +53,19 @@ std::optional<uint8_t> UnicodeToCp437(char32_t ch) {
   return std::nullopt;
 }
 
+std::optional<uint8_t> TypedCp437(char32_t ch) {
+  std::optional<uint8_t> code = UnicodeToCp437(ch);
+  if (!code || *code < 32 || *code == 127) return std::nullopt;
+  return code;
+}
+
+std::u32string Cp437ToCodePoints(std::string_view bytes) {
+  std::u32string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) out.push_back(Cp437ToUnicode(static_cast<uint8_t>(c)));
+  return out;
+}
+
 void AppendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
     out.push_back(static_cast<char>(ch));

@@ -1,5 +1,5 @@
-// Code page 437, the character set of the screen's cells, and its mapping to
-// Unicode for the terminal and the screen dumps. Every one of the 256 codes
+// Code page 437, the glyph set of the programs' own texts and frames, and its
+// mapping to the Unicode characters the screen's cells hold. Every one of the 256 codes
 // has a glyph: 1-31 and 127 are the control glyphs (smileys, arrows, the
 // house), 0 shows as a blank. Case mapping changes only a-z and A-Z (names,
 // keys and letter searches compare that way whatever the letters above 127
@@ -20,6 +20,15 @@ char32_t Cp437ToUnicode(uint8_t code);
 // The CP437 code of a Unicode character, when code page 437 has one.
 // Plain ASCII maps to itself; U+0000-U+001F map to nothing (they are keys).
 std::optional<uint8_t> UnicodeToCp437(char32_t ch);
+
+// The CP437 code of a typed character (a key's code point of 32 or more), to
+// be stored in CP437 text: nothing when code page 437 lacks it, and nothing
+// for the glyphs of the control codes (the smiley, the house), which as
+// bytes would act as those controls.
+std::optional<uint8_t> TypedCp437(char32_t ch);
+
+// The code points of CP437 bytes as the screen shows them, one a byte.
+std::u32string Cp437ToCodePoints(std::string_view bytes);
 
 // Appends the UTF-8 form of a Unicode character.
 void AppendUtf8(std::string& out, char32_t ch);

@@ -10,7 +10,7 @@ namespace platform {
 std::string DumpScreen(const Grid& grid, bool with_attributes) {
   std::string out;
   for (int y = 0; y < kRows; ++y) {
-    for (int x = 0; x < kColumns; ++x) AppendUtf8(out, Cp437ToUnicode(grid.At(x, y).ch));
+    for (int x = 0; x < kColumns; ++x) AppendUtf8(out, grid.At(x, y).ch);
     out.push_back('\n');
   }
   if (with_attributes) {

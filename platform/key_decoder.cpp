@@ -49,23 +49,23 @@ constexpr Sequence kSequences[] = {
     {"\x1bOM", Key::Char(ch::kEnter)},  // v: keypad Enter
     // v: the other keypad keys in application mode (PuTTY can be set to it,
     // and a program may leave a terminal in it) type what they show.
-    {"\x1bOp", Key::Char('0')},
-    {"\x1bOq", Key::Char('1')},
-    {"\x1bOr", Key::Char('2')},
-    {"\x1bOs", Key::Char('3')},
-    {"\x1bOt", Key::Char('4')},
-    {"\x1bOu", Key::Char('5')},
-    {"\x1bOv", Key::Char('6')},
-    {"\x1bOw", Key::Char('7')},
-    {"\x1bOx", Key::Char('8')},
-    {"\x1bOy", Key::Char('9')},
-    {"\x1bOn", Key::Char('.')},
-    {"\x1bOj", Key::Char('*')},
-    {"\x1bOk", Key::Char('+')},
-    {"\x1bOl", Key::Char(',')},
-    {"\x1bOm", Key::Char('-')},
-    {"\x1bOo", Key::Char('/')},
-    {"\x1bOX", Key::Char('=')},
+    {"\x1bOp", Key::Char(U'0')},
+    {"\x1bOq", Key::Char(U'1')},
+    {"\x1bOr", Key::Char(U'2')},
+    {"\x1bOs", Key::Char(U'3')},
+    {"\x1bOt", Key::Char(U'4')},
+    {"\x1bOu", Key::Char(U'5')},
+    {"\x1bOv", Key::Char(U'6')},
+    {"\x1bOw", Key::Char(U'7')},
+    {"\x1bOx", Key::Char(U'8')},
+    {"\x1bOy", Key::Char(U'9')},
+    {"\x1bOn", Key::Char(U'.')},
+    {"\x1bOj", Key::Char(U'*')},
+    {"\x1bOk", Key::Char(U'+')},
+    {"\x1bOl", Key::Char(U',')},
+    {"\x1bOm", Key::Char(U'-')},
+    {"\x1bOo", Key::Char(U'/')},
+    {"\x1bOX", Key::Char(U'=')},
     {"\x1bOP", F(1)},                    // x v
     {"\x1bOQ", F(2)},                    // x v
     {"\x1bOR", F(3)},                    // x v
@@ -189,7 +189,7 @@ std::optional<size_t> KeyDecoder::DecodeEscape(std::string_view rest, bool flush
     if (!flushing) return std::nullopt;
     // Esc typed and then "[" or "O" before the timeout.
     EmitKey(Key::Char(ch::kEsc));
-    EmitKey(Key::Char(introducer));
+    EmitKey(Key::Char(char32_t{introducer}));
     return n;
   }
   if (introducer == '[' && byte(j) == '[') {
@@ -236,11 +236,9 @@ std::optional<size_t> KeyDecoder::DecodeUtf8(std::string_view rest, bool flushin
   static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
   const bool valid =
       code >= kLeast[length] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-  std::optional<uint8_t> cp437 = valid ? UnicodeToCp437(code) : std::nullopt;
-  // A glyph of a control code (the smiley is 1, the house 127) would act as
-  // that control key; it cannot be typed as a character.
-  if (cp437 && *cp437 >= 0x80)
-    EmitKey(Key::Char(*cp437));
+  // The C1 controls (U+0080-U+009F) are no characters to type.
+  if (valid && code >= 0xA0)
+    EmitKey(Key::Char(code));
   else
     Emit({DecodedInput::Kind::kUntypable, Key{}});
   return j;
@@ -255,7 +253,7 @@ void KeyDecoder::DecodeByte(uint8_t b, bool after_cr) {
   } else if (b == kDelByte || b == ch::kBackspace) {
     EmitKey(Key::Char(ch::kBackspace));
   } else if (b != 0) {  // NUL (Ctrl-Space) is no key
-    EmitKey(Key::Char(b));
+    EmitKey(Key::Char(char32_t{b}));
   }
 }
 

@@ -3,9 +3,9 @@
 // Pure and table-driven: no I/O, no clock. The terminal back end feeds it
 // whatever read() returned (a key sequence may arrive split over several
 // reads) and takes decoded keys out. It understands:
-//   - printable ASCII, and UTF-8 turned into its CP437 code; a character that
-//     code page 437 lacks (or a malformed UTF-8 sequence) comes out as an
-//     Untypable event, so the back end can ring the bell;
+//   - printable ASCII, and UTF-8 turned into the character's code point; a
+//     malformed UTF-8 sequence (or a C1 control) comes out as an Untypable
+//     event, so the back end can ring the bell;
 //   - CR and LF as Enter (an LF right after a CR is the same Enter), 127 and
 //     8 as Backspace, 9 Tab, 1-26 the Ctrl-letters, 28-31 themselves;
 //   - escape sequences of xterm, rxvt, the Linux console, VT220 and
@@ -42,7 +42,7 @@ constexpr int kEscapeTimeoutMs = 40;
 struct DecodedInput {
   enum class Kind {
     kKey,        // `key` was typed
-    kUntypable,  // a character without a CP437 code, or malformed UTF-8
+    kUntypable,  // malformed UTF-8, or a C1 control
   };
   Kind kind = Kind::kKey;
   Key key;

@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 
 DecodedInput K(Key key) { return {DecodedInput::Kind::kKey, key}; }
-DecodedInput C(uint8_t c) { return K(Key::Char(c)); }
+DecodedInput C(char32_t c) { return K(Key::Char(c)); }
 DecodedInput X(uint8_t s) { return K(Key::Extended(s)); }
 DecodedInput F(int n) { return X(static_cast<uint8_t>(scan::kF1 + n - 1)); }
 const DecodedInput kUntypable{DecodedInput::Kind::kUntypable, Key{}};
@@ -110,16 +110,16 @@ TEST(KeyDecoder, BytesToKeys) {
       {"sequence broken by ESC", {"\x1b[2\x1b[B"}, {X(scan::kDown)}},
       {"long sequence", {"\x1b[" + std::string(40, '1') + "~z"}, {C('z')}},
       // UTF-8.
-      {"e acute", {"\xc3\xa9"}, {C(0x82)}},
-      {"double line and shade", {"\xe2\x95\x90\xe2\x96\x91"}, {C(0xCD), C(0xB0)}},
-      {"no-break space", {"\xc2\xa0"}, {C(0xFF)}},
-      {"utf-8 split", {"\xe2", "\x95", "\x90"}, {C(0xCD)}},
-      {"euro sign: no CP437 code",
+      {"e acute", {"\xc3\xa9"}, {C(U'\u00e9')}},
+      {"double line and shade", {"\xe2\x95\x90\xe2\x96\x91"}, {C(U'\u2550'), C(U'\u2591')}},
+      {"no-break space", {"\xc2\xa0"}, {C(U'\u00a0')}},
+      {"utf-8 split", {"\xe2", "\x95", "\x90"}, {C(U'\u2550')}},
+      {"euro sign, no CP437 character",
        {"\xe2\x82\xac"
         "a"},
-       {kUntypable, C('a')}},
-      {"emoji: no CP437 code", {"\xf0\x9f\x98\x80"}, {kUntypable}},
-      {"smiley glyph would be Ctrl-A", {"\xe2\x98\xba"}, {kUntypable}},
+       {C(U'\u20ac'), C('a')}},
+      {"emoji", {"\xf0\x9f\x98\x80"}, {C(U'\U0001F600')}},
+      {"smiley glyph is a character, not Ctrl-A", {"\xe2\x98\xba"}, {C(U'\u263a')}},
       {"stray continuation byte",
        {"\x80"
         "a"},
@@ -161,7 +161,7 @@ TEST(KeyDecoder, HoldsTheStartOfASequenceUntilFlushed) {
 
 TEST(KeyDecoder, KeyReadyIgnoresUntypableCharacters) {
   KeyDecoder decoder;
-  decoder.Feed("\xe2\x82\xac");
+  decoder.Feed("\x80");
   EXPECT_TRUE(decoder.Ready());
   EXPECT_FALSE(decoder.KeyReady());
   decoder.Feed("x");

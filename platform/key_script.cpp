@@ -1,7 +1,5 @@
 #include "platform/key_script.h"
 
-#include "platform/cp437.h"
-
 namespace platform {
 namespace {
 
@@ -62,18 +60,14 @@ std::vector<ScriptEvent> ParseKeyScript(std::string_view text) {
           continue;
         }
       }
-      key(Key::Char('<'));
+      key(Key::Char(U'<'));
       ++i;
       continue;
     }
     char32_t cp = NextCodePoint(text, i);
-    if (cp == '\t') {
-      key(Key::Char(ch::kTab));
-    } else if (auto code = UnicodeToCp437(cp)) {
-      key(Key::Char(*code));
-    } else if (cp > 0 && cp < 32) {
-      key(Key::Char(static_cast<uint8_t>(cp)));
-    }
+    // Every character is its own key but NUL and the C1 controls, which no
+    // keyboard types.
+    if (cp != 0 && !(cp >= 0x80 && cp < 0xA0)) key(Key::Char(cp));
   }
   return events;
 }

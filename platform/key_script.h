@@ -1,7 +1,7 @@
 // Key scripts: the text that drives a program in place of a keyboard.
 //
-// Printable characters type themselves (UTF-8 is turned into its CP437
-// code), a newline is Enter (CR, LF and CR LF each count once), and a token
+// A script is UTF-8. Printable characters type themselves (a key carries the
+// character's code point), a newline is Enter (CR, LF and CR LF each count once), and a token
 // in angle brackets names another key: <Enter> <Esc> <Tab> <S-Tab> <BS>
 // <Del> <Ins> <Home> <End> <PgUp> <PgDn> <Up> <Down> <Left> <Right>
 // <C-Home> <C-End> <F1>..<F10> <C-A>..<C-Z>, <lt> for a literal "<". The

@@ -6,7 +6,7 @@ namespace platform {
 namespace {
 
 ScriptEvent K(Key key) { return {ScriptEvent::Kind::kKey, key}; }
-ScriptEvent C(char c) { return K(Key::Char(static_cast<uint8_t>(c))); }
+ScriptEvent C(char32_t c) { return K(Key::Char(c)); }
 
 TEST(KeyScript, TokensCharactersAndLineEnds) {
   struct Case {
@@ -21,7 +21,13 @@ TEST(KeyScript, TokensCharactersAndLineEnds) {
       {"<lt>x<", {C('<'), C('x'), C('<')}},
       {"<nothing>", {C('<'), C('n'), C('o'), C('t'), C('h'), C('i'), C('n'), C('g'), C('>')}},
       {"x<dump>", {C('x'), {ScriptEvent::Kind::kDump, Key{}}}},
-      {"\u00e9\u2550", {C('\x82'), C('\xCD')}},
+      // Characters are code points, in code page 437 or not; a byte that is
+      // no UTF-8 is taken as Latin-1, C1 controls and NUL as nothing.
+      {"\u00e9\u2550\u20ac\u4e2d", {C(U'\u00e9'), C(U'\u2550'), C(U'\u20ac'), C(U'\u4e2d')}},
+      {"a\xE9"
+       "b\x82"
+       "c",
+       {C('a'), C(U'\u00e9'), C('b'), C('c')}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.script);

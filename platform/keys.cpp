@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/cp437.h"
+
 namespace platform {
 namespace {
 
@@ -32,9 +34,9 @@ constexpr std::array<NamedKey, 32> kNamedKeys = {{
     {"C-PgDn", Key::Extended(scan::kCtrlPgDn)},
     {"C-Left", Key::Extended(scan::kCtrlLeft)},
     {"C-Right", Key::Extended(scan::kCtrlRight)},
-    {"lt", Key::Char('<')},
-    {"gt", Key::Char('>')},
-    {"Space", Key::Char(' ')},
+    {"lt", Key::Char(U'<')},
+    {"gt", Key::Char(U'>')},
+    {"Space", Key::Char(U' ')},
     {"F1", Key::Extended(scan::kF1)},
     {"F2", Key::Extended(scan::kF1 + 1)},
     {"F3", Key::Extended(scan::kF1 + 2)},
@@ -53,7 +55,7 @@ std::optional<Key> KeyFromName(std::string_view name) {
   if (name == "F9") return Key::Extended(scan::kF1 + 8);
   if (name == "F10") return Key::Extended(scan::kF10);
   if (name.size() == 3 && name[0] == 'C' && name[1] == '-' && name[2] >= 'A' && name[2] <= 'Z')
-    return Key::Char(static_cast<uint8_t>(name[2] - 'A' + 1));
+    return Key::Char(static_cast<char32_t>(name[2] - 'A' + 1));
   return std::nullopt;
 }
 
@@ -68,8 +70,12 @@ std::string KeyName(Key key) {
   }
   if (key.code >= 1 && key.code <= 26)
     return std::string("C-") + static_cast<char>('A' + key.code - 1);
-  if (key.code >= 32 && key.code < 127) return std::string("'") + static_cast<char>(key.code) + "'";
-  return "code " + std::to_string(key.code);
+  if ((key.code >= 32 && key.code < 127) || (key.code >= 0xA0 && key.code <= 0x10FFFF)) {
+    std::string name = "'";
+    AppendUtf8(name, key.code);
+    return name + "'";
+  }
+  return "code " + std::to_string(static_cast<uint32_t>(key.code));
 }
 
 }  // namespace platform

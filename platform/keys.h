@@ -1,7 +1,10 @@
-// A key press as a (character code, scan code) pair: an ordinary key is its character code
-// (ASCII or CP437, control codes included: Enter 13, Esc 27, Backspace 8,
-// Tab 9, Ctrl-A..Ctrl-Z 1..26); an extended key has character code 0 and is
-// told apart by its scan code (F1 59, Home 71, Up 72, ...).
+// A key press as a (character code, scan code) pair: an ordinary key is its
+// character, a Unicode code point (control codes included: Enter 13, Esc 27,
+// Backspace 8, Tab 9, Ctrl-A..Ctrl-Z 1..26; a typed "é" is U+00E9 whatever
+// the terminal's character set); an extended key has character code 0 and is
+// told apart by its scan code (F1 59, Home 71, Up 72, ...). Whoever stores a
+// typed character in a code page converts it there (platform/cp437.h's
+// TypedCp437 for the screen's own texts).
 #ifndef PLATFORM_KEYS_H_
 #define PLATFORM_KEYS_H_
 
@@ -13,10 +16,14 @@
 namespace platform {
 
 struct Key {
-  uint8_t code = 0;  // the character; 0 for an extended key
-  uint8_t scan = 0;  // the scan code of an extended key, else 0
+  char32_t code = 0;  // the character, a code point; 0 for an extended key
+  uint8_t scan = 0;   // the scan code of an extended key, else 0
 
-  static constexpr Key Char(uint8_t c) { return Key{c, 0}; }
+  static constexpr Key Char(char32_t c) { return Key{c, 0}; }
+  // Only a char32_t makes a character key: a CP437 code taken as a code
+  // point would be another character above 127.
+  template <typename T>
+  static Key Char(T) = delete;
   static constexpr Key Extended(uint8_t s) { return Key{0, s}; }
   constexpr bool extended() const { return code == 0; }
   bool operator==(const Key&) const = default;
@@ -24,14 +31,15 @@ struct Key {
 
 // Character codes of the control keys.
 namespace ch {
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kTab = 9;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kCtrlO = 15;
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kCtrlC = 3;
-constexpr uint8_t kCtrlW = 23;  // read as Ctrl-End by the viewer, for terminals that cannot send it
-constexpr uint8_t kCtrlY = 25;
+constexpr char32_t kBackspace = 8;
+constexpr char32_t kTab = 9;
+constexpr char32_t kEnter = 13;
+constexpr char32_t kCtrlO = 15;
+constexpr char32_t kEsc = 27;
+constexpr char32_t kCtrlC = 3;
+constexpr char32_t kCtrlW =
+    23;  // read as Ctrl-End by the viewer, for terminals that cannot send it
+constexpr char32_t kCtrlY = 25;
 }  // namespace ch
 
 // Scan codes of the extended keys.

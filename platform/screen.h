@@ -1,8 +1,11 @@
 // The text screen as a grid of cells.
 //
 // A `Grid` holds the 80 x 25 cells that the programs write: each cell is a
-// code page 437 character and a colour attribute byte. It also holds the
-// cursor (position, visibility, shape).
+// Unicode character (a code point) and a colour attribute byte. It also holds
+// the cursor (position, visibility, shape). The programs' own texts and
+// frames are code page 437 bytes; the writers (text_writer.h,
+// basic_console.h) turn them into code points as they write, so a cell never
+// holds a CP437 code.
 //
 // Colour numbers, wherever the programs name a colour: 0 black, 1 blue,
 // 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey, and 8-15 the
@@ -38,13 +41,22 @@ constexpr int AttrBackground(uint8_t attr) { return (attr >> 4) & 0x07; }
 constexpr bool AttrBlinks(uint8_t attr) { return (attr & kBlinkBit) != 0; }
 
 struct Cell {
-  uint8_t ch = ' ';
+  char32_t ch = U' ';  // the character shown, a Unicode code point
   uint8_t attr = MakeAttr(7, 0);
+
+  constexpr Cell() = default;
+  constexpr Cell(char32_t character, uint8_t attribute) : ch(character), attr(attribute) {}
+  // Only a char32_t makes a cell: a CP437 code (or any other byte) taken as
+  // a code point would show the wrong glyph above 127, so it must go through
+  // Cp437ToUnicode (platform/cp437.h) first.
+  template <typename T>
+  Cell(T, uint8_t) = delete;
+
   bool operator==(const Cell&) const = default;
 };
 
 // Light grey blank on black: the screen after a mode set.
-constexpr Cell kBlankCell{' ', MakeAttr(7, 0)};
+constexpr Cell kBlankCell{U' ', MakeAttr(7, 0)};
 
 enum class CursorShape { kUnderline, kHalfBlock };  // overwrite and insert shapes
 

@@ -13,22 +13,22 @@ TEST(Screen, AttributesFollowThePcRules) {
 
 TEST(Screen, CopyPasteAndClipping) {
   Grid grid;
-  grid.Set(79, 24, Cell{'X', 0x1F});
-  grid.Set(80, 0, Cell{'Y', 0x1F});  // clipped
-  grid.Set(-1, 3, Cell{'Y', 0x1F});  // clipped
+  grid.Set(79, 24, Cell{U'X', 0x1F});
+  grid.Set(80, 0, Cell{U'Y', 0x1F});  // clipped
+  grid.Set(-1, 3, Cell{U'Y', 0x1F});  // clipped
   EXPECT_EQ(grid.At(79, 24).ch, 'X');
   Rect rect{78, 23, 79, 24};
   std::vector<Cell> saved = grid.Copy(rect);
-  grid.Fill(Rect{0, 0, 79, 24}, Cell{'.', 0x07});
+  grid.Fill(Rect{0, 0, 79, 24}, Cell{U'.', 0x07});
   grid.Paste(rect, saved);
-  EXPECT_EQ(grid.At(79, 24), (Cell{'X', 0x1F}));
+  EXPECT_EQ(grid.At(79, 24), (Cell{U'X', 0x1F}));
   EXPECT_EQ(grid.At(78, 24), kBlankCell);
   EXPECT_EQ(grid.At(77, 24).ch, '.');
 }
 
 TEST(Screen, ScrollUpMovesRowsInsideTheRectOnly) {
   Grid grid;
-  for (int y = 0; y < kRows; ++y) grid.Set(0, y, Cell{static_cast<uint8_t>('A' + y), 7});
+  for (int y = 0; y < kRows; ++y) grid.Set(0, y, Cell{static_cast<char32_t>('A' + y), 7});
   grid.ScrollUp(Rect{0, 0, 79, 23}, kBlankCell);
   EXPECT_EQ(grid.At(0, 0).ch, 'B');
   EXPECT_EQ(grid.At(0, 22).ch, 'X');

@@ -42,9 +42,9 @@ TEST(Session, DumpsAtTokensAndWhenTheScriptRunsOut) {
   {
     Session session(std::make_unique<HeadlessTerminal>(ParseKeyScript("<dump>a"), out,
                                                        /*with_attributes=*/true));
-    session.grid().Set(0, 0, Cell{'Z', 0x1F});
-    EXPECT_EQ(session.ReadKey(), Key::Char('a'));
-    session.grid().Set(1, 0, Cell{'Y', 0x1F});
+    session.grid().Set(0, 0, Cell{U'Z', 0x1F});
+    EXPECT_EQ(session.ReadKey(), Key::Char(U'a'));
+    session.grid().Set(1, 0, Cell{U'Y', 0x1F});
     KeyOrEnd end = session.ReadKeyOrEnd();  // the script has run out
     EXPECT_FALSE(end.key.has_value());
     EXPECT_EQ(end.end, InputEnd::kEndOfInput);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
+
 namespace platform {
 
 TextWriter::TextWriter(Grid& grid, std::function<void()> bell)
@@ -39,11 +41,11 @@ void TextWriter::LineFeed() {
   if (cursor.y < window_.y2) {
     ++cursor.y;
   } else {
-    grid_.ScrollUp(window_, Cell{' ', attr_});
+    grid_.ScrollUp(window_, Cell{U' ', attr_});
   }
 }
 
-void TextWriter::PutGlyph(uint8_t ch) {
+void TextWriter::PutGlyph(char32_t ch) {
   Cursor& cursor = grid_.cursor();
   grid_.Set(cursor.x, cursor.y, Cell{ch, attr_});
   if (cursor.x < window_.x2) {
@@ -71,26 +73,30 @@ void TextWriter::Write(std::string_view text) {
         cursor.x = window_.x1;
         break;
       default:
-        PutGlyph(static_cast<uint8_t>(c));
+        PutGlyph(Cp437ToUnicode(static_cast<uint8_t>(c)));
     }
   }
 }
 
 void TextWriter::WriteRaw(std::string_view bytes) {
-  for (char c : bytes) PutGlyph(static_cast<uint8_t>(c));
+  for (char c : bytes) PutGlyph(Cp437ToUnicode(static_cast<uint8_t>(c)));
+}
+
+void TextWriter::WriteChars(std::u32string_view text) {
+  for (char32_t c : text) PutGlyph(c);
 }
 
 void TextWriter::WriteLn() { Write("\r\n"); }
 
 void TextWriter::ClrScr() {
-  grid_.Fill(window_, Cell{' ', attr_});
+  grid_.Fill(window_, Cell{U' ', attr_});
   grid_.cursor().x = window_.x1;
   grid_.cursor().y = window_.y1;
 }
 
 void TextWriter::ClrEol() {
   const Cursor& cursor = grid_.cursor();
-  grid_.Fill(Rect{cursor.x, cursor.y, window_.x2, cursor.y}, Cell{' ', attr_});
+  grid_.Fill(Rect{cursor.x, cursor.y, window_.x2, cursor.y}, Cell{U' ', attr_});
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/screen.h"
@@ -42,11 +43,15 @@ class TextWriter {
   void TextColor(int colour);
   void TextBackground(int colour);
 
-  // Writes text at the cursor: bell (7), backspace (8), line feed (10) and
-  // carriage return (13) act; every other byte is drawn as its glyph.
+  // Writes CP437 text at the cursor: bell (7), backspace (8), line feed (10)
+  // and carriage return (13) act; every other byte is drawn as its glyph.
   void Write(std::string_view text);
-  // Writes every byte as its glyph, control codes included.
+  // Writes every CP437 byte as its glyph, control codes included.
   void WriteRaw(std::string_view bytes);
+  // Writes characters given as code points (text that is no CP437), each
+  // into one cell as it is: nothing acts, and the caller keeps control
+  // characters out.
+  void WriteChars(std::u32string_view text);
   // Carriage return and line feed.
   void WriteLn();
   // Clears the window in the current attribute; cursor to (1, 1).
@@ -55,7 +60,7 @@ class TextWriter {
   void ClrEol();
 
  private:
-  void PutGlyph(uint8_t ch);
+  void PutGlyph(char32_t ch);
   void LineFeed();
 
   Grid& grid_;

@@ -4,12 +4,15 @@
 
 #include <string>
 
+#include "platform/cp437.h"
+
 namespace platform {
 namespace {
 
 std::string Row(const Grid& grid, int y, int x1, int x2) {
   std::string out;
-  for (int x = x1; x <= x2; ++x) out.push_back(static_cast<char>(grid.At(x, y).ch));
+  for (int x = x1; x <= x2; ++x)
+    out.push_back(static_cast<char>(UnicodeToCp437(grid.At(x, y).ch).value_or('?')));
   return out;
 }
 
@@ -38,8 +41,8 @@ TEST(TextWriter, RawWriteShowsControlBytesAndClrEol) {
   TextWriter writer(grid);
   writer.GotoXY(3, 2);
   writer.WriteRaw(std::string("\x01\r\n", 3));
-  EXPECT_EQ(grid.At(2, 1).ch, 1);
-  EXPECT_EQ(grid.At(3, 1).ch, '\r');
+  EXPECT_EQ(grid.At(2, 1).ch, U'\u263a');  // the glyphs of 1 and 13
+  EXPECT_EQ(grid.At(3, 1).ch, U'\u266a');
   writer.GotoXY(1, 2);
   writer.ClrEol();
   EXPECT_EQ(Row(grid, 1, 0, 5), "      ");

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/session.h"
@@ -31,9 +32,13 @@ constexpr int kModeRow = 21;
 constexpr int kHelpRow = 23;
 constexpr uint8_t kText = platform::MakeAttr(7, 0);
 
+// Writes characters from (x, y) in one attribute.
+void Put(Grid& grid, int x, int y, std::u32string_view text, uint8_t attr) {
+  for (char32_t c : text) grid.Set(x++, y, Cell{c, attr});
+}
 // Writes CP437 bytes from (x, y) in one attribute.
 void Put(Grid& grid, int x, int y, std::string_view bytes, uint8_t attr) {
-  for (char c : bytes) grid.Set(x++, y, Cell{static_cast<uint8_t>(c), attr});
+  Put(grid, x, y, platform::Cp437ToCodePoints(bytes), attr);
 }
 
 void ClearRow(Grid& grid, int y) {
@@ -43,19 +48,19 @@ void ClearRow(Grid& grid, int y) {
 void DrawScreen(Grid& grid, bool monochrome) {
   const uint8_t frame = platform::MakeAttr(15, 1);
   const int x1 = 0, y1 = 0, x2 = 59, y2 = 7;
-  grid.Fill(platform::Rect{x1, y1, x2, y2}, Cell{' ', frame});
+  grid.Fill(platform::Rect{x1, y1, x2, y2}, Cell{U' ', frame});
   for (int x = x1 + 1; x < x2; ++x) {
-    grid.Set(x, y1, Cell{205, frame});
-    grid.Set(x, y2, Cell{205, frame});
+    grid.Set(x, y1, Cell{platform::Cp437ToUnicode(205), frame});
+    grid.Set(x, y2, Cell{platform::Cp437ToUnicode(205), frame});
   }
   for (int y = y1 + 1; y < y2; ++y) {
-    grid.Set(x1, y, Cell{186, frame});
-    grid.Set(x2, y, Cell{186, frame});
+    grid.Set(x1, y, Cell{platform::Cp437ToUnicode(186), frame});
+    grid.Set(x2, y, Cell{platform::Cp437ToUnicode(186), frame});
   }
-  grid.Set(x1, y1, Cell{201, frame});
-  grid.Set(x2, y1, Cell{187, frame});
-  grid.Set(x1, y2, Cell{200, frame});
-  grid.Set(x2, y2, Cell{188, frame});
+  grid.Set(x1, y1, Cell{platform::Cp437ToUnicode(201), frame});
+  grid.Set(x2, y1, Cell{platform::Cp437ToUnicode(187), frame});
+  grid.Set(x1, y2, Cell{platform::Cp437ToUnicode(200), frame});
+  grid.Set(x2, y2, Cell{platform::Cp437ToUnicode(188), frame});
   Put(grid, 24, y1, " TTY DEMO ", platform::MakeAttr(14, 1));
   Put(grid, 2, 2, "Glyphs: ", frame);
   // Smileys, suits, bullet; shades and blocks; e acute, sharp s, half,
@@ -67,7 +72,7 @@ void DrawScreen(Grid& grid, bool monochrome) {
   Put(grid, 2, 4, "Colours:", frame);
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (int c = 0; c < 16; ++c)
-    grid.Set(11 + c, 4, Cell{static_cast<uint8_t>(kHex[c]), platform::MakeAttr(c, 0)});
+    grid.Set(11 + c, 4, Cell{static_cast<char32_t>(kHex[c]), platform::MakeAttr(c, 0)});
   for (int c = 0; c < 8; ++c) Put(grid, 11 + 2 * c, 5, "  ", platform::MakeAttr(0, c));
   Put(grid, 30, 4, "red on blue", platform::MakeAttr(4, 1));
   Put(grid, 30, 5, "BLINK", platform::MakeAttr(14 + 16, 0));
@@ -100,15 +105,15 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::Session> session = std::move(opened).value();
   Grid& grid = session->grid();
   DrawScreen(grid, session->Monochrome());
-  std::string history;
+  std::u32string history;
   bool insert = false;
   for (;;) {
     const Key key = session->ReadKey();
     if (key == Key::Char(platform::ch::kEsc)) break;
-    // Characters above 127 by their glyph, as the screen shows them.
-    const std::string name = !key.extended() && key.code >= 128
-                                 ? std::string("'") + static_cast<char>(key.code) + "'"
-                                 : platform::KeyName(key);
+    // A character by itself, whatever its code; other keys by their names.
+    const std::u32string name = !key.extended() && key.code >= 128
+                                    ? U"'" + std::u32string(1, key.code) + U"'"
+                                    : platform::Cp437ToCodePoints(platform::KeyName(key));
     if (key == Key::Extended(platform::scan::kIns)) {
       insert = !insert;
       ClearRow(grid, kModeRow);
@@ -117,8 +122,8 @@ int main(int argc, char** argv) {
           insert ? platform::CursorShape::kHalfBlock : platform::CursorShape::kUnderline;
     }
     ClearRow(grid, kLastKeyRow);
-    Put(grid, 0, kLastKeyRow, "Last key: " + name, kText);
-    history += (history.empty() ? "" : " ") + name;
+    Put(grid, 0, kLastKeyRow, U"Last key: " + name, kText);
+    history += (history.empty() ? U"" : U" ") + name;
     if (history.size() > platform::kColumns) history.erase(0, history.size() - platform::kColumns);
     ClearRow(grid, kHistoryRow);
     Put(grid, 0, kHistoryRow, history, kText);

@@ -32,6 +32,16 @@ constexpr std::string_view kLinuxUnderline = "\x1b[?2c";
 constexpr std::string_view kLinuxHalf = "\x1b[?4c";
 constexpr std::string_view kLinuxReset = "\x1b[?0c";
 
+// What the terminal is sent for a cell's character: a control character
+// (C0, DEL, C1), a surrogate or a value past Unicode would act on the
+// terminal or break its UTF-8, so those show as a neutral dot.
+constexpr char32_t kNeutralDot = U'\u00b7';
+constexpr char32_t Shown(char32_t ch) {
+  const bool control = ch < 0x20 || (ch >= 0x7F && ch < 0xA0);
+  const bool no_character = (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF;
+  return control || no_character ? kNeutralDot : ch;
+}
+
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -235,7 +245,7 @@ void TtyPainter::SetPen(const TermStyle& want, std::string* out) {
 }
 
 void TtyPainter::PutCell(int x, int y, Cell cell, std::string* out) {
-  AppendUtf8(*out, Cp437ToUnicode(cell.ch));
+  AppendUtf8(*out, Shown(cell.ch));
   shadow_[y][x] = cell;
   // In the last column the cursor stays or wraps, depending on the margins
   // and the terminal: take it as unknown.
@@ -253,7 +263,7 @@ void TtyPainter::MoveTo(int x, int y, const Grid& grid, std::string* out) {
     for (int k = cursor_x_; k < x && same && fill.size() < cup.size(); ++k) {
       const Cell shown = shadow_[y][k];
       same = shown == grid.At(k, y) && StyleForAttr(shown.attr, caps_.depth) == *pen_;
-      AppendUtf8(fill, Cp437ToUnicode(shown.ch));
+      AppendUtf8(fill, Shown(shown.ch));
     }
     if (same && fill.size() < cup.size()) {
       *out += fill;

@@ -145,44 +145,49 @@ TEST(TtyPainter, StartClearsAndTheFirstPaintDrawsEverything) {
 
 TEST_F(TtyPainterTest, SendsOnlyWhatChanged) {
   EXPECT_EQ(Paint(), "");
-  grid_.Set(10, 5, Cell{'A', 0x1F});
+  grid_.Set(10, 5, Cell{U'A', 0x1F});
   EXPECT_EQ(Paint(), "<cup 5,10><fg 15><bg 4>A<cup 0,0>");
   EXPECT_EQ(Paint(), "");
-  grid_.Set(10, 5, Cell{'A', 0x07});  // the attribute alone
+  grid_.Set(10, 5, Cell{U'A', 0x07});  // the attribute alone
   EXPECT_EQ(Paint(), "<cup 5,10><fg 7><bg 0>A<cup 0,0>");
 }
 
-TEST_F(TtyPainterTest, GlyphsAreUtf8) {
-  grid_.Set(0, 1, Cell{201, 0x07});
-  grid_.Set(1, 1, Cell{0, 0x07});
-  grid_.Set(2, 1, Cell{7, 0x07});
-  grid_.Set(3, 1, Cell{130, 0x07});
-  grid_.Set(4, 1, Cell{27, 0x07});
-  EXPECT_EQ(Paint(), "<cup 1,0>\u2554 \u2022\u00e9\u2190<cup 0,0>");
+TEST_F(TtyPainterTest, CharactersAreSentAsUtf8AndControlsNever) {
+  grid_.Set(0, 1, Cell{U'\u2554', 0x07});
+  grid_.Set(1, 1, Cell{U'\u00e9', 0x07});
+  grid_.Set(2, 1, Cell{U'\u20ac', 0x07});
+  grid_.Set(3, 1, Cell{U'\U0001F600', 0x07});
+  // A control character in a cell would act on the terminal: it shows as
+  // the neutral dot, as do C1 controls and values that are no character.
+  grid_.Set(4, 1, Cell{U'\x1b', 0x07});
+  grid_.Set(5, 1, Cell{U'\x85', 0x07});
+  grid_.Set(6, 1, Cell{char32_t{0xD800}, 0x07});
+  grid_.Set(7, 1, Cell{char32_t{0x110000}, 0x07});
+  EXPECT_EQ(Paint(), "<cup 1,0>\u2554\u00e9\u20ac\U0001F600\u00b7\u00b7\u00b7\u00b7<cup 0,0>");
 }
 
 TEST_F(TtyPainterTest, ShortGapsAreRewrittenLongOnesJumped) {
-  grid_.Set(10, 5, Cell{'A', 0x07});
-  grid_.Set(11, 5, Cell{'B', 0x07});
-  grid_.Set(13, 5, Cell{'C', 0x07});  // one blank between: cheaper than a move
-  grid_.Set(40, 5, Cell{'D', 0x07});  // far: a move
+  grid_.Set(10, 5, Cell{U'A', 0x07});
+  grid_.Set(11, 5, Cell{U'B', 0x07});
+  grid_.Set(13, 5, Cell{U'C', 0x07});  // one blank between: cheaper than a move
+  grid_.Set(40, 5, Cell{U'D', 0x07});  // far: a move
   EXPECT_EQ(Paint(), "<cup 5,10>AB C<cup 5,40>D<cup 0,0>");
 }
 
 TEST_F(TtyPainterTest, GapInAnotherColourIsJumped) {
-  grid_.Set(11, 5, Cell{'x', 0x1F});
+  grid_.Set(11, 5, Cell{U'x', 0x1F});
   Paint();
-  grid_.Set(10, 5, Cell{'A', 0x07});
-  grid_.Set(12, 5, Cell{'B', 0x07});
+  grid_.Set(10, 5, Cell{U'A', 0x07});
+  grid_.Set(12, 5, Cell{U'B', 0x07});
   EXPECT_EQ(Paint(), "<cup 5,10><fg 7><bg 0>A<cup 5,12>B<cup 0,0>");
 }
 
 TEST_F(TtyPainterTest, AttributeChangesAreMinimal) {
-  grid_.Set(0, 0, Cell{'a', 0x87});  // blink on
-  grid_.Set(1, 0, Cell{'b', 0x87});  // unchanged pen
-  grid_.Set(2, 0, Cell{'c', 0x07});  // blink off: only by a reset
-  grid_.Set(3, 0, Cell{'d', 0x01});  // foreground only
-  grid_.Set(4, 0, Cell{'e', 0x71});  // background only
+  grid_.Set(0, 0, Cell{U'a', 0x87});  // blink on
+  grid_.Set(1, 0, Cell{U'b', 0x87});  // unchanged pen
+  grid_.Set(2, 0, Cell{U'c', 0x07});  // blink off: only by a reset
+  grid_.Set(3, 0, Cell{U'd', 0x01});  // foreground only
+  grid_.Set(4, 0, Cell{U'e', 0x71});  // background only
   EXPECT_EQ(Paint(), "<blink>ab<sgr0><fg 7><bg 0>c<fg 4>d<bg 7>e<cup 0,0>");
 }
 
@@ -192,8 +197,8 @@ TEST(TtyPainter, EightColoursMakeBrightBold) {
   painter.Start(&out);
   Grid grid;
   painter.Paint(grid, &out);
-  grid.Set(0, 0, Cell{'a', 0x0E});
-  grid.Set(1, 0, Cell{'b', 0x06});
+  grid.Set(0, 0, Cell{U'a', 0x0E});
+  grid.Set(1, 0, Cell{U'b', 0x06});
   out.clear();
   painter.Paint(grid, &out);
   EXPECT_EQ(out, "<bold><fg 3>a<sgr0><fg 3><bg 0>b<cup 0,0>");
@@ -207,9 +212,9 @@ TEST(TtyPainter, MonochromeSendsNoColours) {
   painter.Paint(grid, &out);
   EXPECT_EQ(out.find("<fg"), std::string::npos);
   EXPECT_EQ(out.find("<bg"), std::string::npos);
-  grid.Set(0, 0, Cell{'a', 0x70});
-  grid.Set(1, 0, Cell{'b', 0x0F});
-  grid.Set(2, 0, Cell{'c', 0x8F});
+  grid.Set(0, 0, Cell{U'a', 0x70});
+  grid.Set(1, 0, Cell{U'b', 0x0F});
+  grid.Set(2, 0, Cell{U'c', 0x8F});
   out.clear();
   painter.Paint(grid, &out);
   EXPECT_EQ(out, "<rev>a<sgr0><bold>b<blink>c<cup 0,0>");
@@ -225,7 +230,7 @@ TEST(TtyPainter, DirectColourGetsTheLightColoursAsRgb) {
   painter.Paint(grid, &out);
   // Dark grey, light blue, yellow, white on blue, then PC red (not light).
   const uint8_t kAttrs[] = {0x08, 0x09, 0x0E, 0x1F, 0x04};
-  for (int x = 0; x < 5; ++x) grid.Set(x, 0, Cell{static_cast<uint8_t>('a' + x), kAttrs[x]});
+  for (int x = 0; x < 5; ++x) grid.Set(x, 0, Cell{static_cast<char32_t>('a' + x), kAttrs[x]});
   out.clear();
   painter.Paint(grid, &out);
   EXPECT_EQ(out,
@@ -246,7 +251,7 @@ TEST(TtyPainter, OlderColourCapabilitiesCountInPcOrder) {
   std::string out;
   painter.Start(&out);
   Grid grid;
-  grid.Fill(Rect{}, Cell{' ', 0x14});  // PC red on PC blue
+  grid.Fill(Rect{}, Cell{U' ', 0x14});  // PC red on PC blue
   painter.Paint(grid, &out);
   EXPECT_EQ(out.substr(0, 30), "<rmam><sgr0><clear><f 4><b 1> ");
 }
@@ -265,7 +270,7 @@ TEST_F(TtyPainterTest, CursorVisibilityShapeAndPosition) {
 }
 
 TEST_F(TtyPainterTest, ShrinkShowsANoticeAndGrowthRedraws) {
-  grid_.Set(0, 0, Cell{'A', 0x07});
+  grid_.Set(0, 0, Cell{U'A', 0x07});
   EXPECT_EQ(Resize(70, 20), "<sgr0><clear>Enlarge the terminal to at least 80 x 25 (now 70 x 20)");
   EXPECT_EQ(Resize(40, 20), "<sgr0><clear>Enlarge the terminal to at least 80 x 2");
   EXPECT_TRUE(painter_.TooSmall());
@@ -322,8 +327,8 @@ TEST(TtyPainter, BottomRightCellIsSkippedWhereItWouldScroll) {
     painter.Start(&out);
     Grid grid;
     painter.Paint(grid, &out);
-    grid.Set(79, 24, Cell{'Z', 0x07});
-    grid.Set(78, 24, Cell{'Y', 0x07});
+    grid.Set(79, 24, Cell{U'Z', 0x07});
+    grid.Set(78, 24, Cell{U'Y', 0x07});
     out.clear();
     painter.Paint(grid, &out);
     const bool skip = !c.xenl && c.rmam.empty() && c.columns == 80;

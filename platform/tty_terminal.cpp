@@ -331,7 +331,7 @@ bool TtyTerminal::Wait(int timeout_ms) {
 std::optional<Key> TtyTerminal::TakeKey() {
   while (std::optional<DecodedInput> input = decoder_.Next()) {
     if (input->kind == DecodedInput::Kind::kKey) return input->key;
-    Bell();  // a character code page 437 lacks
+    Bell();  // a byte that is no character
   }
   return std::nullopt;
 }

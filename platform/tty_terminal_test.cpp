@@ -315,11 +315,12 @@ TEST_F(TtyTerminalTest, DrawsTheScreenAndDecodesKeys) {
   }
   Literal("\u00e9");
   ASSERT_TRUE(WaitForRow(kLastKeyRow, "Last key: '\u00e9'"));
-  Literal("\u20ac");  // no CP437 code: the bell, no key
+  Literal("\u20ac\u0141");  // characters without a CP437 code are keys too
+  Keys("-H 80");            // a byte that is no UTF-8: the bell, no key
   Literal("x");
   ASSERT_TRUE(WaitForRow(kLastKeyRow, "Last key: 'x'"));
   const std::string history = Row(kHistoryRow);
-  EXPECT_EQ(history.substr(history.size() - 12), "'a' '\u00e9' 'x'");
+  EXPECT_EQ(history.substr(history.size() - 19), "'\u00e9' '\u20ac' '\u0141' 'x'");
   EXPECT_EQ(Row(21), "Mode: insert");  // IC switched it
 
   Keys("Escape");
@@ -335,7 +336,7 @@ TEST_F(TtyTerminalTest, DrawsTheScreenAndDecodesKeys) {
   EXPECT_EQ(output.substr(0, 5), "\x1b[?7l");             // margins off first
   EXPECT_NE(output.find("\x1b[4 q"), std::string::npos);  // overwrite: underline
   EXPECT_NE(output.find("\x1b[2 q"), std::string::npos);  // insert: block
-  EXPECT_NE(output.find('\a'), std::string::npos);        // the bell for the euro sign
+  EXPECT_NE(output.find('\a'), std::string::npos);        // the bell for the stray byte
   // The end: sgr0, cnorm, Se (xterm's default shape), the cursor to the
   // grid's (row 24, column 1), margins on.
   EXPECT_NE(output.find("\x1b(B\x1b[m\x1b[?12l\x1b[?25h\x1b[2 q\x1b[24;1H\x1b[?7h"),

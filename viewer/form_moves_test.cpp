@@ -24,9 +24,9 @@ const Key kF10 = Key::Extended(scan::kF10);
 const Key kShiftTab = Key::Extended(scan::kShiftTab);
 
 TEST(FormMoves, AsFormKeyTakesAFullFieldsCharacterForEnter) {
-  EXPECT_EQ(AsFormKey(Key::Char('x')), kEnter);
-  EXPECT_EQ(AsFormKey(Key::Char(' ')), kEnter);
-  EXPECT_EQ(AsFormKey(Key::Char(0xE9)), kEnter);
+  EXPECT_EQ(AsFormKey(Key::Char(U'x')), kEnter);
+  EXPECT_EQ(AsFormKey(Key::Char(U' ')), kEnter);
+  EXPECT_EQ(AsFormKey(Key::Char(U'\u00e9')), kEnter);
   EXPECT_EQ(AsFormKey(kTab), kTab);
   EXPECT_EQ(AsFormKey(kEsc), kEsc);
   EXPECT_EQ(AsFormKey(kUp), kUp);
@@ -68,7 +68,7 @@ TEST(FormMoves, MoveForKey) {
       {"ESC leaves", {1, 2}, kEsc, {{1, 2}, FormStep::kExit}},
       {"Shift-Tab edits the field again", {1, 2}, kShiftTab, {{1, 2}, FormStep::kEdit}},
       {"no key edits the field again", {1, 2}, Key{}, {{1, 2}, FormStep::kEdit}},
-      {"a character is no movement", {1, 2}, Key::Char('x'), {{1, 2}, FormStep::kEdit}},
+      {"a character is no movement", {1, 2}, Key::Char(U'x'), {{1, 2}, FormStep::kEdit}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

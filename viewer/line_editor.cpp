@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
 #include "platform/keys.h"
 
 namespace viewer {
@@ -86,12 +87,18 @@ std::string LineEditor::EditLine(std::string_view start, int x, int y, int width
     if (key_.extended() || key_.code < 32) {
       SpecialKey();
     } else {
+      // The line is CP437 text: a character code page 437 lacks is no key.
+      const std::optional<uint8_t> typed = platform::TypedCp437(key_.code);
+      if (!typed) {
+        screen.Beep();
+        continue;
+      }
       if (first_key_) line.clear();
       const size_t at = static_cast<size_t>(std::min<int>(position_ - 1, line.size()));
       if (screen.InsertMode() || at >= line.size()) {
-        line.insert(at, 1, static_cast<char>(key_.code));
+        line.insert(at, 1, static_cast<char>(*typed));
       } else {
-        line[at] = static_cast<char>(key_.code);
+        line[at] = static_cast<char>(*typed);
       }
       ++position_;
     }

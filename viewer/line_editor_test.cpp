@@ -63,6 +63,10 @@ const Case kCases[] = {
      "xab", 13, false, false, true, 1},
     {"a long start text kept unchanged by Enter", "abcdefgh", 3, false, "<Enter>", "abc", 13, false,
      false, true, 0},
+    {"a typed character is kept as its CP437 code", "x", 5, false, "\u00e9\u2591<Enter>",
+     "\x82\xB0", 13, false, false, true, 0},
+    {"a character code page 437 lacks beeps and is no key", "ab", 5, false, "\u20ac<End>c<Enter>",
+     "abc", 13, false, false, true, 1},
     {"ESC still returns the whole start text", "abcdefgh", 3, false, "<Home><Esc>", "abcdefgh", 27,
      false, true, false, 0},
 };
@@ -75,8 +79,8 @@ TEST(LineEditorTest, Cases) {
     editor.set_stay_in_field(c.stay_in_field);
     const std::string result = editor.EditLine(c.start, 5, 3, c.width);
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(s.screen().last_key(),
-              c.extended ? platform::Key::Extended(c.last_key) : platform::Key::Char(c.last_key));
+    EXPECT_EQ(s.screen().last_key(), c.extended ? platform::Key::Extended(c.last_key)
+                                                : platform::Key::Char(char32_t{c.last_key}));
     EXPECT_EQ(s.screen().AbortFlag(), c.abort);
     EXPECT_EQ(editor.changed(), c.changed);
     EXPECT_EQ(s.beeps(), c.beeps);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/cp437.h"
 #include "table/table_text.h"
 
 namespace viewer {
@@ -113,7 +114,11 @@ void MemoEditor::Start() {
 
 MemoKeyResult MemoEditor::HandleKey(platform::Key key) {
   if (!key.extended() && key.code >= 32) {
-    TypeChar(table::ScreenCharToTable(key.code));
+    if (const std::optional<uint8_t> typed = platform::TypedCp437(key.code)) {
+      TypeChar(table::ScreenCharToTable(*typed));
+    } else if (beep_) {
+      beep_();  // a character code page 437 lacks
+    }
     return MemoKeyResult::kContinue;
   }
   const KeyBinding* binding = nullptr;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
+
 namespace table {
 // Readable failure output: the text and the end mark.
 void PrintTo(const MemoLine& line, std::ostream* os) {
@@ -38,7 +40,11 @@ class MemoEditorTest : public ::testing::Test {
     editor_->Start();
   }
   void Type(std::string_view text) {
-    for (char c : text) editor_->HandleKey(Key::Char(static_cast<uint8_t>(c)));
+    // The test texts are CP437: a byte above 127 is typed as its character.
+    for (char c : text) {
+      const auto code = static_cast<uint8_t>(c);
+      editor_->HandleKey(Key::Char(code < 128 ? char32_t{code} : platform::Cp437ToUnicode(code)));
+    }
   }
   MemoKeyResult Press(Key key) { return editor_->HandleKey(key); }
   void PressN(Key key, int times) {
@@ -72,7 +78,7 @@ class MemoEditorTest : public ::testing::Test {
 
 const Key kBackspace = Key::Char(platform::ch::kBackspace);
 const Key kEnter = Key::Char(platform::ch::kEnter);
-const Key kCtrlY = Key::Char(25);
+const Key kCtrlY = Key::Char(char32_t{25});
 const Key kDel = Key::Extended(platform::scan::kDel);
 const Key kIns = Key::Extended(platform::scan::kIns);
 const Key kEnd = Key::Extended(platform::scan::kEnd);
@@ -382,9 +388,9 @@ TEST_F(MemoEditorTest, KeyTableResults) {
   } const kCases[] = {
       {Key::Char(platform::ch::kEsc), MemoKeyResult::kAbort},
       {Key::Extended(platform::scan::kCtrlEnd), MemoKeyResult::kQuit},
-      {Key::Char(23), MemoKeyResult::kQuit},  // Ctrl-W
+      {Key::Char(char32_t{23}), MemoKeyResult::kQuit},  // Ctrl-W
       {Key::Extended(platform::scan::kF1), MemoKeyResult::kHelp},
-      {Key::Char('u'), MemoKeyResult::kContinue},  // 117 typed is not Ctrl-End
+      {Key::Char(U'u'), MemoKeyResult::kContinue},  // 117 typed is not Ctrl-End
       {Key::Char(platform::ch::kTab), MemoKeyResult::kContinue},
       {Key::Extended(platform::scan::kF1 + 9), MemoKeyResult::kContinue},
   };

@@ -98,12 +98,14 @@ ListStep ListStepForKey(ListView view, int32_t page, const std::vector<std::stri
     step.done = true;
     step.chosen = 0;
   } else {
-    const uint8_t upper = platform::AsciiUpper(key.code);
+    // The items are CP437 text; a character without a CP437 code finds none.
+    const std::optional<uint8_t> typed = platform::TypedCp437(key.code);
+    const uint8_t upper = typed ? platform::AsciiUpper(*typed) : 0;
     int32_t match = 0;
-    for (int32_t i = 1; i <= count && match == 0; ++i) {
+    for (int32_t i = 1; i <= count && match == 0 && typed; ++i) {
       const std::string& text = items[static_cast<size_t>(i - 1)];
       if (!text.empty() &&
-          (static_cast<uint8_t>(text[0]) == key.code || static_cast<uint8_t>(text[0]) == upper)) {
+          (static_cast<uint8_t>(text[0]) == *typed || static_cast<uint8_t>(text[0]) == upper)) {
         match = i;
       }
     }

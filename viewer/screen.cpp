@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/cp437.h"
 #include "table/error_sink.h"
 
 namespace viewer {
@@ -128,7 +129,7 @@ void Screen::SetTitle(Window& window, std::string_view title) {
 void Screen::DrawFrame(Window& window) {
   const uint8_t attr = writer_.attr();
   auto put = [&](int column, int row, uint8_t ch) {
-    grid().Set(column - 1, row - 1, Cell{ch, attr});
+    grid().Set(column - 1, row - 1, Cell{platform::Cp437ToUnicode(ch), attr});
   };
   const int w = window.Width();
   // Top line with the title centred; a title too long is cut to w - 2
@@ -194,7 +195,7 @@ void Screen::RestoreCells(int x1, int y1, int x2, int y2, const std::vector<Cell
 }
 
 void Screen::PutCell(int column, int row, uint8_t ch) {
-  grid().Set(column - 1, row - 1, Cell{ch, writer_.attr()});
+  grid().Set(column - 1, row - 1, Cell{platform::Cp437ToUnicode(ch), writer_.attr()});
 }
 
 // ---- Text output -------------------------------------------------------------
@@ -204,16 +205,20 @@ void Screen::InsertLine() {
   const int row = grid().cursor().y, bottom = writer_.WindowBottom() - 1;
   for (int y = bottom; y > row; --y)
     for (int x = left; x <= right; ++x) grid().Set(x, y, grid().At(x, y - 1));
-  grid().Fill(platform::Rect{left, row, right, row}, Cell{' ', writer_.attr()});
+  grid().Fill(platform::Rect{left, row, right, row}, Cell{U' ', writer_.attr()});
 }
 
 void Screen::DeleteLine() {
   const int left = writer_.WindowLeft() - 1, right = writer_.WindowRight() - 1;
   const int row = grid().cursor().y, bottom = writer_.WindowBottom() - 1;
-  grid().ScrollUp(platform::Rect{left, row, right, bottom}, Cell{' ', writer_.attr()});
+  grid().ScrollUp(platform::Rect{left, row, right, bottom}, Cell{U' ', writer_.attr()});
 }
 
 void Screen::PutText(int x, int y, std::string_view text) {
+  PutChars(x, y, platform::Cp437ToCodePoints(text));
+}
+
+void Screen::PutChars(int x, int y, std::u32string_view text) {
   const int width = writer_.WindowRight() - writer_.WindowLeft() + 1;
   const int height = writer_.WindowBottom() - writer_.WindowTop() + 1;
   if (x < 1 || y < 1 || x > width || y > height) return;
@@ -222,7 +227,7 @@ void Screen::PutText(int x, int y, std::string_view text) {
   const int row = writer_.WindowTop() - 1 + y - 1;
   const int column = writer_.WindowLeft() - 1 + x - 1;
   for (int i = 0; i < count; ++i) {
-    grid().Set(column + i, row, Cell{static_cast<uint8_t>(text[i]), writer_.attr()});
+    grid().Set(column + i, row, Cell{text[i], writer_.attr()});
   }
   writer_.GotoXY(std::min(x + count, width), y);
 }

@@ -33,7 +33,8 @@
 
 namespace viewer {
 
-// Frame characters (code page 437).
+// Frame characters (code page 437, as every text of the viewer's own is;
+// the writers below turn them into the characters the cells hold).
 constexpr uint8_t kFrameTopLeft = 213;
 constexpr uint8_t kFrameHorizontal = 205;
 constexpr uint8_t kFrameTopRight = 184;
@@ -157,13 +158,16 @@ class Screen {
   // rectangle.
   std::vector<platform::Cell> SaveCells(int x1, int y1, int x2, int y2) const;
   void RestoreCells(int x1, int y1, int x2, int y2, const std::vector<platform::Cell>& cells);
-  // Writes one cell at an absolute position in the current text attribute;
-  // never moves the cursor or scrolls (the bottom-right corner is safe).
+  // Writes one cell, a CP437 code, at an absolute position in the current
+  // text attribute; never moves the cursor or scrolls (the bottom-right
+  // corner is safe).
   void PutCell(int column, int row, uint8_t ch);
 
   // ---- Text output into the current screen window ------------------------
   // Console-style output: wraps at the right edge and scrolls the screen
   // window at the bottom. Bell (7), backspace, CR and LF act in Write.
+  // Texts are CP437 bytes; the ...Chars forms take code points, for text in
+  // another character set (a table's, converted by the caller).
 
   void GotoXY(int x, int y) { writer_.GotoXY(x, y); }
   int WhereX() const { return writer_.WhereX(); }
@@ -177,6 +181,7 @@ class Screen {
     writer_.Write(text);
     writer_.WriteLn();
   }
+  void WriteChars(std::u32string_view text) { writer_.WriteChars(text); }
   void ClrScr() { writer_.ClrScr(); }
   void ClrEol() { writer_.ClrEol(); }
   // Inserts a blank row at the cursor's row (rows below move down, the last
@@ -189,6 +194,8 @@ class Screen {
   // cursor ends just after the text, or on the last column when the text
   // reaches the edge. Positions outside the window write nothing.
   void PutText(int x, int y, std::string_view text);
+  // PutText of characters given as code points, each into one cell.
+  void PutChars(int x, int y, std::u32string_view text);
   // The writer itself, for what the forwarders above do not cover.
   platform::TextWriter& writer() { return writer_; }
   // Shows the screen now (long operations show progress with it).

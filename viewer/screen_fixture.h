@@ -58,9 +58,9 @@ class ScriptedScreen {
   // Row `row` (1-based) of `grid` as UTF-8, columns `from` to `to` (1-based).
   static std::string Row(const platform::Grid& grid, int row, int from = 1,
                          int to = platform::kColumns) {
-    std::string bytes;
-    for (int x = from; x <= to; ++x) bytes.push_back(static_cast<char>(grid.At(x - 1, row - 1).ch));
-    return platform::Cp437ToUtf8(bytes);
+    std::string text;
+    for (int x = from; x <= to; ++x) platform::AppendUtf8(text, grid.At(x - 1, row - 1).ch);
+    return text;
   }
   std::string Row(int row, int from = 1, int to = platform::kColumns) {
     return Row(grid(), row, from, to);

@@ -136,7 +136,7 @@ TEST(ScreenTest, ReadKeySetsLastKey) {
   using platform::Key;
   ScriptedScreen s("a<Up><C-W><Esc>");
   Screen& screen = s.screen();
-  EXPECT_EQ(screen.ReadKey(), Key::Char('a'));
+  EXPECT_EQ(screen.ReadKey(), Key::Char(U'a'));
   EXPECT_EQ(screen.ReadKey(), Key::Extended(platform::scan::kUp));
   EXPECT_EQ(screen.last_key(), Key::Extended(platform::scan::kUp));
   // Ctrl-W stands for Ctrl-End.
@@ -181,7 +181,7 @@ TEST(ErrorBoxTest, ShowsCodeMessageAndTextThenRestores) {
   EXPECT_EQ(shown.At(7, 11).attr, MakeAttr(14, 0));  // frame
   EXPECT_EQ(s.grid(), before);                       // cells and cursor
   EXPECT_EQ(screen.TextAttr(), MakeAttr(0, 7));
-  EXPECT_EQ(screen.error_box_key(), platform::Key::Char('x'));
+  EXPECT_EQ(screen.error_box_key(), platform::Key::Char(U'x'));
   // The caller's key is still the one it had.
   EXPECT_EQ(screen.last_key(), platform::Key::Extended(platform::scan::kUp));
 }

@@ -106,7 +106,7 @@ bool TablepenApp::Sink::RetryWhenBusy(std::string_view detail) {
   text += ".\r\nR: try again; any other key: leave it.";
   Report(platform::kIoLocked, text);
   const platform::Key key = app_.screen_.error_box_key();
-  return key == platform::Key::Char('r') || key == platform::Key::Char('R');
+  return key == platform::Key::Char(U'r') || key == platform::Key::Char(U'R');
 }
 
 void TablepenApp::Sink::Notice(std::string_view text) { app_.screen_.NoticeBox(text); }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/cp437.h"
 #include "platform/headless_terminal.h"
 #include "platform/key_script.h"
 #include "viewer/dbf_fixture.h"
@@ -66,7 +67,8 @@ TEST(ProgressWindowTest, DrawsPackAndIndexProgress) {
   // Screen text from column x of row y (absolute, 1-based).
   auto text = [&screen](int x, int y, int count) {
     std::string row;
-    for (int i = 0; i < count; ++i) row += char(screen.grid().At(x - 1 + i, y - 1).ch);
+    for (int i = 0; i < count; ++i)
+      row += char(platform::UnicodeToCp437(screen.grid().At(x - 1 + i, y - 1).ch).value_or('?'));
     return row;
   };
   std::string beneath = text(1, 13, 80);

@@ -6,6 +6,7 @@
 #include "contest/model/contest_clock.h"
 #include "contest/screens/screen.h"
 #include "contest/testing/test_contest.h"
+#include "platform/cp437.h"
 
 namespace bravik {
 namespace {
@@ -90,10 +91,13 @@ TEST(BreakTest, LongAnswersStayOnTheirLineAndSpareTheBoxes) {
   BreakRun run("30" + blanks + "\n0" + blanks + "\nY" + blanks + "\n");
   EXPECT_EQ(clockOf(run.t.state()), (Clock{21, 3, 0, 0, 0}));
   const uint8_t kBottomLeft = 200, kBottomRight = 188, kVertical = 186;
-  EXPECT_EQ(run.t.grid().At(46, kCommandRow - 1).ch, kBottomLeft);  // STATUS box, row 23
-  EXPECT_EQ(run.t.grid().At(77, kCommandRow - 1).ch, kBottomRight);
-  EXPECT_EQ(run.t.grid().At(45, kMessageRow - 1).ch, kVertical);    // message window, row 18
-  EXPECT_EQ(run.t.grid().At(46, kMessageRow - 1).ch, kBottomLeft);  // SECTIONS NEEDED
+  EXPECT_EQ(run.t.grid().At(46, kCommandRow - 1).ch,
+            platform::Cp437ToUnicode(kBottomLeft));  // STATUS box, row 23
+  EXPECT_EQ(run.t.grid().At(77, kCommandRow - 1).ch, platform::Cp437ToUnicode(kBottomRight));
+  EXPECT_EQ(run.t.grid().At(45, kMessageRow - 1).ch,
+            platform::Cp437ToUnicode(kVertical));  // message window, row 18
+  EXPECT_EQ(run.t.grid().At(46, kMessageRow - 1).ch,
+            platform::Cp437ToUnicode(kBottomLeft));  // SECTIONS NEEDED
 }
 
 TEST(BreakTest, AddOffTimeIsArithmetic) {

@@ -87,14 +87,15 @@ class TestContest {
   std::string row(int row) const {
     std::string text;
     for (int x = 0; x < platform::kColumns; ++x)
-      platform::AppendUtf8(text, platform::Cp437ToUnicode(grid().At(x, row - 1).ch));
+      platform::AppendUtf8(text, grid().At(x, row - 1).ch);
     return text;
   }
   // Row `row` from `column`, `length` characters (plain ASCII screens).
   std::string text(int row, int column, int length) const {
     std::string text;
     for (int x = column - 1; x < column - 1 + length; ++x)
-      text.push_back(static_cast<char>(grid().At(x, row - 1).ch));
+      text.push_back(
+          static_cast<char>(platform::UnicodeToCp437(grid().At(x, row - 1).ch).value_or('?')));
     return text;
   }
   uint8_t attrAt(int row, int column) const { return grid().At(column - 1, row - 1).attr; }
