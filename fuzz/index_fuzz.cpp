@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   for (index->First(), steps = 0; !index->eof() && steps < 2000; index->Next()) ++steps;
-  index->CheckInvariants();
+  (void)index->CheckInvariants();
   index->Close();
   return 0;
 }

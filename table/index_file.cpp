@@ -960,14 +960,16 @@ std::string IndexFile::CheckSubtree(uint32_t page, int level, int* leaf_level,
   return "";
 }
 
-std::string IndexFile::CheckInvariants() {
-  std::string problem = cache_.CheckInvariants();
-  if (!problem.empty()) return "cache " + problem;
-  if (!open_) return "";
+platform::Status IndexFile::CheckInvariants() {
+  platform::Status cache = cache_.CheckInvariants();
+  if (!cache.ok()) return platform::Status::Corruption("cache " + cache.message());
+  if (!open_) return platform::Status::Ok();
   int leaf_level = 0;
   std::string greatest;
   uint64_t entries = 0;
-  return CheckSubtree(header_.root, 1, &leaf_level, nullptr, &greatest, &entries);
+  std::string problem = CheckSubtree(header_.root, 1, &leaf_level, nullptr, &greatest, &entries);
+  if (!problem.empty()) return platform::Status::Corruption(problem);
+  return platform::Status::Ok();
 }
 
 }  // namespace table

@@ -28,6 +28,7 @@
 #include <string_view>
 
 #include "platform/file.h"
+#include "platform/status.h"
 #include "table/block_file.h"
 #include "table/error_sink.h"
 #include "table/ndx_format.h"
@@ -156,9 +157,10 @@ class IndexFile {
   // Checks the cache's invariants and the whole tree: every page within
   // the file, key counts within the maximum, keys in order within and
   // across pages, every keyed branch entry holding the greatest key under
-  // its child, all leaves at one depth. "" when everything holds, else the
-  // first fault found. Debug aid for tests; reads without moving the cache.
-  std::string CheckInvariants();
+  // its child, all leaves at one depth. Ok when everything holds, else a
+  // kCorruption failure naming the first fault found. Debug aid for tests;
+  // reads without moving the cache.
+  platform::Status CheckInvariants();
 
  private:
   struct Level {

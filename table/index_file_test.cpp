@@ -38,7 +38,7 @@ class IndexFileTest : public ::testing::Test {
   void Append(IndexFile& index, const std::string& key, int32_t record) {
     index.Update(key, record, 0);
     EXPECT_EQ(index.current_record(), record);
-    EXPECT_EQ(index.CheckInvariants(), "");
+    EXPECT_EQ(index.CheckInvariants().ToString(), "ok");
   }
 
   std::vector<Item> Forward(IndexFile& index) {
@@ -179,14 +179,14 @@ TEST_F(IndexFileTest, EqualKeysKeepTheirOrderAndRewritesMoveOnlyChangedKeys) {
   // A changed key: the old entry goes, the new one comes after all equal keys.
   index->Update("B", 1, 1, "A");
   EXPECT_EQ(index->current_record(), 1);
-  EXPECT_EQ(index->CheckInvariants(), "");
+  EXPECT_EQ(index->CheckInvariants().ToString(), "ok");
   EXPECT_EQ(index->Next(), 1);
   EXPECT_TRUE(index->eof());
   EXPECT_EQ(Forward(*index), (std::vector<Item>{{"A", 3}, {"B", 2}, {"B", 1}}));
   // Without the old key text the entry is found by a walk.
   index->Update("0", 2, 2);
   EXPECT_EQ(Forward(*index), (std::vector<Item>{{"0", 2}, {"A", 3}, {"B", 1}}));
-  EXPECT_EQ(index->CheckInvariants(), "");
+  EXPECT_EQ(index->CheckInvariants().ToString(), "ok");
   // A record number other than the caller's: an append, whatever else the index holds.
   index->Update("A", 4, -1);
   EXPECT_EQ(index->current_record(), 0);  // a bulk insert keeps no position
@@ -276,7 +276,7 @@ TEST_F(IndexFileTest, FindRecordInLongRunsOfEqualKeys) {
     index->Update("A", n, n, "B");  // back into the A run, now at its end
     key_of[size_t(n)] = "A";
   }
-  EXPECT_EQ(index->CheckInvariants(), "");
+  EXPECT_EQ(index->CheckInvariants().ToString(), "ok");
   check("out of record order");
   EXPECT_TRUE(sink_.entries().empty());
 }
@@ -325,16 +325,16 @@ TEST_F(IndexFileTest, DeletionsShrinkTheTreeToAnEmptyRootLeaf) {
   for (int i = 0; i < 5; ++i) Append(*index, keys[i], i + 1);
   // Page 2 [A B], page 1 [C D E], root page 3 [B | child-only 1].
   ASSERT_TRUE(index->Remove(2, "B"));
-  EXPECT_EQ(index->CheckInvariants(), "");
+  EXPECT_EQ(index->CheckInvariants().ToString(), "ok");
   EXPECT_EQ(Page(3)[4 + 8], 'A');  // the parent takes the leaf's new greatest key
   // Deleting the last entry of the rightmost leaf changes no key above.
   ASSERT_TRUE(index->Remove(5, "E"));
-  EXPECT_EQ(index->CheckInvariants(), "");
+  EXPECT_EQ(index->CheckInvariants().ToString(), "ok");
   EXPECT_EQ(Page(3)[4 + 8], 'A');
   // The only entry of page 2: the root entry leading to it goes, leaving a
   // branch without keys, which hands the root to its only child, page 1.
   ASSERT_TRUE(index->Remove(1, "A"));
-  EXPECT_EQ(index->CheckInvariants(), "");
+  EXPECT_EQ(index->CheckInvariants().ToString(), "ok");
   EXPECT_EQ(GetLE16(Page(3)), 0);
   EXPECT_EQ(GetLE32(Page(3) + 4), 1u);
   EXPECT_EQ(GetLE32(Page(0)), 1u);      // the root
@@ -347,7 +347,7 @@ TEST_F(IndexFileTest, DeletionsShrinkTheTreeToAnEmptyRootLeaf) {
   EXPECT_FALSE(index->Remove(1, "A"));
   ASSERT_TRUE(index->Remove(3, "C"));
   ASSERT_TRUE(index->Remove(4, "D"));
-  EXPECT_EQ(index->CheckInvariants(), "");
+  EXPECT_EQ(index->CheckInvariants().ToString(), "ok");
   // The root is an empty leaf again.
   EXPECT_EQ(GetLE32(Page(1)), 0u);
   EXPECT_EQ(GetLE32(Page(1) + 4), 0u);
@@ -366,7 +366,7 @@ TEST_F(IndexFileTest, EmptyingEveryLeafLeavesAnEmptyRootLeaf) {
   ASSERT_GE(Height(), 3);
   for (int i = 1; i <= 60; ++i) {
     ASSERT_TRUE(index->Remove(i, "K" + std::to_string(100 + i)));
-    ASSERT_EQ(index->CheckInvariants(), "");
+    ASSERT_EQ(index->CheckInvariants().ToString(), "ok");
     ASSERT_EQ(KeylessBranches(), 0) << i;
     // The root is never a branch without keys.
     uint8_t* root = Page(GetLE32(Page(0)));
@@ -433,7 +433,7 @@ TEST_F(IndexFileTest, RandomSequenceMatchesASortedList) {
       ASSERT_TRUE(index->Remove(model[at].record, model[at].key));
       model.erase(model.begin() + long(at));
     }
-    ASSERT_EQ(index->CheckInvariants(), "");
+    ASSERT_EQ(index->CheckInvariants().ToString(), "ok");
     ASSERT_EQ(KeylessBranches(), 0);
     std::vector<Item> expected = sorted();
     ASSERT_EQ(Forward(*index), expected);
@@ -647,7 +647,7 @@ TEST_F(MalformedIndexTest, ABranchWithoutKeysLeadsThroughItsOnlyChild) {
   std::vector<uint8_t> before = f;
   std::unique_ptr<IndexFile> index = Open();
   ASSERT_NE(index, nullptr);
-  EXPECT_EQ(index->CheckInvariants(), "");
+  EXPECT_EQ(index->CheckInvariants().ToString(), "ok");
   EXPECT_EQ(Forward(*index), (std::vector<Item>{{"A", 7}, {"B", 8}}));
   EXPECT_EQ(Backward(*index), (std::vector<Item>{{"A", 7}, {"B", 8}}));
   EXPECT_EQ(index->Find("A"), 7);
@@ -662,7 +662,7 @@ TEST_F(MalformedIndexTest, ABranchWithoutKeysLeadsThroughItsOnlyChild) {
   // And it takes new entries.
   index = Open();
   index->Update("AA", 9, 0);
-  EXPECT_EQ(index->CheckInvariants(), "");
+  EXPECT_EQ(index->CheckInvariants().ToString(), "ok");
   EXPECT_EQ(Forward(*index), (std::vector<Item>{{"A", 7}, {"AA", 9}, {"B", 8}}));
 }
 

@@ -32,7 +32,7 @@ class NdxTableIndex : public TableIndex {
   std::string Damage() override {
     // Only faults of the tree's shape count; an independent writer may
     // order or fill its pages otherwise than this engine does.
-    std::string problem = index_->CheckInvariants();
+    std::string problem = index_->CheckInvariants().message();
     for (const char* structural : {"(1)", "(4)", "unreadable"})
       if (problem.find(structural) != std::string::npos) return problem;
     return "";

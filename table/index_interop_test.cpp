@@ -71,7 +71,7 @@ class IndexInteropTest : public ::testing::Test {
   void ExpectSameWalk(const std::string& name) {
     std::unique_ptr<IndexFile> index = IndexFile::Open(files_, Path(name), sink_);
     ASSERT_NE(index, nullptr);
-    ASSERT_EQ(index->CheckInvariants(), "");
+    ASSERT_EQ(index->CheckInvariants().ToString(), "ok");
     std::string own = OwnWalk(*index);
     EXPECT_GT(own.size(), 0u);
     EXPECT_EQ(RunReader(Path(name + ".NDX")), own);

@@ -166,20 +166,24 @@ void NdxPageCache::Clear() {
   }
 }
 
-std::string NdxPageCache::CheckInvariants() const {
+platform::Status NdxPageCache::CheckInvariants() const {
+  using platform::Status;
   for (int i = 0; i < kSlots; ++i) {
     const Slot& a = slots_[size_t(i)];
     if (a.page < 0) {
-      if (a.dirty || a.pins != 0) return "(2) empty slot " + std::to_string(i) + " dirty or pinned";
+      if (a.dirty || a.pins != 0)
+        return Status::Corruption("(2) empty slot " + std::to_string(i) + " dirty or pinned");
       continue;
     }
-    if (!a.buffer) return "(2) slot " + std::to_string(i) + " holds a page without a buffer";
-    if (a.pins < 0) return "(4) slot " + std::to_string(i) + " pin count below 0";
+    if (!a.buffer)
+      return Status::Corruption("(2) slot " + std::to_string(i) + " holds a page without a buffer");
+    if (a.pins < 0)
+      return Status::Corruption("(4) slot " + std::to_string(i) + " pin count below 0");
     for (int j = i + 1; j < kSlots; ++j)
       if (slots_[size_t(j)].page == a.page)
-        return "(1) page " + std::to_string(a.page) + " in two slots";
+        return Status::Corruption("(1) page " + std::to_string(a.page) + " in two slots");
   }
-  return "";
+  return Status::Ok();
 }
 
 }  // namespace table

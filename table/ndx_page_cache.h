@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/status.h"
 #include "table/block_file.h"
 #include "table/error_sink.h"
 #include "table/ndx_format.h"
@@ -61,9 +62,9 @@ class NdxPageCache {
   // index whose file is going away.
   void Clear();
 
-  // The numbered invariants of the .cpp; "" when they hold, else the first
-  // one broken. Debug aid for tests.
-  std::string CheckInvariants() const;
+  // The numbered invariants of the .cpp: ok when they hold, else a
+  // kCorruption failure naming the first one broken. Debug aid for tests.
+  platform::Status CheckInvariants() const;
 
   // Disk transfers so far, for tests of the eviction order.
   int reads() const { return reads_; }

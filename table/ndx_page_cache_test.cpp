@@ -21,7 +21,7 @@ class NdxPageCacheTest : public ::testing::Test {
     ASSERT_TRUE(file_.FileReset(1));
   }
   uint8_t OnDisk(int page) { return files_.Bytes("T.NDX")[size_t(page) * 512 + 1]; }
-  void Check() { EXPECT_EQ(cache_.CheckInvariants(), ""); }
+  void Check() { EXPECT_EQ(cache_.CheckInvariants().ToString(), "ok"); }
 
   platform::MemoryFileSystem files_;
   RecordingSink sink_;

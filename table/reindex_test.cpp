@@ -70,7 +70,7 @@ TEST_F(ReindexTest, HoldsTheSameEntriesInTheSameOrderAsInsertingEachRecord) {
     ASSERT_TRUE(ReindexFile(files_, sink_, fields_, "BULK", expression));
     std::unique_ptr<IndexFile> bulk = IndexFile::Open(files_, "BULK", sink_);
     ASSERT_NE(bulk, nullptr);
-    EXPECT_EQ(bulk->CheckInvariants(), "");
+    EXPECT_EQ(bulk->CheckInvariants().ToString(), "ok");
     std::unique_ptr<IndexFile> slow = BuildByInserts("SLOW", expression);
     EXPECT_EQ(Walk(*bulk), Walk(*slow));
     EXPECT_EQ(Walk(*bulk).size(), 1500u);
@@ -100,7 +100,7 @@ TEST_F(ReindexTest, HoldsTheSameEntriesInTheSameOrderAsInsertingEachRecord) {
       for (IndexFile* index : {bulk.get(), slow.get()}) index->Update(key, appended, 0);
       current.push_back(key);
     }
-    EXPECT_EQ(bulk->CheckInvariants(), "");
+    EXPECT_EQ(bulk->CheckInvariants().ToString(), "ok");
     EXPECT_EQ(Walk(*bulk), Walk(*slow));
     fields_.records().resize(1500);
     bulk.reset();
@@ -163,12 +163,12 @@ TEST_F(ReindexTest, BigTreesKeepEveryRule) {
   for (int i = 0; i < 20000; ++i) fields_.Add({"K" + std::to_string(i * 7919 % 20000)});
   ASSERT_TRUE(ReindexFile(files_, sink_, fields_, "BIG", "NAME"));
   std::unique_ptr<IndexFile> index = IndexFile::Open(files_, "BIG", sink_);
-  EXPECT_EQ(index->CheckInvariants(), "");
+  EXPECT_EQ(index->CheckInvariants().ToString(), "ok");
   EXPECT_EQ(Walk(*index).size(), 20000u);
   // Every page is used: next free is the file's page count.
   EXPECT_EQ(files_.Bytes("BIG.NDX").size(), size_t(index->header().next_free) * 512);
   index->Update("K00", 20001, 0);
-  EXPECT_EQ(index->CheckInvariants(), "");
+  EXPECT_EQ(index->CheckInvariants().ToString(), "ok");
   EXPECT_EQ(index->current_record(), 20001);
   EXPECT_EQ(index->Previous(), 1);  // K0, record 1
 }

@@ -1395,7 +1395,7 @@ TEST_F(IndexedTableTest, SetIndexesTakesAListAndRefusesWhatItCannotUse) {
   {
     std::unique_ptr<IndexFile> index = IndexFile::Open(files_, "NAME", sink_);
     ASSERT_NE(index, nullptr);
-    EXPECT_EQ(index->CheckInvariants(), "");
+    EXPECT_EQ(index->CheckInvariants().ToString(), "ok");
   }
   sink_.Clear();
 
