@@ -75,13 +75,14 @@ constexpr bool keywordsAreUnique() {
 }
 static_assert(keywordsAreUnique(), "every row has its own keyword");
 
-constexpr bool onPage(const SoftKey& key, int page) {
-  return key.pages == SoftKeyPages::kBoth || (page == 0 && key.pages == SoftKeyPages::kFirst) ||
-         (page == 1 && key.pages == SoftKeyPages::kSecond);
+constexpr bool onPage(const SoftKey& key, SoftKeyPage page) {
+  return key.pages == SoftKeyPages::kBoth ||
+         (page == SoftKeyPage::kFirst && key.pages == SoftKeyPages::kFirst) ||
+         (page == SoftKeyPage::kSecond && key.pages == SoftKeyPages::kSecond);
 }
 
 constexpr bool softKeysFit() {
-  for (int page = 0; page < 2; ++page) {
+  for (SoftKeyPage page : kSoftKeyPages) {
     for (int key = 1; key <= kSoftKeyCount; ++key) {
       int holders = 0;
       for (const CommandEntry& row : kCommandTable)
@@ -112,9 +113,9 @@ static_assert(helpLineCount() + 3 <= platform::kRows, "the instruction screen fi
 using SoftKeyText = std::array<char, kSoftKeyLabelWidth + 1>;
 constexpr std::array<std::array<SoftKeyText, kSoftKeyCount>, 2> buildSoftKeyTexts() {
   std::array<std::array<SoftKeyText, kSoftKeyCount>, 2> pages{};
-  for (int page = 0; page < 2; ++page) {
+  for (SoftKeyPage page : kSoftKeyPages) {
     for (int key = 1; key <= kSoftKeyCount; ++key) {
-      SoftKeyText& text = pages[page][key - 1];
+      SoftKeyText& text = pages[softKeyPageIndex(page)][key - 1];
       for (char& c : text) c = ' ';
       text[kSoftKeyLabelWidth] = '\r';
       for (const CommandEntry& row : kCommandTable) {
@@ -176,7 +177,7 @@ Flow dispatchCommand(Contest& contest, int index) {
 }
 
 void defineSoftKeys(Contest& contest) {
-  const auto& page = kSoftKeys[contest.state.softKeyPage == 1 ? 1 : 0];
+  const auto& page = kSoftKeys[softKeyPageIndex(contest.state.softKeyPage)];
   for (int k = 1; k <= 10; ++k) contest.console.SetSoftKey(k, page[k - 1]);
   const ColourPair& keys = contest.colours.keyColours;
   contest.console.ShowKeyLine(keys.foreground, keys.background);
@@ -197,7 +198,7 @@ Flow helpCommand(Contest& contest) {
 }
 
 Flow moreCommand(Contest& contest) {
-  contest.state.softKeyPage = contest.state.softKeyPage == 0 ? 1 : 0;
+  contest.state.softKeyPage = otherSoftKeyPage(contest.state.softKeyPage);
   defineSoftKeys(contest);
   return Flow::kMainLoop;
 }

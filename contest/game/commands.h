@@ -10,6 +10,7 @@
 #define CONTEST_GAME_COMMANDS_H_
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -54,6 +55,9 @@ extern const std::span<const CommandEntry> kCommands;
 constexpr int kSoftKeyCount = 10;
 constexpr int kSoftKeyLabelWidth = 6;
 extern const std::array<std::array<std::string_view, kSoftKeyCount>, 2> kSoftKeys;
+constexpr SoftKeyPage kSoftKeyPages[] = {SoftKeyPage::kFirst, SoftKeyPage::kSecond};
+// The place of `page` in kSoftKeys.
+constexpr size_t softKeyPageIndex(SoftKeyPage page) { return page == SoftKeyPage::kFirst ? 0 : 1; }
 
 // The index into kCommands of the first keyword that begins with `text` (an
 // entry longer than the keyword fits none); HELP's when none fits. Case matters.

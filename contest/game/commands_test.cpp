@@ -68,11 +68,11 @@ TEST(SoftKeys, MoreSwitchesThePageAndBack) {
   EXPECT_EQ(page0,
             "1QSL    2DUP    3CALL   4TUNE   5CHECK  6CQ     7SEND   8REPEAT 9LOG    0+MORE  ");
   EXPECT_EQ(moreCommand(t.contest()), Flow::kMainLoop);
-  EXPECT_EQ(t.state().softKeyPage, 1);
+  EXPECT_EQ(t.state().softKeyPage, SoftKeyPage::kSecond);
   EXPECT_EQ(t.row(25),
             "1BREAK  2BAND   3QRT    4SAVE   5RESTOR 6       7       8COLOR  9HELP   0+MORE  ");
   moreCommand(t.contest());
-  EXPECT_EQ(t.state().softKeyPage, 0);
+  EXPECT_EQ(t.state().softKeyPage, SoftKeyPage::kFirst);
   EXPECT_EQ(t.row(25), page0);
 }
 

@@ -60,6 +60,12 @@ constexpr int kReceivedFlags = 8;
 // The flag that says part `part` of his exchange was copied.
 constexpr Received copiedFlag(ExchangePart part) { return static_cast<Received>(part); }
 
+// The page of function keys shown; MORE turns to the other one.
+enum class SoftKeyPage { kFirst, kSecond };
+constexpr SoftKeyPage otherSoftKeyPage(SoftKeyPage page) {
+  return page == SoftKeyPage::kFirst ? SoftKeyPage::kSecond : SoftKeyPage::kFirst;
+}
+
 struct ContestState {
   std::string myCall;       // the operator's call as sent in the exchange
   std::string myCheck;      // text form of (year first licensed - 1900): " 68"
@@ -84,7 +90,7 @@ struct ContestState {
   int dupCount = 0;                                   // "C-DUPS"
   int lidCount = 0;                                   // "C-LID"
   int tenMetreZone = 0;                               // 0-5, where the 10 metre band is open to
-  int softKeyPage = 0;                                // 0 or 1
+  SoftKeyPage softKeyPage = SoftKeyPage::kFirst;
 
   bool hasReceived(Received flag) const { return received[static_cast<size_t>(flag)]; }
   void markReceived(Received flag) { received[static_cast<size_t>(flag)] = true; }
