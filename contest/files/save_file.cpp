@@ -7,6 +7,7 @@
 
 #include "contest/files/item_line.h"
 #include "contest/model/band_table.h"
+#include "contest/model/station_code.h"
 
 namespace bravik {
 namespace {
@@ -100,7 +101,7 @@ bool checkRanges(const SaveData& d, std::string* error) {
   }
   for (int i = 0; i < kSaveStations; ++i) {
     int32_t c = d.stationCode[i];
-    if (c < 0 || c % 100 > 74 || c / 100 > 5) {
+    if (!isStationCode(c)) {
       *error = "stationCode of station " + std::to_string(i) + " out of range";
       return false;
     }

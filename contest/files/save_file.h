@@ -35,11 +35,12 @@
 #include <string>
 #include <string_view>
 
+#include "contest/model/station_code.h"
 #include "platform/status.h"
 
 namespace bravik {
 
-constexpr int kSaveSections = 75;
+constexpr int kSaveSections = kSectionCount;
 constexpr int kSaveStations = 3001;
 constexpr int kSaveLogLines = 13;
 constexpr int kSaveEntryWidth = 44;

@@ -14,6 +14,8 @@
 namespace bravik {
 namespace {
 
+static_assert(kSaveStations == kStationCount, "a save file holds every station of the list");
+
 // A new file is written under this suffix beside the old one and renamed
 // over it only when every byte is written and the file is closed.
 constexpr std::string_view kTemporarySuffix = ".$$$";
@@ -246,7 +248,7 @@ platform::Status readGame(Contest& contest, const std::string& name) {
   // A save only fits the station list it was made with: every station keeps
   // its section.
   for (int i = 0; i < kStationCount; ++i) {
-    if (data.stationCode[i] % 100 != contest.stations.stationCode[i] % 100)
+    if (sectionOfCode(data.stationCode[i]) != sectionOfCode(contest.stations.stationCode[i]))
       return platform::Status::InvalidArgument(name + " was made with another station list");
   }
   std::string note;

@@ -200,7 +200,7 @@ void broadcast(Contest& contest) {
   }
 }
 
-int bandNumber(const ContestState& state) { return state.currentBand / 100; }
+int bandNumber(const ContestState& state) { return state.currentBand / kBandCodeStep; }
 
 }  // namespace
 
@@ -253,7 +253,7 @@ void pickStation(Contest& contest) {
 bool isHeard(Contest& contest) {
   const ContestState& st = contest.state;
   int code = contest.stations.stationCode[st.currentStation];
-  int region = regionOf(code % 100);
+  int region = regionOf(sectionOfCode(code));
   if (region == kLocal) return true;
   const unsigned band = 1u << bandNumber(st);
   const uint32_t hour = (st.gmtHour >= 0 && st.gmtHour < 24) ? 1u << st.gmtHour : 0;

@@ -109,7 +109,7 @@ void buildHisExchange(Contest& contest) {
   s.hisField(ExchangePart::kCall) = c;
   s.hisField(ExchangePart::kCk) = "CK";
   s.hisField(ExchangePart::kSection) =
-      std::string(kSectionNames[contest.stations.stationCode[s.currentStation] % 100]);
+      std::string(kSectionNames[sectionOfCode(contest.stations.stationCode[s.currentStation])]);
 }
 
 void sendHisExchange(Contest& contest, const std::string& addressee) {
@@ -307,7 +307,7 @@ Flow repeatCommand(Contest& contest) {
 Flow logCommand(Contest& contest) {
   ContestState& s = contest.state;
   int& code = contest.stations.stationCode[s.currentStation];
-  if (StationList::isWorkedCode(code)) {
+  if (isWorkedCode(code)) {
     alertLine(contest, "\aIN THE LOG ALREADY");
     countDuplicate(s);
     return Flow::kMainLoop;
@@ -355,8 +355,8 @@ Flow checkCommand(Contest& contest) {
   int code = contest.stations.stationCode[s.currentStation];
   if (!s.hasReceived(Received::kCall) && !s.hasReceived(Received::kSection)) {
     alertLine(contest, "CHECK WHAT");
-  } else if (code >= 100) {
-    const BandRow* band = bandOfCode(code / 100 * 100);
+  } else if (bandCodeOf(code) != 0) {
+    const BandRow* band = bandOfCode(bandCodeOf(code));
     std::string_view name = band != nullptr ? band->name : std::string_view();
     alertLine(contest,
               contest.stations.stationCall[s.currentStation] + " WORKED ON " + std::string(name));
@@ -388,7 +388,7 @@ void makeLogEntry(Contest& contest, int section, int serialSent, const CopiedExc
   c.precedence = s.hisField(ExchangePart::kPrecedence);
   c.call = contest.stations.stationCall[s.currentStation];
   c.check = s.hisField(ExchangePart::kCheck);
-  c.section = contest.stations.stationCode[s.currentStation] % 100;
+  c.section = sectionOfCode(contest.stations.stationCode[s.currentStation]);
   if (copy != nullptr) {
     // The log holds what was typed; `sent` what he sent.
     c.sent = exchangeText(c, kSectionNames[c.section]);

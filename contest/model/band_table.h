@@ -13,8 +13,11 @@
 
 namespace bravik {
 
+// A band's code is this step times its number.
+constexpr int32_t kBandCodeStep = 100;
+
 struct BandRow {
-  int32_t code;           // 100 x band number
+  int32_t code;           // kBandCodeStep x band number
   std::string_view name;  // as the screens, the save file and the log show it
   int32_t cwKhz;          // a plausible CW frequency in the band, for the exports
   std::string_view adif;  // the ADIF band name
@@ -33,10 +36,10 @@ constexpr std::array<BandRow, 5> kBands = {{
 
 constexpr bool bandCodesFollowTheirNumbers() {
   for (size_t i = 0; i < kBands.size(); ++i)
-    if (kBands[i].code != static_cast<int32_t>(100 * (i + 1))) return false;
+    if (kBands[i].code != static_cast<int32_t>(kBandCodeStep * (i + 1))) return false;
   return true;
 }
-static_assert(bandCodesFollowTheirNumbers(), "a band's code is 100 x its number");
+static_assert(bandCodesFollowTheirNumbers(), "a band's code is kBandCodeStep x its number");
 
 // The row of band code `code`; nullptr when it names no band.
 constexpr const BandRow* bandOfCode(int32_t code) {

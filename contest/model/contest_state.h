@@ -16,6 +16,7 @@
 #include "contest/model/log_entry.h"
 #include "contest/model/on_air.h"
 #include "contest/model/random.h"
+#include "contest/model/station_code.h"
 #include "platform/basic_console.h"
 #include "platform/clock.h"
 #include "platform/file.h"
@@ -25,7 +26,6 @@ namespace bravik {
 // The largest station index; also the limit of the serial number.
 constexpr int kLastStation = 3000;
 constexpr int kStationCount = kLastStation + 1;
-constexpr int kSectionCount = 75;
 constexpr int kLogLineCount = 13;
 constexpr int kLogLineWidth = 44;
 
@@ -124,9 +124,8 @@ struct Colours {
   std::array<ColourPair, 11> groupColours;  // section groups 1-11
 };
 
-// The station population of "DADU.SS". A code is the section index 0-74,
-// plus the band code once the station is worked: code mod 100 is the
-// section, a code above 74 means worked. Entry 3000 also takes invented calls.
+// The station population of "DADU.SS", each with its code (see
+// station_code.h). Entry 3000 also takes invented calls.
 struct StationList {
   std::array<std::string, kStationCount> stationCall;
   std::array<int, kStationCount> stationCode{};
@@ -134,7 +133,6 @@ struct StationList {
 
   // True once station `i` is in the log: its code carries a band code.
   bool isWorked(int i) const { return isWorkedCode(stationCode[i]); }
-  static constexpr bool isWorkedCode(int code) { return code >= kSectionCount; }
 };
 
 // The LOG ENTRIES window: 13 lines of 44 characters, oldest first; unused
