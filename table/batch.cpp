@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <istream>
 #include <streambuf>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "platform/standard_streams.h"
+#include "table/code_page_choice.h"
 #include "table/csv_import.h"
 #include "table/csv_writer.h"
 #include "table/error_sink.h"
@@ -104,6 +106,7 @@ void WriteInfo(TableFile& table, std::ostream& out) {
   char date[16];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", h.year, h.month, h.day);
   out << "Last update: " << date << "\n";
+  out << "Code page: " << DescribeCodePage(table.code_page_choice()) << "\n";
   out << "Records: " << table.record_count() << "\n";
   out << "Header length: " << table.header_length() << "\n";
   out << "Record length: " << table.record_length() << "\n";
@@ -121,7 +124,8 @@ void WriteInfo(TableFile& table, std::ostream& out) {
     const FieldInfo& info = table.Field(f);
     char line[96];
     std::snprintf(line, sizeof line, "%3d  %-10s  %c     %6d  %8d  %6d", f,
-                  TableToUtf8(info.name).c_str(), info.type, info.length, info.decimals,
+                  table.code_page().ToUtf8(info.name).c_str(), info.type, info.length,
+                  info.decimals,
                   info.offset);
     out << line;
     const std::string flags = FieldFlagWords(info);
@@ -137,6 +141,8 @@ constexpr std::string_view kQuietOption = "--quiet";
 // "--ignore-structural-index" too: the table may be written although it has
 // a structural index.
 constexpr std::string_view kIgnoreStructuralIndexOption = "--ignore-structural-index";
+// "--encoding NAME" (or "--encoding=NAME") too: the table's code page.
+constexpr std::string_view kEncodingOption = "--encoding";
 
 // Pack's and Reindex's progress on the meter.
 class MeterProgress : public Progress {
@@ -195,6 +201,7 @@ struct BatchRun {
   platform::Clock& clock;
   std::istream* in;         // standard input; null when there is none
   ProgressMeter* progress;  // null: no progress line
+  const CodePage* given_code_page;  // --encoding; null when not given
 };
 
 namespace {
@@ -235,6 +242,46 @@ bool RunSql(BatchRun& run) {
   return RunExport(run, encoder);
 }
 
+// Marks the table `path` as being in `page`: header byte 29 when the
+// language-driver table has a code for it, else (or also, when a .cpg is
+// there, which would win over byte 29) its .cpg file. Says what it did.
+bool MarkCodePage(BatchRun& run, TableFile& table, const CodePage& page) {
+  const std::optional<uint8_t> code = LanguageDriverOfCodePage(page.name());
+  const std::string cpg = CpgPathOf(run.files, table.path());
+  const bool cpg_there = run.files.Exists(cpg);
+  if (!table.BeginWrites()) return false;
+  bool ok = true;
+  if (code) {
+    ok = table.WriteLanguageDriver(*code);
+    if (ok)
+      run.out << "Wrote byte 29 = " << Hex(*code) << " (" << page.name()
+              << ") into " << table.path() << "\n";
+  }
+  if (ok && (!code || cpg_there)) {
+    std::string written;
+    platform::Status status = WriteCpgFile(run.files, table.path(), page, &written);
+    if (status.ok()) {
+      run.out << "Wrote " << written << ": " << CpgTextOf(page) << "\n";
+    } else {
+      run.sink.Report(status.number(), status.message());
+      ok = false;
+    }
+  }
+  table.EndWrites();
+  if (ok) run.changed = true;
+  return ok;
+}
+
+// The code page named by --set-encoding's second operand.
+platform::Status CheckSetEncoding(const std::vector<std::string>& operands) {
+  return CodePage::Named(operands[1]).status();
+}
+
+bool RunSetEncoding(BatchRun& run) {
+  if (run.sink.count() != run.reported_by_init) return false;  // a damaged table
+  return MarkCodePage(run, run.table, *CodePage::Named(run.operands[1]));
+}
+
 bool RunCreate(BatchRun& run) {
   std::string made;
   platform::Status status =
@@ -245,6 +292,12 @@ bool RunCreate(BatchRun& run) {
   }
   run.changed = true;
   run.out << "Created " << made << "\n";
+  if (run.given_code_page != nullptr) {
+    TableFile made_table(run.files, run.clock, run.sink);
+    if (!made_table.Init(made)) return false;
+    made_table.Open();
+    if (!MarkCodePage(run, made_table, *run.given_code_page)) return false;
+  }
   return true;
 }
 
@@ -301,6 +354,12 @@ bool RunSalvage(BatchRun& run) {
   run.out << " into " << result.table_path;
   if (!result.memo_path.empty()) run.out << " and " << result.memo_path;
   run.out << "\n";
+  if (run.given_code_page != nullptr) {
+    TableFile made_table(run.files, run.clock, run.sink);
+    if (!made_table.Init(result.table_path)) return false;
+    made_table.Open();
+    if (!MarkCodePage(run, made_table, *run.given_code_page)) return false;
+  }
   return true;
 }
 
@@ -340,6 +399,7 @@ constexpr BatchCommand kBatchCommands[] = {
     {"--create",     "TABLE FIELDS",             2, 2,        "make an empty table, FIELDS as \"NAME C(20), AGE N(3)\"", true, RunCreate, false},
     {"--append-csv", "TABLE FILE.csv [INDEX...]", 2, SIZE_MAX, "append the rows of a CSV file (- for standard input)", true, RunAppendCsv},
     {"--salvage",    "TABLE NEWTABLE",           2, 2,        "copy what can be read of a damaged table into NEWTABLE", true, RunSalvage, false},
+    {"--set-encoding", "TABLE NAME",             2, 2,        "mark the table's code page (byte 29, else a .cpg file)", true, RunSetEncoding, true, CheckSetEncoding},
 };
 // clang-format on
 
@@ -367,14 +427,29 @@ int RunBatch(const std::vector<std::string>& given, std::ostream& out, std::ostr
              ProgressMeter* progress) {
   std::vector<std::string> args;
   bool ignore_structural_index = false;
-  for (const std::string& arg : given) {
+  std::optional<std::string> encoding;
+  for (size_t i = 0; i < given.size(); ++i) {
+    const std::string& arg = given[i];
     if (arg == kQuietOption) {
       progress = nullptr;
     } else if (arg == kIgnoreStructuralIndexOption) {
       ignore_structural_index = true;
+    } else if (arg == kEncodingOption && i + 1 < given.size()) {
+      encoding = given[++i];
+    } else if (arg.starts_with(std::string(kEncodingOption) + "=")) {
+      encoding = arg.substr(kEncodingOption.size() + 1);
     } else {
       args.push_back(arg);
     }
+  }
+  std::optional<CodePage> given_code_page;
+  if (encoding) {
+    platform::StatusOr<CodePage> page = CodePage::Named(*encoding);
+    if (!page.ok()) {
+      err << "tablepen: " << page.status().message() << "\n";
+      return kExitUsage;
+    }
+    given_code_page = *page;
   }
   const BatchCommand* command = nullptr;
   for (const BatchCommand& row : kBatchCommands)
@@ -389,13 +464,21 @@ int RunBatch(const std::vector<std::string>& given, std::ostream& out, std::ostr
         << "; see tablepen --help\n";
     return kExitUsage;
   }
+  if (command->check != nullptr) {
+    if (platform::Status status = command->check(operands); !status.ok()) {
+      err << "tablepen: " << status.message() << "\n";
+      return kExitUsage;
+    }
+  }
   StreamSink sink(err, files);
   TableFile table(files, clock, sink);
   table.set_ignore_structural_index(ignore_structural_index);
   MeterProgress engine_progress(progress);
   table.set_progress(&engine_progress);
+  table.set_given_code_page(given_code_page);
   if (command->opens_table && !table.Init(operands[0])) return kExitReported;
-  BatchRun run{table, operands, out, err, sink, sink.count(), false, files, clock, in, progress};
+  BatchRun run{table, operands, out,   err,      sink,    sink.count(),
+               false, files,    clock, in, progress, given_code_page ? &*given_code_page : nullptr};
   if (command->opens_table) table.Open();
   const bool went_on = command->run(run);
   table.Close();

@@ -15,9 +15,15 @@
 //   --salvage TABLE NEWTABLE           what can be read of a damaged table,
 //                                      into a new one (salvage.h); what was
 //                                      found goes to `err`
+//   --set-encoding TABLE NAME          header byte 29 for the code page NAME
+//                                      when it has a code, else a .cpg file
 //   --quiet (anywhere)                 no progress line
 //   --ignore-structural-index (anywhere)  a table with a structural index
 //                                      may be written (TableFile)
+//   --encoding NAME (anywhere)         the table's code page (code_page.h),
+//                                      whatever its .cpg and byte 29 say;
+//                                      --create and --salvage mark the new
+//                                      table with it
 //
 // Each command is one row of a table (BatchCommands), which the command
 // line and --help read too. `args` are the command's option followed by its
@@ -39,6 +45,7 @@
 #include "platform/checked_output.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "platform/status.h"
 #include "table/progress_meter.h"
 
 namespace table {
@@ -65,6 +72,9 @@ struct BatchCommand {
   // Whether the runner opens TABLE (the first operand) for the command;
   // --create and --salvage make new files and open none.
   bool opens_table = true;
+  // Checks the operands before anything is opened; a failure is a usage
+  // error with its message. Null: no check.
+  platform::Status (*check)(const std::vector<std::string>& operands) = nullptr;
 };
 
 // Every batch command, one row each.

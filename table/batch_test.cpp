@@ -134,6 +134,7 @@ TEST_F(BatchTest, PackAndInfo) {
             "Dialect: dBase III with memo\n"
             "Memo file: t/CLUB.DBT\n"
             "Last update: 2026-12-22\n"
+            "Code page: cp437 (default: byte 29 is 0)\n"
             "Records: 1\n"
             "Header length: 193\n"
             "Record length: 30\n"

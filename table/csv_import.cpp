@@ -23,46 +23,11 @@ struct Column {
 struct PendingMemo {
   int64_t row;
   int field;
-  std::vector<std::string> lines;  // CP437
+  std::vector<std::string> lines;  // in the table's code page
 };
 
-// UTF-8 to CP437, refusing what code page 437 lacks. False on a character
-// it lacks, a control character or bytes that are no UTF-8.
-bool ToCp437(std::string_view utf8, std::string* out) {
-  out->clear();
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const uint8_t lead = static_cast<uint8_t>(utf8[i]);
-    if (lead >= 0x20 && lead < 0x7F) {
-      out->push_back(static_cast<char>(lead));
-      ++i;
-      continue;
-    }
-    int extra = -1;
-    char32_t ch = 0;
-    if ((lead & 0xE0) == 0xC0) {
-      extra = 1, ch = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, ch = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, ch = lead & 0x07;
-    }
-    if (extra < 0 || i + static_cast<size_t>(extra) >= utf8.size()) return false;
-    for (int k = 1; k <= extra; ++k) {
-      const uint8_t next = static_cast<uint8_t>(utf8[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return false;
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    std::optional<uint8_t> code = platform::UnicodeToCp437(ch);
-    if (!code) return false;
-    out->push_back(static_cast<char>(*code));
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return true;
-}
-
-std::string FieldTitle(const FieldInfo& field) {
-  std::string title = TableToUtf8(field.name) + " " + std::string(1, field.type);
+std::string FieldTitle(const CodePage& page, const FieldInfo& field) {
+  std::string title = page.ToUtf8(field.name) + " " + std::string(1, field.type);
   if (field.type == 'C' || field.type == 'N' || field.type == 'F') {
     title += "(" + std::to_string(field.length);
     if (field.decimals > 0) title += "," + std::to_string(field.decimals);
@@ -73,7 +38,7 @@ std::string FieldTitle(const FieldInfo& field) {
 
 // Puts the CSV `value` of a field into `area` (the field's bytes, blank), or
 // says why it cannot. Memo texts go to *memo_lines instead.
-std::string EncodeValue(const FieldInfo& field, std::string_view value, char* area,
+std::string EncodeValue(const CodePage& page, const FieldInfo& field, std::string_view value, char* area,
                         std::vector<std::string>* memo_lines, std::string* scratch) {
   const size_t length = static_cast<size_t>(field.length);
   switch (field.type) {
@@ -87,7 +52,7 @@ std::string EncodeValue(const FieldInfo& field, std::string_view value, char* ar
       if (!overflow && !IsStoredNumber(number))
         return "\"" + std::string(value) + "\" is not a number";
       if (number.size() > length)
-        return "number " + std::string(number) + " is too wide for " + FieldTitle(field);
+        return "number " + std::string(number) + " is too wide for " + FieldTitle(page, field);
       std::copy(number.begin(), number.end(), area + (length - number.size()));
       return "";
     }
@@ -130,7 +95,8 @@ std::string EncodeValue(const FieldInfo& field, std::string_view value, char* ar
         std::string_view line = value.substr(
             start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!ToCp437(line, scratch)) return "the memo has a character that code page 437 lacks";
+        if (!page.FromUtf8(line, scratch))
+          return "the memo has a character that code page " + page.name() + " lacks";
         memo_lines->push_back(*scratch);
         if (end == std::string_view::npos) break;
         start = end + 1;
@@ -138,10 +104,11 @@ std::string EncodeValue(const FieldInfo& field, std::string_view value, char* ar
       return "";
     }
     default: {
-      if (!ToCp437(value, scratch)) return "a character that code page 437 lacks";
+      if (!page.FromUtf8(value, scratch))
+        return "a character that code page " + page.name() + " lacks";
       if (scratch->size() > length)
         return "text of " + std::to_string(scratch->size()) + " characters is too long for " +
-               FieldTitle(field);
+               FieldTitle(page, field);
       std::copy(scratch->begin(), scratch->end(), area);
       return "";
     }
@@ -180,8 +147,8 @@ int64_t AppendCsv(TableFile& table, std::istream& csv, const std::string& csv_na
       columns[c].kind = Column::Kind::kDeletedFlag;
       continue;
     }
-    std::string cp437;
-    const int field = ToCp437(row[c], &cp437) ? table.FieldIndex(cp437) : 0;
+    std::string stored;
+    const int field = table.code_page().FromUtf8(row[c], &stored) ? table.FieldIndex(stored) : 0;
     if (field == 0) {
       report(kErrorCsvColumn, where + "the table has no field named \"" + row[c] + "\"");
       continue;
@@ -229,10 +196,10 @@ int64_t AppendCsv(TableFile& table, std::istream& csv, const std::string& csv_na
       }
       const FieldInfo& field = table.Field(columns[c].field);
       memo_lines.clear();
-      std::string problem = EncodeValue(field, value, record + field.offset, &memo_lines, &scratch);
+      std::string problem = EncodeValue(table.code_page(), field, value, record + field.offset, &memo_lines, &scratch);
       if (!problem.empty()) {
         report(kErrorCsvValue, line() + ", column " + std::to_string(c + 1) + " (" +
-                                   TableToUtf8(field.name) + "): " + problem);
+                                   table.code_page().ToUtf8(field.name) + "): " + problem);
       } else if (!memo_lines.empty()) {
         memos.push_back(PendingMemo{rows, columns[c].field, memo_lines});
       }

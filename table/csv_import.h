@@ -4,7 +4,7 @@
 // field it does not name stays blank. Two more columns may appear, as
 // --csv writes them: "_recno" (ignored) and "_deleted" ("*" marks the new
 // record deleted, a blank or nothing leaves it live). Values are UTF-8:
-//   C  the text, at most the field's length in code page 437 characters
+//   C  the text, at most the field's length in bytes of the table's code page
 //   N  a decimal number (sign, digits, a point, an exponent) no wider than
 //      the field, stored right-aligned as written (asterisks, the mark of
 //      a number that did not fit, too); empty: blank

@@ -71,8 +71,8 @@ TEST_F(AppendCsvTest, NothingIsAppendedWhenARowIsWrong) {
       {header + good + ",,,,X,\n",
        "error 920: x.csv line 3, column 5 (OK): \"X\" is not one of T, F, Y, N, ?"},
       {header + good + "\"a\nb\",,,,,\n" + "\xE2\x82\xAC,,,,,\n",
-       "error 920: x.csv line 3, column 1 (CALL): a character that code page 437 lacks\n"
-       "tablepen: error 920: x.csv line 5, column 1 (CALL): a character that code page 437 "
+       "error 920: x.csv line 3, column 1 (CALL): a character that code page cp437 lacks\n"
+       "tablepen: error 920: x.csv line 5, column 1 (CALL): a character that code page cp437 "
        "lacks"},
       {header + good + ",,\n", "error 920: x.csv line 3: 3 values, the header has 6"},
       {header + good + "\"open,,,,,\n", "error 920: x.csv line 3: a quoted field is not closed"},

@@ -30,7 +30,7 @@ void CsvWriter::Begin(TableFile& table, std::string& out) {
   out += "_recno,_deleted";
   for (int f = 1; f <= table.FieldCount(); ++f) {
     value_.clear();
-    AppendUtf8(value_, table.Field(f).name);
+    table.code_page().AppendUtf8(value_, table.Field(f).name);
     out += ',';
     AppendCsvField(out, value_);
   }
@@ -50,7 +50,7 @@ void CsvWriter::Row(TableFile& table, std::string& out) {
       case 'N':
       case 'F':
         if (AppendIfPlain(out, WithoutBlanks(raw), special_)) continue;
-        AppendUtf8(value_, WithoutBlanks(raw));
+        table.code_page().AppendUtf8(value_, WithoutBlanks(raw));
         break;
       case 'D': {
         char iso[10];
@@ -61,7 +61,7 @@ void CsvWriter::Row(TableFile& table, std::string& out) {
             out.append(iso, sizeof iso);
             continue;
           case StoredDate::kInvalid:
-            AppendUtf8(value_, WithoutTrailingBlanks(raw));
+            table.code_page().AppendUtf8(value_, WithoutTrailingBlanks(raw));
             break;
         }
         break;
@@ -76,7 +76,7 @@ void CsvWriter::Row(TableFile& table, std::string& out) {
         break;
       default:
         if (AppendIfPlain(out, WithoutTrailingBlanks(raw), special_)) continue;
-        AppendUtf8(value_, WithoutTrailingBlanks(raw));
+        table.code_page().AppendUtf8(value_, WithoutTrailingBlanks(raw));
         break;
     }
     AppendCsvField(out, value_);

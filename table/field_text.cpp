@@ -1,36 +1,11 @@
 #include "table/field_text.h"
 
-#include <array>
-#include <vector>
 
-#include "platform/cp437.h"
 #include "table/dates.h"
 #include "table/memo_lines.h"
-#include "table/table_text.h"
 
 namespace table {
 namespace {
-
-// The UTF-8 bytes of each table byte (TableToUtf8's, at most 3), and how many.
-struct Utf8Code {
-  char bytes[3];
-  uint8_t size;
-};
-
-const std::array<Utf8Code, 256>& Utf8Codes() {
-  static const std::array<Utf8Code, 256> kCodes = [] {
-    std::array<Utf8Code, 256> table{};
-    for (int code = 0; code < 256; ++code) {
-      const char byte = static_cast<char>(code);
-      const std::string text = TableToUtf8(std::string_view(&byte, 1));
-      Utf8Code& entry = table[static_cast<size_t>(code)];
-      entry.size = static_cast<uint8_t>(text.size());
-      for (size_t i = 0; i < text.size(); ++i) entry.bytes[i] = text[i];
-    }
-    return table;
-  }();
-  return kCodes;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -41,20 +16,6 @@ ByteSet SpecialBytes(std::string_view also) {
   for (int b = 0; b < 256; ++b) set[static_cast<size_t>(b)] = b < 0x20 || b > 0x7E;
   for (char c : also) set[static_cast<uint8_t>(c)] = true;
   return set;
-}
-
-void AppendUtf8(std::string& out, std::string_view cp437) {
-  // Most texts are plain ASCII (and code 0 is not): copy runs of them whole.
-  const std::array<Utf8Code, 256>& codes = Utf8Codes();
-  size_t run = 0;
-  for (size_t i = 0; i < cp437.size(); ++i) {
-    const uint8_t c = static_cast<uint8_t>(cp437[i]);
-    if (c >= 0x20 && c < 0x7F) continue;
-    out.append(cp437.data() + run, i - run);
-    out.append(codes[c].bytes, codes[c].size);
-    run = i + 1;
-  }
-  out.append(cp437.data() + run, cp437.size() - run);
 }
 
 std::string_view WithoutTrailingBlanks(std::string_view text) {
@@ -182,7 +143,7 @@ std::string MemoExportText(TableFile& table, int field) {
         break;
       case MemoByteReader::Meaning::kHardLineEnd:
         if (had_line_end) text += '\n';
-        AppendUtf8(text, line);
+        table.code_page().AppendUtf8(text, line);
         line.clear();
         had_line_end = true;
         break;
@@ -193,7 +154,7 @@ std::string MemoExportText(TableFile& table, int field) {
   // The line after the last line end, unless it is empty.
   if (!line.empty() || !had_line_end) {
     if (had_line_end) text += '\n';
-    AppendUtf8(text, line);
+    table.code_page().AppendUtf8(text, line);
   }
   return text;
 }

@@ -2,9 +2,10 @@
 // NDJSON, SQL): what each stored field means, written without temporary
 // strings into a caller's output buffer.
 //
-// Stored bytes are CP437; every function here that writes text writes it as
-// UTF-8 (code 0 as a blank, so no control character but the line feeds of
-// memo texts ever reaches an export). Nothing here reports failures: a
+// Stored bytes are in the table's code page (TableFile::code_page); every
+// function here that writes text writes it as UTF-8 (code 0 as a blank, so
+// no control character but the line feeds of memo texts ever reaches an
+// export). Nothing here reports failures: a
 // stored value that is not what its type says comes back as a kind the
 // caller decides about.
 #ifndef TABLE_FIELD_TEXT_H_
@@ -18,22 +19,18 @@
 
 namespace table {
 
-// Appends the UTF-8 form of table text, as TableToUtf8 gives it (a table
-// built from it once, so that exports convert without temporary strings).
-void AppendUtf8(std::string& out, std::string_view cp437);
-
 // A set of bytes, as a table indexed by the byte.
 using ByteSet = std::array<bool, 256>;
 // The bytes an export must look at before it copies a text as it is: those
-// below 20h and above 7Eh (their UTF-8 differs) and `also`.
+// below 20h and above 7Eh (their UTF-8 may differ) and `also`.
 ByteSet SpecialBytes(std::string_view also);
-// Appends `cp437` unchanged and returns true when it holds none of
+// Appends `text` unchanged and returns true when it holds none of
 // `special`; else appends nothing and returns false. The fast path of every
 // export: most texts are plain ASCII.
-inline bool AppendIfPlain(std::string& out, std::string_view cp437, const ByteSet& special) {
-  for (char c : cp437)
+inline bool AppendIfPlain(std::string& out, std::string_view text, const ByteSet& special) {
+  for (char c : text)
     if (special[static_cast<uint8_t>(c)]) return false;
-  out.append(cp437);
+  out.append(text);
   return true;
 }
 

@@ -34,7 +34,7 @@ void JsonWriter::Begin(TableFile& table, std::string&) {
   keys_.clear();
   for (int f = 1; f <= table.FieldCount(); ++f) {
     std::string name;
-    AppendUtf8(name, table.Field(f).name);
+    table.code_page().AppendUtf8(name, table.Field(f).name);
     std::string key = ",";
     AppendJsonString(key, name);
     key += ':';
@@ -61,7 +61,7 @@ void JsonWriter::Row(TableFile& table, std::string& out) {
           AppendJsonNumber(out, text);
         } else {
           value_.clear();
-          AppendUtf8(value_, text);
+          table.code_page().AppendUtf8(value_, text);
           AppendJsonString(out, value_);
         }
         break;
@@ -93,7 +93,7 @@ void JsonWriter::Row(TableFile& table, std::string& out) {
         }
         out.pop_back();
         value_.clear();
-        AppendUtf8(value_, WithoutTrailingBlanks(raw));
+        table.code_page().AppendUtf8(value_, WithoutTrailingBlanks(raw));
         AppendJsonString(out, value_);
         break;
     }

@@ -67,7 +67,7 @@ void SqlWriter::Begin(TableFile& table, std::string& out) {
   out += "CREATE TABLE " + name + " (\n  \"_recno\" INTEGER,\n  \"_deleted\" BOOLEAN";
   for (int f = 1; f <= table.FieldCount(); ++f) {
     value_.clear();
-    AppendUtf8(value_, table.Field(f).name);
+    table.code_page().AppendUtf8(value_, table.Field(f).name);
     out += ",\n  ";
     AppendSqlIdentifier(out, value_);
     out += ' ';
@@ -130,7 +130,7 @@ void SqlWriter::Row(TableFile& table, std::string& out) {
         }
         out.pop_back();
         value_.clear();
-        AppendUtf8(value_, WithoutTrailingBlanks(raw));
+        table.code_page().AppendUtf8(value_, WithoutTrailingBlanks(raw));
         AppendSqlString(out, value_);
         break;
     }

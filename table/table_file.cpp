@@ -103,6 +103,7 @@ bool TableFile::Init(const std::string& path) {
   read_only_ = false;
   write_refusal_ = WriteRefusal::kNone;
   header_ = TableHeader{};
+  code_page_ = CodePageChoice{};
   header_bytes_.clear();
   record_count_ = 0;
   current_record_ = 0;
@@ -155,6 +156,11 @@ bool TableFile::Init(const std::string& path) {
   }
   header_ = decoded;
   header_bytes_ = std::move(area);
+  if (given_code_page_) {
+    code_page_ = CodePageChoice{*given_code_page_, CodePageSource::kGiven, "", language_driver()};
+  } else {
+    code_page_ = ChooseCodePage(files_, path_, language_driver(), sink_);
+  }
   // A count beyond what the file holds is limited to the records present.
   int64_t holds = (size - header_.header_length) / header_.record_length;
   if (header_.record_count > holds) {
@@ -189,6 +195,34 @@ bool TableFile::Init(const std::string& path) {
     memo_file_.FileInit(memo_path_);
   }
   return true;
+}
+
+void TableFile::SwitchCodePage(const CodePage& page) {
+  code_page_.page = page;
+  code_page_.source = CodePageSource::kSwitched;
+}
+
+uint8_t TableFile::language_driver() const {
+  return header_bytes_.size() > kLanguageDriverOffset ? header_bytes_[kLanguageDriverOffset]
+                                                      : kNoLanguageDriver;
+}
+
+bool TableFile::WriteLanguageDriver(uint8_t code) {
+  if (!usable_ || state_ == TableState::kClosed) return false;
+  if (read_only_) {
+    Report(platform::kIoAccessDenied, ReportedName(path_));
+    return false;
+  }
+  if (!LockForWrite()) return false;
+  size_t done = 0;
+  const bool written = table_file_.WriteUnits(kLanguageDriverOffset, &code, 1, &done) &&
+                       table_file_.Sync();
+  if (written) {
+    header_bytes_[kLanguageDriverOffset] = code;
+    code_page_.language_driver = code;
+  }
+  EndWrite();
+  return written;
 }
 
 void TableFile::Open() {

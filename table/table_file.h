@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "table/block_file.h"
+#include "table/code_page_choice.h"
 #include "table/error_sink.h"
 #include "table/memo_lines.h"
 #include "table/progress.h"
@@ -227,6 +229,22 @@ class TableFile : public RecordFields {
   void set_ignore_structural_index(bool ignore) { ignore_structural_index_ = ignore; }
   bool ignore_structural_index() const { return ignore_structural_index_; }
 
+  // The code page of the table's text (code_page_choice.h): chosen at Init
+  // from the code page given, else the .cpg file, else header byte 29.
+  const CodePage& code_page() const { return code_page_.page; }
+  const CodePageChoice& code_page_choice() const { return code_page_; }
+  // The code page every later Init uses (--encoding); nullopt: chosen.
+  void set_given_code_page(std::optional<CodePage> page) { given_code_page_ = std::move(page); }
+  // Reads the table in `page` from now on (the viewer's switch); no file
+  // changes.
+  void SwitchCodePage(const CodePage& page);
+  // Header byte 29 as read (0 for none).
+  uint8_t language_driver() const;
+  // Writes header byte 29 and nothing else (no date, no count), under the
+  // exclusive lock. REQUIRES: the state is not kClosed. False (reported)
+  // when it could not be written.
+  bool WriteLanguageDriver(uint8_t code);
+
   // Where the table stands.
   int32_t current_record() const { return current_record_; }
   // The record form's new record is -1.
@@ -319,6 +337,8 @@ class TableFile : public RecordFields {
   BlockFile memo_file_;
   std::vector<uint8_t> header_bytes_;  // the header area exactly as read
   TableHeader header_;
+  CodePageChoice code_page_;
+  std::optional<CodePage> given_code_page_;
   bool usable_ = false;
   bool read_only_ = false;
   WriteRefusal write_refusal_ = WriteRefusal::kNone;

@@ -4,6 +4,7 @@
 
 #include "platform/option_parser.h"
 #include "table/batch.h"
+#include "table/code_page.h"
 
 namespace viewer {
 namespace {
@@ -50,6 +51,18 @@ const Row kBatchRows[] = {
      }},
 };
 
+// The table's code page, in every mode that reads a table.
+const Row kEncodingRows[] = {
+    {{"--encoding", "NAME", "read the table in code page NAME (cp1252, utf-8...)",
+      kScreenModes | ModeBit(kBatchMode)},
+     [](std::string_view value, CommandLine* line) {
+       platform::StatusOr<table::CodePage> page = table::CodePage::Named(value);
+       if (!page.ok()) return page.status();
+       line->encoding = value;
+       return Status::Ok();
+     }},
+};
+
 const Row kInformationRows[] = {
     {{"--help", "", "show this text and end", platform::kEveryMode, platform::kNoMode, 'h'},
      [](std::string_view, CommandLine* line) {
@@ -77,6 +90,7 @@ std::vector<Row> OptionRows() {
                      command.operands}});
   rows.insert(rows.end(), std::begin(kTableRows), std::end(kTableRows));
   rows.insert(rows.end(), std::begin(kBatchRows), std::end(kBatchRows));
+  rows.insert(rows.end(), std::begin(kEncodingRows), std::end(kEncodingRows));
   rows.insert(rows.end(), std::begin(kInformationRows), std::end(kInformationRows));
   return rows;
 }
@@ -95,6 +109,7 @@ Status ParseCommandLine(const std::vector<std::string>& args, CommandLine* out) 
     out->args.push_back(std::string(rows[*parsed->mode_row].spec.name));
     out->args.insert(out->args.end(), names.begin(), names.end());
     if (out->ignore_structural_index) out->args.push_back("--ignore-structural-index");
+    if (!out->encoding.empty()) out->args.insert(out->args.end(), {"--encoding", out->encoding});
     return Status::Ok();
   }
   out->name_count = static_cast<int>(names.size());
@@ -110,7 +125,8 @@ std::string UsageText() {
              std::string(command.operands) + "\n";
   std::vector<Row> rows = OptionRows();
   return "Usage: tablepen [--browse] [--printer DEST] [--ignore-structural-index]\n"
-         "                [--keys FILE [--dump FILE] [--dump-attrs]] [filename [indexname]]\n" +
+         "                [--encoding NAME] [--keys FILE [--dump FILE] [--dump-attrs]]\n"
+         "                [filename [indexname]]\n" +
          batch +
          "A viewer and editor for dBase III tables (.DBF) with memo (.DBT) and index (.NDX)\n"
          "files; the batch commands work without the screen.\n\n"

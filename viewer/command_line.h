@@ -3,10 +3,11 @@
 // scripted run (--keys, --dump, --dump-attrs), one row per batch command
 // (from table::BatchCommands), --help and --version.
 //
-//   tablepen [--browse] [--printer DEST] [--ignore-structural-index]
+//   tablepen [--browse] [--printer DEST] [--ignore-structural-index] [--encoding NAME]
 //            [--keys FILE [--dump FILE] [--dump-attrs]] [filename [indexname]]
 //   tablepen --csv | --json | --sql | --pack | --info | --reindex | --create |
-//            --append-csv | --salvage OPERANDS... [--quiet]   (batch mode, no screen)
+//            --append-csv | --salvage | --set-encoding OPERANDS... [--quiet]
+//            [--encoding NAME]   (batch mode, no screen)
 //
 // Options and operands come in any order; "--" ends the options. Parsing is
 // pure: it takes the arguments after the program name and says what to run.
@@ -34,6 +35,7 @@ struct CommandLine {
 
   platform::SessionOptions session;  // --keys, --dump, --dump-attrs
   std::string printer;               // --printer DEST; empty when not given
+  std::string encoding;              // --encoding NAME (a known code page); empty when not given
   bool browse = false;               // --browse: straight into the browse grid
   std::string table_name;            // first name; empty: the file picker asks
   std::string index_name;            // second name

@@ -128,6 +128,8 @@ TablepenApp::TablepenApp(platform::Session& session, platform::FileSystem& files
       printer_port_(OpenPrinterPort(printer_destination)),
       printer_(screen_, *printer_port_) {
   table_.set_progress(&progress_);
+  // The command line checked the name.
+  if (!line_.encoding.empty()) table_.set_given_code_page(*table::CodePage::Named(line_.encoding));
 }
 
 void TablepenApp::ShowInformation() {

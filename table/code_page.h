@@ -1,0 +1,101 @@
+// CodePage: how the bytes of a table's text are characters.
+//
+// A code page is built once from a name the system's iconv knows ("cp1252",
+// "CP850", "windows-1251", "latin1", "utf-8", "cp932"...) and then answers
+// without iconv for single-byte and double-byte code pages (every byte, and
+// every lead and trail byte pair, is looked up in tables made at the
+// start); UTF-8 is decoded through iconv one character at a time. Three
+// kinds:
+//   single-byte  every byte one character (cp437, cp850, cp1252, koi8-r...)
+//   utf-8        one character in 1 to 4 bytes
+//   double-byte  a lead byte and a trail byte, or one byte (cp932, cp936,
+//                cp949, cp950)
+// In every code page the control bytes 01h-1Fh and 7Fh are the screen's
+// CP437 glyphs (platform/cp437.h) and byte 0 is a blank, as the screen has
+// always shown them: no control character reaches the screen or an export.
+// Bytes that are no character of the code page decode as U+FFFD and stay
+// marked as such, so that their bytes can be kept.
+//
+// A CodePage is a small value; copies share their tables. Building one is
+// the only thing here that fails: a name iconv does not know, or a code
+// page whose digits, letters and blank are not ASCII (the numbers and dates
+// of a table are), is InvalidArgument with a line naming a few valid names.
+#ifndef TABLE_CODE_PAGE_H_
+#define TABLE_CODE_PAGE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/status.h"
+
+namespace table {
+
+enum class CodePageKind { kSingleByte, kUtf8, kDoubleByte };
+
+// What is shown for bytes that are no character.
+constexpr char32_t kReplacementChar = 0xFFFD;
+
+// One character of a text: what it shows and how many bytes it takes.
+struct TextChar {
+  char32_t ch = 0;     // kReplacementChar when !valid
+  uint8_t size = 1;    // bytes taken, 1 to 4
+  bool valid = true;   // false: a byte that is no character (or starts none)
+};
+
+class CodePage {
+ public:
+  // Code page 437, the default of tables that name none.
+  CodePage();
+  // The code page `name` names: an iconv name in any case, or one of the
+  // forms GIS tools write into .cpg files (see CanonicalName).
+  static platform::StatusOr<CodePage> Named(std::string_view name);
+  // The name as shown and written: "cp1252", "utf-8", "iso-8859-1", or the
+  // given name in lower case.
+  const std::string& name() const;
+  CodePageKind kind() const;
+  bool operator==(const CodePage& other) const { return name() == other.name(); }
+
+  // The character at byte `at` of `text`. REQUIRES: at < text.size().
+  TextChar CharAt(std::string_view text, size_t at) const;
+  // Single-byte code pages: the character of a byte.
+  char32_t CharOfByte(uint8_t byte) const;
+
+  // The bytes of `ch` in this code page; empty when the code page has no
+  // such character (and for U+0000-U+001F, which are keys, not text).
+  std::string Encode(char32_t ch) const;
+
+  // The text of `utf8` in this code page into *out. False when it holds a
+  // character this code page lacks, a control character or bytes that are
+  // no UTF-8 (*out is then unspecified).
+  bool FromUtf8(std::string_view utf8, std::string* out) const;
+
+  // Appends `text` as UTF-8 (bytes that are no character as U+FFFD).
+  void AppendUtf8(std::string& out, std::string_view text) const;
+  std::string ToUtf8(std::string_view text) const;
+
+  // Single-byte code pages: the byte of the upper-case letter of `byte`'s
+  // character when this code page has it, else `byte` (letter case as
+  // Unicode gives it, never the host locale's).
+  uint8_t UpperByte(uint8_t byte) const;
+
+  // Implementation details.
+  struct Tables;
+
+ private:
+  explicit CodePage(std::shared_ptr<const Tables> tables) : tables_(std::move(tables)) {}
+  std::shared_ptr<const Tables> tables_;
+};
+
+// The name under which iconv knows what `name` means, for the forms .cpg
+// files hold: blanks around it ignored, any case; "UTF-8", "UTF8" and
+// "65001" are "utf-8"; "1252", "CP1252", "ANSI 1252", "OEM 866", "IBM850",
+// "WINDOWS-1251" are "cpNNN"; "8859-1", "88591", "28591" are "iso-8859-1";
+// anything else is kept, in lower case.
+std::string CanonicalName(std::string_view name);
+
+}  // namespace table
+
+#endif  // TABLE_CODE_PAGE_H_
