@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
-#include <optional>
 #include <istream>
+#include <optional>
 #include <streambuf>
 #include <vector>
 
@@ -125,8 +125,7 @@ void WriteInfo(TableFile& table, std::ostream& out) {
     char line[96];
     std::snprintf(line, sizeof line, "%3d  %-10s  %c     %6d  %8d  %6d", f,
                   table.code_page().ToUtf8(info.name).c_str(), info.type, info.length,
-                  info.decimals,
-                  info.offset);
+                  info.decimals, info.offset);
     out << line;
     const std::string flags = FieldFlagWords(info);
     if (!flags.empty()) out << "  " << flags;
@@ -199,8 +198,8 @@ struct BatchRun {
   bool changed = false;  // files were replaced (problems reported on the way give status 4)
   platform::FileSystem& files;
   platform::Clock& clock;
-  std::istream* in;         // standard input; null when there is none
-  ProgressMeter* progress;  // null: no progress line
+  std::istream* in;                 // standard input; null when there is none
+  ProgressMeter* progress;          // null: no progress line
   const CodePage* given_code_page;  // --encoding; null when not given
 };
 
@@ -254,8 +253,8 @@ bool MarkCodePage(BatchRun& run, TableFile& table, const CodePage& page) {
   if (code) {
     ok = table.WriteLanguageDriver(*code);
     if (ok)
-      run.out << "Wrote byte 29 = " << Hex(*code) << " (" << page.name()
-              << ") into " << table.path() << "\n";
+      run.out << "Wrote byte 29 = " << Hex(*code) << " (" << page.name() << ") into "
+              << table.path() << "\n";
   }
   if (ok && (!code || cpg_there)) {
     std::string written;
@@ -477,8 +476,9 @@ int RunBatch(const std::vector<std::string>& given, std::ostream& out, std::ostr
   table.set_progress(&engine_progress);
   table.set_given_code_page(given_code_page);
   if (command->opens_table && !table.Init(operands[0])) return kExitReported;
-  BatchRun run{table, operands, out,   err,      sink,    sink.count(),
-               false, files,    clock, in, progress, given_code_page ? &*given_code_page : nullptr};
+  BatchRun run{table, operands,     out,      err,
+               sink,  sink.count(), false,    files,
+               clock, in,           progress, given_code_page ? &*given_code_page : nullptr};
   if (command->opens_table) table.Open();
   const bool went_on = command->run(run);
   table.Close();

@@ -136,12 +136,11 @@ std::string CanonicalName(std::string_view name) {
   if (text == "UTF-8" || text == "UTF8" || text == "65001") return "utf-8";
   // "8859-5", "88595" and the Windows numbers of the ISO code pages, 2859x.
   for (std::string_view iso : {"8859-", "8859", "ISO8859-", "2859"}) {
-    if (StartsWith(text, iso) && IsDigits(text.substr(iso.size())) &&
-        text.size() - iso.size() <= 2)
+    if (StartsWith(text, iso) && IsDigits(text.substr(iso.size())) && text.size() - iso.size() <= 2)
       return "iso-8859-" + std::string(text.substr(iso.size()));
   }
-  for (std::string_view prefix : {"ANSI ", "OEM ", "ANSI", "OEM", "CP", "IBM", "WINDOWS-",
-                                  "WINDOWS", "MS", "DOS"}) {
+  for (std::string_view prefix :
+       {"ANSI ", "OEM ", "ANSI", "OEM", "CP", "IBM", "WINDOWS-", "WINDOWS", "MS", "DOS"}) {
     if (StartsWith(text, prefix) && IsDigits(text.substr(prefix.size())))
       return "cp" + std::string(text.substr(prefix.size()));
   }
@@ -155,8 +154,8 @@ platform::StatusOr<CodePage> CodePage::Named(std::string_view given) {
   const std::string name = CanonicalName(given);
   auto unknown = [&](std::string_view why) {
     return platform::Status::InvalidArgument("unknown code page \"" + std::string(given) + "\"" +
-                                             std::string(why) + " (try " +
-                                             std::string(kSomeNames) + ")");
+                                             std::string(why) + " (try " + std::string(kSomeNames) +
+                                             ")");
   };
   if (name.empty()) return unknown("");
   auto converter = std::make_unique<Converter>(name);
@@ -229,9 +228,10 @@ platform::StatusOr<CodePage> CodePage::Named(std::string_view given) {
     std::stable_sort(tables->encode.begin(), tables->encode.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     // Of two bytes with one character, the first added stays.
-    tables->encode.erase(std::unique(tables->encode.begin(), tables->encode.end(),
-                                     [](const auto& a, const auto& b) { return a.first == b.first; }),
-                         tables->encode.end());
+    tables->encode.erase(
+        std::unique(tables->encode.begin(), tables->encode.end(),
+                    [](const auto& a, const auto& b) { return a.first == b.first; }),
+        tables->encode.end());
   }
 
   // Upper case, byte to byte, where the upper-case letter is in the code page.
@@ -241,7 +241,8 @@ platform::StatusOr<CodePage> CodePage::Named(std::string_view given) {
     uint8_t upper = static_cast<uint8_t>(b);
     if (tables->kind == CodePageKind::kSingleByte && tables->valid[static_cast<size_t>(b)] &&
         !IsControlByte(static_cast<uint8_t>(b))) {
-      const std::string bytes = page.Encode(letter_case.Upper(tables->chars[static_cast<size_t>(b)]));
+      const std::string bytes =
+          page.Encode(letter_case.Upper(tables->chars[static_cast<size_t>(b)]));
       if (bytes.size() == 1) upper = static_cast<uint8_t>(bytes[0]);
     } else if (b < 0x80) {
       upper = platform::AsciiUpper(static_cast<uint8_t>(b));
@@ -287,8 +288,8 @@ TextChar CodePage::CharAt(std::string_view text, size_t at) const {
     case CodePageKind::kDoubleByte:
       if (t.lead[byte]) {
         if (at + 1 < text.size()) {
-          const char32_t ch = t.pairs[static_cast<size_t>(byte) << 8 |
-                                      static_cast<uint8_t>(text[at + 1])];
+          const char32_t ch =
+              t.pairs[static_cast<size_t>(byte) << 8 | static_cast<uint8_t>(text[at + 1])];
           if (ch != 0) return TextChar{ch, 2, true};
         }
         return TextChar{kReplacementChar, 1, false};

@@ -40,9 +40,9 @@ constexpr char32_t kReplacementChar = 0xFFFD;
 
 // One character of a text: what it shows and how many bytes it takes.
 struct TextChar {
-  char32_t ch = 0;     // kReplacementChar when !valid
-  uint8_t size = 1;    // bytes taken, 1 to 4
-  bool valid = true;   // false: a byte that is no character (or starts none)
+  char32_t ch = 0;    // kReplacementChar when !valid
+  uint8_t size = 1;   // bytes taken, 1 to 4
+  bool valid = true;  // false: a byte that is no character (or starts none)
 };
 
 class CodePage {

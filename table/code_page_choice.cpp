@@ -1,12 +1,11 @@
 #include "table/code_page_choice.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "platform/cp437.h"
-
 #include "table/file_commit.h"
-#include "table/text_helpers.h"
 
 namespace table {
 namespace {
@@ -105,11 +104,20 @@ std::optional<uint8_t> LanguageDriverOfCodePage(std::string_view canonical_name)
 }
 
 std::string CpgPathOf(platform::FileSystem& files, const std::string& table_path) {
+  // In the case of the table's extension: "people.cpg", "PEOPLE.CPG".
   std::string path = table_path;
   const std::string base = platform::BaseName(path);
   const size_t dot = base.rfind('.');
-  if (dot != std::string::npos) path.resize(path.size() - base.size() + dot);
-  path += ".cpg";
+  bool upper = false;
+  if (dot != std::string::npos) {
+    const std::string extension = base.substr(dot + 1);
+    upper = std::any_of(extension.begin(), extension.end(),
+                        [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+            std::none_of(extension.begin(), extension.end(),
+                         [](char c) { return c >= 'a' && c <= 'z'; });
+    path.resize(path.size() - base.size() + dot);
+  }
+  path += upper ? ".CPG" : ".cpg";
   if (!files.Exists(path))
     if (std::optional<std::string> other = platform::FindNoCase(files, path)) return *other;
   return path;
@@ -130,7 +138,10 @@ CodePageChoice ChooseCodePage(platform::FileSystem& files, const std::string& ta
       choice.cpg_name = platform::BaseName(cpg);
       return choice;
     }
-    sink.Notice(platform::BaseName(cpg) + " names no known code page: " + TrimRight(text));
+    std::string_view name = text;
+    while (!name.empty() && static_cast<uint8_t>(name.back()) <= ' ') name.remove_suffix(1);
+    while (!name.empty() && static_cast<uint8_t>(name.front()) <= ' ') name.remove_prefix(1);
+    sink.Notice(platform::BaseName(cpg) + " names no known code page: " + std::string(name));
   }
   if (std::optional<std::string_view> name = CodePageOfLanguageDriver(language_driver)) {
     if (platform::StatusOr<CodePage> page = CodePage::Named(*name); page.ok()) {

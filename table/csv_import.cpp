@@ -38,8 +38,8 @@ std::string FieldTitle(const CodePage& page, const FieldInfo& field) {
 
 // Puts the CSV `value` of a field into `area` (the field's bytes, blank), or
 // says why it cannot. Memo texts go to *memo_lines instead.
-std::string EncodeValue(const CodePage& page, const FieldInfo& field, std::string_view value, char* area,
-                        std::vector<std::string>* memo_lines, std::string* scratch) {
+std::string EncodeValue(const CodePage& page, const FieldInfo& field, std::string_view value,
+                        char* area, std::vector<std::string>* memo_lines, std::string* scratch) {
   const size_t length = static_cast<size_t>(field.length);
   switch (field.type) {
     case 'N':
@@ -196,7 +196,8 @@ int64_t AppendCsv(TableFile& table, std::istream& csv, const std::string& csv_na
       }
       const FieldInfo& field = table.Field(columns[c].field);
       memo_lines.clear();
-      std::string problem = EncodeValue(table.code_page(), field, value, record + field.offset, &memo_lines, &scratch);
+      std::string problem = EncodeValue(table.code_page(), field, value, record + field.offset,
+                                        &memo_lines, &scratch);
       if (!problem.empty()) {
         report(kErrorCsvValue, line() + ", column " + std::to_string(c + 1) + " (" +
                                    table.code_page().ToUtf8(field.name) + "): " + problem);

@@ -1,6 +1,5 @@
 #include "table/field_text.h"
 
-
 #include "table/dates.h"
 #include "table/memo_lines.h"
 

@@ -215,8 +215,8 @@ bool TableFile::WriteLanguageDriver(uint8_t code) {
   }
   if (!LockForWrite()) return false;
   size_t done = 0;
-  const bool written = table_file_.WriteUnits(kLanguageDriverOffset, &code, 1, &done) &&
-                       table_file_.Sync();
+  const bool written =
+      table_file_.WriteUnits(kLanguageDriverOffset, &code, 1, &done) && table_file_.Sync();
   if (written) {
     header_bytes_[kLanguageDriverOffset] = code;
     code_page_.language_driver = code;
