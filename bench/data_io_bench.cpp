@@ -9,6 +9,9 @@
 //                                     write()s to /dev/null
 //   AppendCsv                         floor AppendFloor: one plain write() a
 //                                     record (the records already encoded)
+//   ExportCsvCodePage/N/1 and /N/2    floor ExportCsvCodePage/N/0: --csv of
+//                                     texts beyond ASCII in cp1252 and UTF-8
+//                                     against the same texts in cp437
 //
 // bench/README.md has the figures and how they were taken.
 #include <benchmark/benchmark.h>
@@ -28,6 +31,7 @@
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "table/csv_import.h"
+#include "table/code_page.h"
 #include "table/csv_writer.h"
 #include "table/error_sink.h"
 #include "table/json_writer.h"
@@ -210,6 +214,64 @@ void BM_AppendCsv(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 
+// --csv of a table whose texts are not ASCII ("Café Müller", "Zoë" in each
+// record), in a code page given by name: cp437 (the screen's own, the
+// floor), cp1252, and UTF-8 (the same characters, more bytes).
+struct AccentedTable {
+  const char* code_page;
+  const char* name;  // 13 bytes or fewer in the code page
+  const char* city;  // 5 bytes or fewer
+};
+constexpr AccentedTable kAccented[] = {
+    {"cp437", "Caf\x82 M\x81ller", "Zo\x89"},
+    {"cp1252", "Caf\xE9 M\xFCller", "Zo\xEB"},
+    {"utf-8", "Caf\xC3\xA9 M\xC3\xBCller", "Zo\xC3\xAB"},
+};
+
+std::string AccentedTablePath(int count, const AccentedTable& accented) {
+  std::string path = Dir().File("ACCENT" + std::to_string(count) + accented.code_page + ".DBF");
+  if (std::filesystem::exists(path)) return path;
+  std::string bytes;
+  {
+    std::ifstream in(ReadyTable(count), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t header = 32 + 32 * kFields + 1;
+  for (int i = 0; i < count; ++i) {
+    char* record = bytes.data() + header + size_t(i) * kRecordLength;
+    char name[21], city[11];
+    std::snprintf(name, sizeof name, "%s %-19d", accented.name, i % 9973);
+    std::snprintf(city, sizeof city, "%s %-9d", accented.city, i % 97);
+    std::memcpy(record + 1, name, 20);
+    std::memcpy(record + 21, city, 10);
+  }
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+void BM_ExportCsvCodePage(benchmark::State& state) {
+  const int count = int(state.range(0));
+  const AccentedTable& accented = kAccented[state.range(1)];
+  const std::string path = AccentedTablePath(count, accented);
+  const table::CodePage page = *table::CodePage::Named(accented.code_page);
+  for (auto _ : state) {
+    platform::FixedClock clock(0, {2024, 1, 1});
+    table::RecordingSink sink;
+    table::TableFile t(platform::PosixFiles(), clock, sink);
+    t.set_given_code_page(page);
+    t.Init(path);
+    t.Open();
+    std::ofstream out("/dev/null", std::ios::binary);
+    table::CsvWriter encoder;
+    int64_t rows = 0;
+    (void)table::ExportTable(t, encoder, out, nullptr, &rows);
+    t.Close();
+    if (rows != count || !sink.entries().empty()) state.SkipWithError("export failed");
+  }
+  state.SetLabel(accented.code_page);
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
 // Each figure is taken several times; the README quotes the medians.
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
@@ -223,5 +285,10 @@ BENCHMARK(BM_ExportJson)->Apply(Sizes);
 BENCHMARK(BM_ExportSql)->Apply(Sizes);
 BENCHMARK(BM_AppendFloor)->Apply(Sizes);
 BENCHMARK(BM_AppendCsv)->Apply(Sizes);
+BENCHMARK(BM_ExportCsvCodePage)
+    ->ArgsProduct({{100000, 1000000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
 
 BENCHMARK_MAIN();

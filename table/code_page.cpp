@@ -121,7 +121,8 @@ struct CodePage::Tables {
   std::array<char32_t, 256> chars{};  // the character of each byte (single-byte positions)
   std::array<bool, 256> valid{};      // whether the byte is a character
   std::array<bool, 256> lead{};       // double-byte: the byte starts a pair
-  std::vector<char32_t> pairs;        // double-byte: lead << 8 | trail; 0 for no character
+  std::vector<char32_t> pairs;        // lead << 8 | trail; 0 for no character
+  std::vector<char32_t> triples;      // utf-8: E0h-EFh, 80h-BFh, 80h-BFh by their 16 bits
   std::array<Utf8Code, 256> utf8{};   // single-byte: each byte's UTF-8 form
   std::array<uint8_t, 256> upper{};   // single-byte: each byte's upper-case byte
   std::vector<std::pair<char32_t, std::string>> encode;  // sorted by character
@@ -152,6 +153,15 @@ std::string CanonicalName(std::string_view name) {
 
 platform::StatusOr<CodePage> CodePage::Named(std::string_view given) {
   const std::string name = CanonicalName(given);
+  // UTF-8's tables are the largest; one copy serves every table.
+  if (name == "utf-8") {
+    static const platform::StatusOr<CodePage> kUtf8 = Build(given, name);
+    return kUtf8;
+  }
+  return Build(given, name);
+}
+
+platform::StatusOr<CodePage> CodePage::Build(std::string_view given, const std::string& name) {
   auto unknown = [&](std::string_view why) {
     return platform::Status::InvalidArgument("unknown code page \"" + std::string(given) + "\"" +
                                              std::string(why) + " (try " + std::string(kSomeNames) +
@@ -185,13 +195,13 @@ platform::StatusOr<CodePage> CodePage::Named(std::string_view given) {
     }
   }
   if (!HoldsAsciiDigitsAndLetters(tables->chars)) return unknown(": not a code page for tables");
-  if (tables->kind == CodePageKind::kUtf8) {
-    for (int b = 0x80; b < 0x100; ++b) tables->lead[static_cast<size_t>(b)] = false;
-    tables->decoder = std::move(converter);
-  } else if (tables->kind == CodePageKind::kDoubleByte) {
+  // Pairs of bytes: double-byte characters, and the UTF-8 ones of two
+  // bytes (leads C2h-DFh); UTF-8's of three bytes in a table of their own.
+  if (tables->kind != CodePageKind::kSingleByte) {
     tables->pairs.assign(65536, 0);
     for (int lead = 0; lead < 256; ++lead) {
       if (!tables->lead[static_cast<size_t>(lead)]) continue;
+      if (tables->kind == CodePageKind::kUtf8 && lead >= 0xE0) continue;
       for (int trail = 0; trail < 256; ++trail) {
         const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
         char32_t ch = 0;
@@ -200,6 +210,19 @@ platform::StatusOr<CodePage> CodePage::Named(std::string_view given) {
           tables->pairs[static_cast<size_t>(lead << 8 | trail)] = ch;
       }
     }
+  }
+  if (tables->kind == CodePageKind::kUtf8) {
+    tables->triples.assign(65536, 0);
+    for (int index = 0; index < 65536; ++index) {
+      const char triple[3] = {static_cast<char>(0xE0 | index >> 12),
+                              static_cast<char>(0x80 | (index >> 6 & 0x3F)),
+                              static_cast<char>(0x80 | (index & 0x3F))};
+      char32_t ch = 0;
+      size_t taken = 0;
+      if (converter->First(triple, 3, &ch, &taken) == Converter::Result::kChar && taken == 3)
+        tables->triples[static_cast<size_t>(index)] = ch;
+    }
+    tables->decoder = std::move(converter);
   }
   // The screen's glyphs for the control bytes; byte 0 a blank.
   for (int b = 0; b < 256; ++b) {
@@ -299,11 +322,27 @@ TextChar CodePage::CharAt(std::string_view text, size_t at) const {
       break;
   }
   if (byte < 0x80) return TextChar{t.chars[byte], 1, true};
-  char32_t ch = 0;
-  size_t taken = 0;
-  const size_t size = std::min<size_t>(4, text.size() - at);
-  if (t.decoder->First(text.data() + at, size, &ch, &taken) == Converter::Result::kChar)
-    return TextChar{ch, static_cast<uint8_t>(taken), true};
+  const size_t left = text.size() - at;
+  if (!t.lead[byte] || left < 2) return TextChar{kReplacementChar, 1, false};
+  const uint8_t second = static_cast<uint8_t>(text[at + 1]);
+  if (byte < 0xE0) {
+    const char32_t ch = t.pairs[static_cast<size_t>(byte) << 8 | second];
+    if (ch != 0) return TextChar{ch, 2, true};
+  } else if (byte < 0xF0) {
+    const uint8_t third = left >= 3 ? static_cast<uint8_t>(text[at + 2]) : 0;
+    if ((second & 0xC0) == 0x80 && (third & 0xC0) == 0x80) {
+      const char32_t ch =
+          t.triples[static_cast<size_t>((byte & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F))];
+      if (ch != 0) return TextChar{ch, 3, true};
+    }
+  } else {
+    // Four bytes (characters beyond U+FFFF): rare, so iconv decodes them.
+    char32_t ch = 0;
+    size_t taken = 0;
+    if (t.decoder->First(text.data() + at, std::min<size_t>(4, left), &ch, &taken) ==
+        Converter::Result::kChar)
+      return TextChar{ch, static_cast<uint8_t>(taken), true};
+  }
   return TextChar{kReplacementChar, 1, false};
 }
 

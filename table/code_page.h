@@ -2,10 +2,10 @@
 //
 // A code page is built once from a name the system's iconv knows ("cp1252",
 // "CP850", "windows-1251", "latin1", "utf-8", "cp932"...) and then answers
-// without iconv for single-byte and double-byte code pages (every byte, and
-// every lead and trail byte pair, is looked up in tables made at the
-// start); UTF-8 is decoded through iconv one character at a time. Three
-// kinds:
+// without iconv: every byte, every lead and trail byte pair, and every
+// UTF-8 character of two or three bytes is looked up in tables iconv filled
+// at the start (UTF-8's four-byte characters go through iconv one at a
+// time). Three kinds:
 //   single-byte  every byte one character (cp437, cp850, cp1252, koi8-r...)
 //   utf-8        one character in 1 to 4 bytes
 //   double-byte  a lead byte and a trail byte, or one byte (cp932, cp936,
@@ -86,6 +86,7 @@ class CodePage {
 
  private:
   explicit CodePage(std::shared_ptr<const Tables> tables) : tables_(std::move(tables)) {}
+  static platform::StatusOr<CodePage> Build(std::string_view given, const std::string& name);
   std::shared_ptr<const Tables> tables_;
 };
 
