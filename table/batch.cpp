@@ -353,11 +353,21 @@ bool RunSalvage(BatchRun& run) {
   run.out << " into " << result.table_path;
   if (!result.memo_path.empty()) run.out << " and " << result.memo_path;
   run.out << "\n";
+  // Byte 29 came along in the header; a .cpg beside the damaged table (or
+  // --encoding) names the new table's code page too.
+  std::optional<CodePage> page;
   if (run.given_code_page != nullptr) {
+    page = *run.given_code_page;
+  } else {
+    RecordingSink quiet;
+    const CodePageChoice choice = ChooseCodePage(run.files, run.operands[0], 0, quiet);
+    if (choice.source == CodePageSource::kCpgFile) page = choice.page;
+  }
+  if (page) {
     TableFile made_table(run.files, run.clock, run.sink);
     if (!made_table.Init(result.table_path)) return false;
     made_table.Open();
-    if (!MarkCodePage(run, made_table, *run.given_code_page)) return false;
+    if (!MarkCodePage(run, made_table, *page)) return false;
   }
   return true;
 }

@@ -331,8 +331,8 @@ TextChar CodePage::CharAt(std::string_view text, size_t at) const {
   } else if (byte < 0xF0) {
     const uint8_t third = left >= 3 ? static_cast<uint8_t>(text[at + 2]) : 0;
     if ((second & 0xC0) == 0x80 && (third & 0xC0) == 0x80) {
-      const char32_t ch =
-          t.triples[static_cast<size_t>((byte & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F))];
+      const char32_t ch = t.triples[static_cast<size_t>((byte & 0x0F) << 12 | (second & 0x3F) << 6 |
+                                                        (third & 0x3F))];
       if (ch != 0) return TextChar{ch, 3, true};
     }
   } else {

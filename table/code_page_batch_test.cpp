@@ -194,5 +194,17 @@ TEST_F(CodePageBatchTest, CreateMarksTheNewTableWithTheEncodingGiven) {
   EXPECT_EQ(files_.Bytes("d/shapes.DBF")[kLanguageDriverOffset], 0x00);
 }
 
+TEST_F(CodePageBatchTest, SalvageKeepsTheCodePage) {
+  WriteTable(0xC9);
+  ASSERT_EQ(Run({"--salvage", "d/people", "d/saved"}), 0) << err_.str();
+  EXPECT_EQ(files_.Bytes("d/saved.DBF")[kLanguageDriverOffset], 0xC9);
+  EXPECT_FALSE(files_.Has("d/saved.CPG"));
+  WriteCpg("utf-8");
+  ASSERT_EQ(Run({"--salvage", "d/people", "d/again"}), 0) << err_.str();
+  EXPECT_NE(out_.str().find("\nWrote d/again.CPG: UTF-8\n"), std::string::npos) << out_.str();
+  ASSERT_EQ(Run({"--salvage", "d/people", "d/given", "--encoding", "cp866"}), 0) << err_.str();
+  EXPECT_EQ(files_.Bytes("d/given.DBF")[kLanguageDriverOffset], 0x65);
+}
+
 }  // namespace
 }  // namespace table

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "table/byte_order.h"
+#include "table/code_page_choice.h"
 #include "table/header_reason.h"
 #include "table/table_create.h"
 #include "table/table_format.h"
@@ -147,7 +148,8 @@ class Salvager {
   std::string path_;
   std::unique_ptr<platform::File> file_;
   uint64_t size_ = 0;
-  TableHeader stated_;  // what the header's first 32 bytes say
+  TableHeader stated_;                           // what the header's first 32 bytes say
+  uint8_t language_driver_ = kNoLanguageDriver;  // header byte 29, kept in the new table
   std::vector<FieldInfo> fields_;
   bool has_memo_fields_ = false;
   int64_t header_length_ = 0;
@@ -170,6 +172,7 @@ platform::Status Salvager::ReadHeader() {
             ": nothing to salvage",
         kErrorSalvage);
   stated_ = DecodeHeaderStart(ByteView(head));
+  language_driver_ = head[kLanguageDriverOffset];
   // The descriptors, up to the 0Dh or the first thing that is no descriptor.
   size_t at = kTableHeaderSize;
   bool ended = false;
@@ -433,6 +436,7 @@ platform::Status Salvager::Run(const std::string& source, const std::string& tar
     if (platform::Status s = memo->Append(block0.data(), block0.size()); !s.ok()) return s;
   }
   std::vector<uint8_t> header = EncodeNewHeader(fields_, uint32_t(records_), clock_.Today());
+  header[kLanguageDriverOffset] = language_driver_;
   if (platform::Status s = table.Append(header.data(), header.size()); !s.ok()) return s;
   if (platform::Status s = CopyRecords(table, memo.get()); !s.ok()) return s;
   const uint8_t end = kEndOfFile;
