@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/cp437.h"
+#include "table/code_page_choice.h"
 #include "table/index_file.h"
 #include "table/table_index.h"
 #include "viewer/file_picker.h"
@@ -53,6 +55,10 @@ std::vector<std::string_view> ReadOnlyLines(const table::TableFile& table) {
   }
   return {};
 }
+
+// The code page of the open table, below the text.
+constexpr int kCodePageRow = 19;
+constexpr size_t kInfoWidth = 40;
 
 constexpr std::string_view kPressAnyKey = "Press any Key to continue";
 constexpr std::string_view kTablePrompt = "Select dBase File to Examine";
@@ -143,6 +149,22 @@ void TablepenApp::ShowInformation() {
   for (std::string_view text : ReadOnlyLines(table_)) {
     screen_.GotoXY(kInfoColumn, row++);
     screen_.Write(text);
+  }
+  if (table_.usable()) {
+    // "Code page: cp1252 (byte 29 = 03h)" on the last free row, or on two
+    // rows when it is longer than the text above.
+    const std::string text =
+        platform::Utf8ToCp437("Code page: " + table::DescribeCodePage(table_.code_page_choice()));
+    const size_t split = text.find(" (");
+    if (text.size() <= kInfoWidth || split == std::string::npos) {
+      screen_.GotoXY(kInfoColumn, kCodePageRow);
+      screen_.Write(text.substr(0, kInfoWidth));
+    } else {
+      screen_.GotoXY(kInfoColumn, kCodePageRow - 1);
+      screen_.Write(text.substr(0, split));
+      screen_.GotoXY(kInfoColumn, kCodePageRow);
+      screen_.Write(text.substr(split + 1, kInfoWidth));
+    }
   }
   screen_.OpenWindow(windows_.status_line);
   screen_.Write(std::string(27, ' '));

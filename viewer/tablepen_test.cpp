@@ -851,6 +851,30 @@ TEST_F(TablepenTest, InfoFromTheMenu) {
   EXPECT_EQ(Row(Screen(0), 11, 22, 55), "A program to read, write, and edit");
   // Back at the menu with " Info" highlighted.
   EXPECT_EQ(Row(Screen(1), 25), MenuRow());
+  // The open table's code page and where it came from, on one row or two.
+  struct Case {
+    uint8_t byte29;
+    std::vector<std::string> args;
+    const char* row21;
+    const char* row22;
+  } const kCases[] = {
+      {0x00, {"PEOPLE.DBF"}, "", "Code page: cp437 (default: byte 29 is 0)"},
+      {0xC9, {"PEOPLE.DBF"}, "", "Code page: cp1251 (byte 29 = C9h)"},
+      {0xC9,
+       {"--encoding", "ISO-8859-5", "PEOPLE.DBF"},
+       "",
+       "Code page: iso-8859-5 (from --encoding)"},
+      {0x68, {"PEOPLE.DBF"}, "Code page: cp437", "(default: byte 29 = 68h is not known)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.row22);
+    std::vector<uint8_t> bytes = fixture::BuildDbf(kPeopleFields, kPeople);
+    bytes[29] = c.byte29;
+    Write("PEOPLE.DBF", bytes);
+    EXPECT_EQ(Run("\n<End><Left>\n<dump>\n" + std::string(kExit), c.args), 0);
+    EXPECT_EQ(Row(Screen(0), 21, 22, 61), (c.row21 + std::string(40, ' ')).substr(0, 40));
+    EXPECT_EQ(Row(Screen(0), 22, 22, 61), (c.row22 + std::string(40, ' ')).substr(0, 40));
+  }
 }
 
 // A table whose header says it has a structural index opens read only: a
