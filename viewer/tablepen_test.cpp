@@ -1374,5 +1374,29 @@ TEST_F(TablepenTest, CommandLineCases) {
   EXPECT_EQ(Stdout(), "tablepen " + std::string(platform::kVersion) + "\n");
 }
 
+// A C field holding every byte value keeps it through an edit of another
+// field, the save, and Pack, in every single-byte code page.
+TEST_F(TablepenTest, EveryByteOfAFieldNotEditedIsKeptInEveryCodePage) {
+  std::string low, high;
+  for (int b = 0; b < 128; ++b) low += static_cast<char>(b);
+  for (int b = 128; b < 256; ++b) high += static_cast<char>(b);
+  const std::vector<Field> fields = {{"NAME", 'C', 10}, {"LOW", 'C', 128}, {"HIGH", 'C', 128}};
+  for (const char* code_page : {"cp437", "cp850", "cp852", "cp866", "cp1250", "cp1251", "cp1252"}) {
+    SCOPED_TRACE(code_page);
+    Write("RAW.DBF", fixture::BuildDbf(fields, {{false, {"Old", low, high}},
+                                                {true, {"Gone", low, high}}}));
+    Write("RAW.CPG", std::vector<uint8_t>(code_page, code_page + strlen(code_page)));
+    // Info, Edit: NAME "Zed", F10; the menu's Pack, yes; Edit shows it.
+    const std::string keys = "\n\nZed\n<F10><Esc><End><Left><Left>\ny<Home>\n<dump><Esc>" +
+                             std::string(kExit);
+    EXPECT_EQ(Run(keys, {"RAW.DBF"}), 0) << Stderr();
+    EXPECT_EQ(FormStatus(Screen(0)).substr(11, 10), "Update 1/1");
+    fixture::Table t = ReadTable("RAW.DBF");
+    ASSERT_EQ(t.count, 1u);
+    EXPECT_EQ(t.records[0], " Zed       " + low + high);
+    EXPECT_TRUE(t.ends_with_eof);
+  }
+}
+
 }  // namespace
 }  // namespace viewer
