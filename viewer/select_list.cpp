@@ -18,13 +18,20 @@ constexpr char kDeletedMark = '*';
 
 }  // namespace
 
-std::string SelectKey(std::string_view criterion, std::string_view first_value) {
+std::string SelectKey(const table::CodePage& page, std::string_view criterion,
+                      std::string_view first_value) {
   if (criterion.size() > first_value.size()) criterion = criterion.substr(0, first_value.size());
-  return platform::AsciiUpper(criterion);
+  std::string key(criterion);
+  for (char& c : key) c = static_cast<char>(page.UpperByte(static_cast<uint8_t>(c)));
+  return key;
 }
 
-bool SelectMatches(std::string_view value, std::string_view key) {
-  return platform::AsciiUpper(value.substr(0, key.size())) == key;
+bool SelectMatches(const table::CodePage& page, std::string_view value, std::string_view key) {
+  if (value.size() < key.size()) return false;
+  for (size_t i = 0; i < key.size(); ++i)
+    if (page.UpperByte(static_cast<uint8_t>(value[i])) != static_cast<uint8_t>(key[i]))
+      return false;
+  return true;
 }
 
 void SortEntries(std::vector<SelectEntry>& entries) {
@@ -101,11 +108,12 @@ bool SelectList::Build(const std::string& key_field, const std::string& criterio
   // an empty table from the buffer, whose fields still have their widths).
   int32_t count = table_.record_count();
   if (count > 0) table_.ReadRecordAt(1);
-  std::string k = SelectKey(table::ScreenToTable(criterion), value_of(key));
+  const table::CodePage& page = table_.code_page();
+  std::string k = SelectKey(page, table::ScreenToTable(criterion), value_of(key));
   display_width_ = std::min(value_of(display).size(), kMaxSelectDisplay);
   for (int32_t n = 1; n <= count; ++n) {
     if (!table_.ReadRecordAt(n)) break;
-    if (SelectMatches(value_of(key), k))
+    if (SelectMatches(page, value_of(key), k))
       entries_.push_back(
           SelectEntry{FitDisplay(table::TableToScreen(value_of(display)), display_width_), n,
                       !table_.record().empty() && table_.record()[0] == '*'});

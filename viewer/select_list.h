@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table/code_page.h"
 #include "table/table_file.h"
 #include "viewer/screen.h"
 
@@ -28,11 +29,13 @@ struct SelectEntry {
 };
 
 // The text compared with each record's key: `criterion` cut to the length of
-// the first record's key value `first_value`, upper-cased.
-std::string SelectKey(std::string_view criterion, std::string_view first_value);
+// the first record's key value `first_value`, upper-cased as the table's
+// code page `page` has its letters (texts in the table's bytes).
+std::string SelectKey(const table::CodePage& page, std::string_view criterion,
+                      std::string_view first_value);
 
 // True when `value`, cut to the length of `key` and upper-cased, equals `key`.
-bool SelectMatches(std::string_view value, std::string_view key);
+bool SelectMatches(const table::CodePage& page, std::string_view value, std::string_view key);
 
 // Sorts entries ascending by their display text (the table engine's
 // quicksort, so equal texts come out in its fixed order).

@@ -9,6 +9,7 @@ TEST(SelectListTest, KeyAndMatching) {
   struct Case {
     std::string criterion, first_value, value;
     bool match;
+    const char* code_page = "cp437";
   } const kCases[] = {
       {"sm", "Jones     ", "Smith     ", true},
       {"SM", "Jones     ", "smythe    ", true},
@@ -19,10 +20,18 @@ TEST(SelectListTest, KeyAndMatching) {
       // Numbers are right-aligned: leading blanks must be typed.
       {"12", "   12", "   12", false},
       {"   12", "   12", "   12", true},
+      // Letters beyond ASCII fold as the table's code page has them.
+      {"\x82", "Jones     ", "\x90lan    ", true},            // cp437 é É
+      {"\xE9", "Jones     ", "\xC9lan    ", true, "cp1252"},  // é É
+      {"\xE9", "Jones     ", "\x90lan    ", false, "cp1252"},
+      {"\xE0", "Jones     ", "\xC0\xED\xE4\xF0\xE5\xE9", true, "cp1251"},  // а А
+      {"\xC3\xA9", "Jones     ", "\xC3\x89lan   ", false, "utf-8"},        // bytes kept whole
+      {"el", "Jones     ", "ELAN      ", true, "utf-8"},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.criterion + "|" + c.value);
-    EXPECT_EQ(SelectMatches(c.value, SelectKey(c.criterion, c.first_value)), c.match);
+    SCOPED_TRACE(c.criterion + "|" + c.value + "|" + c.code_page);
+    const table::CodePage page = *table::CodePage::Named(c.code_page);
+    EXPECT_EQ(SelectMatches(page, c.value, SelectKey(page, c.criterion, c.first_value)), c.match);
   }
 }
 

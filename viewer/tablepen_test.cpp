@@ -1383,12 +1383,12 @@ TEST_F(TablepenTest, EveryByteOfAFieldNotEditedIsKeptInEveryCodePage) {
   const std::vector<Field> fields = {{"NAME", 'C', 10}, {"LOW", 'C', 128}, {"HIGH", 'C', 128}};
   for (const char* code_page : {"cp437", "cp850", "cp852", "cp866", "cp1250", "cp1251", "cp1252"}) {
     SCOPED_TRACE(code_page);
-    Write("RAW.DBF", fixture::BuildDbf(fields, {{false, {"Old", low, high}},
-                                                {true, {"Gone", low, high}}}));
+    Write("RAW.DBF",
+          fixture::BuildDbf(fields, {{false, {"Old", low, high}}, {true, {"Gone", low, high}}}));
     Write("RAW.CPG", std::vector<uint8_t>(code_page, code_page + strlen(code_page)));
     // Info, Edit: NAME "Zed", F10; the menu's Pack, yes; Edit shows it.
-    const std::string keys = "\n\nZed\n<F10><Esc><End><Left><Left>\ny<Home>\n<dump><Esc>" +
-                             std::string(kExit);
+    const std::string keys =
+        "\n\nZed\n<F10><Esc><End><Left><Left>\ny<Home>\n<dump><Esc>" + std::string(kExit);
     EXPECT_EQ(Run(keys, {"RAW.DBF"}), 0) << Stderr();
     EXPECT_EQ(FormStatus(Screen(0)).substr(11, 10), "Update 1/1");
     fixture::Table t = ReadTable("RAW.DBF");
