@@ -142,10 +142,10 @@ TEST_F(CodePageBatchTest, SetEncodingWritesByte29OrACpgFileAndNothingElse) {
     } else {
       EXPECT_EQ(files_.Bytes("d/people.cpg"), Bytes(c.cpg));
     }
-    std::vector<platform::DirEntry> entries;
-    ASSERT_EQ(files_.ListDirectory("d", &entries), platform::kIoOk);
+    platform::StatusOr<std::vector<platform::DirEntry>> entries = files_.ListDirectory("d");
+    ASSERT_TRUE(entries.ok());
     std::string names;
-    for (const platform::DirEntry& entry : entries) names += entry.name + " ";
+    for (const platform::DirEntry& entry : *entries) names += entry.name + " ";
     EXPECT_EQ(names, c.cpg ? "people.cpg people.dbf people.dbt " : "people.dbf people.dbt ")
         << "no file left behind";
   }

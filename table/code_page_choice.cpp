@@ -129,8 +129,8 @@ CodePageChoice ChooseCodePage(platform::FileSystem& files, const std::string& ta
   choice.language_driver = language_driver;
   const std::string cpg = CpgPathOf(files, table_path);
   if (files.Exists(cpg)) {
-    std::optional<std::vector<uint8_t>> bytes = platform::ReadWholeFile(files, cpg);
-    const std::string text = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    platform::StatusOr<std::vector<uint8_t>> bytes = platform::ReadWholeFile(files, cpg);
+    const std::string text = bytes.ok() ? std::string(bytes->begin(), bytes->end()) : std::string();
     platform::StatusOr<CodePage> page = CodePage::Named(text);
     if (page.ok()) {
       choice.page = *page;
@@ -162,17 +162,18 @@ platform::Status WriteCpgFile(platform::FileSystem& files, const std::string& ta
   const std::string temp = commit.Add(cpg);
   if (platform::Status status = commit.Begin(); !status.ok()) return status;
   const std::string text = CpgTextOf(page) + "\n";
-  std::unique_ptr<platform::File> file;
-  int code = files.Open(temp, platform::OpenMode::kCreate, &file);
-  if (code == platform::kIoOk) {
+  platform::StatusOr<std::unique_ptr<platform::File>> file =
+      files.Open(temp, platform::OpenMode::kCreate);
+  platform::Status status = file.status();
+  if (status.ok()) {
     size_t done = 0;
-    code = file->WriteAt(0, text.data(), text.size(), &done);
-    const int closed = file->Close();
-    if (code == platform::kIoOk) code = closed;
+    status = (*file)->WriteAt(0, text.data(), text.size(), &done);
+    platform::Status closed = (*file)->Close();
+    if (status.ok()) status = closed;
   }
-  if (code != platform::kIoOk) {
+  if (!status.ok()) {
     commit.Abandon();
-    return platform::Status::IoError(temp, code);
+    return status;
   }
   return commit.Commit();
 }

@@ -6,9 +6,8 @@
 // driver byte of the header, through the table below; else code page 437,
 // the code page of tables that name none.
 //
-// Language driver, table header byte 29:
-//   OFFSET  SIZE  DESCRIPTION
-//     29      1   language driver: 0 none; else a code of kLanguageDrivers
+// The language driver is table header byte 29 (table_format.h): 0 for
+// none, else a code of the table in code_page_choice.cpp.
 //
 // A .cpg that names no code page iconv knows is passed over with a notice
 // to the sink; nothing else here fails.
@@ -25,10 +24,10 @@
 #include "platform/status.h"
 #include "table/code_page.h"
 #include "table/error_sink.h"
+#include "table/table_format.h"
 
 namespace table {
 
-constexpr size_t kLanguageDriverOffset = 29;
 constexpr uint8_t kNoLanguageDriver = 0;
 
 // The code page (canonical name) of a language driver byte; nullopt for 0

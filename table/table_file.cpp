@@ -202,10 +202,7 @@ void TableFile::SwitchCodePage(const CodePage& page) {
   code_page_.source = CodePageSource::kSwitched;
 }
 
-uint8_t TableFile::language_driver() const {
-  return header_bytes_.size() > kLanguageDriverOffset ? header_bytes_[kLanguageDriverOffset]
-                                                      : kNoLanguageDriver;
-}
+uint8_t TableFile::language_driver() const { return header_.language_driver; }
 
 bool TableFile::WriteLanguageDriver(uint8_t code) {
   if (!usable_ || state_ == TableState::kClosed) return false;
@@ -219,6 +216,7 @@ bool TableFile::WriteLanguageDriver(uint8_t code) {
       table_file_.WriteUnits(kLanguageDriverOffset, &code, 1, &done) && table_file_.Sync();
   if (written) {
     header_bytes_[kLanguageDriverOffset] = code;
+    header_.language_driver = code;
     code_page_.language_driver = code;
   }
   EndWrite();
