@@ -39,6 +39,7 @@ std::string_view MessageOfCode(int code);
 
 // Error codes of the engine (the I/O result codes of file operations are
 // reported as they come, see platform/file.h).
+constexpr int kErrorRange = 100;       // record out of range, short read, bad memo block
 constexpr int kErrorKeyField = 501;    // numeric or date key field
 constexpr int kErrorFormula = 601;     // formula assignment
 constexpr int kErrorFieldGet = 602;    // FieldGet name assignment

@@ -50,7 +50,6 @@
 namespace table {
 
 // Error codes of the table layer beyond those in error_sink.h.
-constexpr int kErrorRange = 100;          // record out of range, short read, bad memo block
 constexpr int kErrorNotDbase = 157;       // not a dBase III file
 constexpr int kErrorNumberGetN = 620;     // not a valid numeric field
 constexpr int kErrorNumberPutN = 627;     // field number out of range
