@@ -24,7 +24,7 @@ MemoFile::MemoFile(platform::FileSystem& files, ErrorSink& sink)
 
 void MemoFile::Init(const std::string& path, MemoKind kind) {
   file_.FileInit(path);
-  kind_ = kind;
+  kind_ = kind == MemoKind::kNone ? MemoKind::kDbase3 : kind;
   header_ = MemoFileHeader{};
   header_area_.clear();
 }
@@ -35,38 +35,42 @@ bool MemoFile::ReadHeaderArea(std::vector<uint8_t>* area) {
   if (!file_.ReadUnits(0, area->data(), area->size(), &done)) return false;
   // A dBase III file shorter than its header (an empty one, say) reads as
   // zeros there; the other kinds need the block size it holds.
-  if (kind_ != MemoKind::kDbase3) area->resize(done);
+  if (HasMemoLeader(kind_)) area->resize(done);
   return true;
 }
 
 bool MemoFile::Open(bool read_only) {
-  if (!file_.FileReset(1, read_only)) return false;
+  header_area_.clear();
+  header_ = MemoFileHeader{};
+  // The header is read at the first use, and again after a failed read.
+  return file_.FileReset(1, read_only);
+}
+
+bool MemoFile::LoadHeader() {
+  if (!header_area_.empty()) return true;
+  if (!file_.is_open()) return false;
   std::vector<uint8_t> area;
   MemoFileHeader header;
-  if (!ReadHeaderArea(&area)) {
-    file_.FileClose();
-    return false;
-  }
+  if (!ReadHeaderArea(&area)) return false;
   if (platform::Status status = DecodeMemoFileHeader(kind_, area, &header); !status.ok()) {
     sink_.Report(kErrorRange, Cut(ReportedName(path()) + ": " + status.message()));
     file_.FileClose();
     return false;
   }
-  header_ = header;
   // Everything before the first data block belongs to the header.
-  area.resize(size_t{FirstMemoBlock(header_.block_size)} * header_.block_size, 0);
+  area.resize(size_t{FirstMemoBlock(header.block_size)} * header.block_size, 0);
   size_t done = 0;
   if (area.size() > kMemoHeaderSize &&
       !file_.ReadUnits(kMemoHeaderSize, area.data() + kMemoHeaderSize,
-                       area.size() - kMemoHeaderSize, &done)) {
-    file_.FileClose();
+                       area.size() - kMemoHeaderSize, &done))
     return false;
-  }
+  header_ = header;
   header_area_ = std::move(area);
   return true;
 }
 
-bool MemoFile::CreateLike(const MemoFile& like) {
+bool MemoFile::CreateLike(MemoFile& like) {
+  if (!like.LoadHeader()) return false;
   kind_ = like.kind_;
   header_ = like.header_;
   header_.next_free = FirstMemoBlock(header_.block_size);
@@ -78,13 +82,14 @@ bool MemoFile::CreateLike(const MemoFile& like) {
 void MemoFile::Close() { file_.FileClose(); }
 
 int64_t MemoFile::Blocks() {
-  if (!file_.is_open() || header_.block_size == 0) return 0;
+  if (!LoadHeader()) return 0;
   int64_t bytes = file_.FileUnits();
   if (bytes <= 0) return 0;
   return (bytes + header_.block_size - 1) / header_.block_size;
 }
 
 bool MemoFile::Holds(int64_t start) {
+  if (!LoadHeader()) return false;
   return start >= FirstMemoBlock(header_.block_size) && start < Blocks();
 }
 
@@ -104,11 +109,12 @@ void MemoFile::ReportNoEnd() {
 }
 
 std::optional<StoredMemo> MemoFile::Read(int64_t start) {
+  if (!LoadHeader()) return std::nullopt;
   if (!Holds(start)) {
     ReportOutside(start);
     return std::nullopt;
   }
-  return kind_ == MemoKind::kDbase3 ? ReadDbase3(start) : ReadWithLeader(start);
+  return HasMemoLeader(kind_) ? ReadWithLeader(start) : ReadDbase3(start);
 }
 
 std::optional<StoredMemo> MemoFile::ReadDbase3(int64_t start) {
@@ -180,7 +186,7 @@ std::vector<uint8_t> MemoFile::StoredBytes(std::string_view data, MemoType type)
   const uint64_t stored = StoredMemoSize(kind_, data.size());
   const uint64_t block = header_.block_size;
   bytes.reserve((stored + block - 1) / block * block);
-  if (kind_ == MemoKind::kDbase3) {
+  if (!HasMemoLeader(kind_)) {
     bytes.assign(data.begin(), data.end());
     bytes.insert(bytes.end(), kDbase3EndMarkSize, kMemoTextEnd);
   } else {
@@ -194,6 +200,7 @@ std::vector<uint8_t> MemoFile::StoredBytes(std::string_view data, MemoType type)
 
 std::optional<int64_t> MemoFile::Write(std::string_view data, MemoType type, int64_t old_start,
                                        int64_t old_blocks) {
+  if (!LoadHeader()) return std::nullopt;
   const int64_t needed =
       static_cast<int64_t>(MemoBlocksFor(kind_, header_.block_size, data.size()));
   std::vector<uint8_t> bytes = StoredBytes(data, type);
@@ -221,6 +228,7 @@ std::optional<int64_t> MemoFile::Write(std::string_view data, MemoType type, int
 }
 
 std::optional<int64_t> MemoFile::Append(std::string_view data, MemoType type) {
+  if (!LoadHeader()) return std::nullopt;
   const int64_t blocks = Blocks();
   int64_t next_free = header_.next_free;
   if (next_free > blocks + kMaxMemoGap) next_free = blocks;

@@ -46,14 +46,19 @@ class MemoFile {
 
   // Takes the path and kind; closes a file still open. No I/O.
   void Init(const std::string& path, MemoKind kind);
-  // Opens the file (`read_only`: for reading only) and decodes its header.
-  // A failure is reported and leaves the file closed: false.
+  // Opens the file (`read_only`: for reading only); false (reported) when
+  // it cannot be opened. The header is decoded at the first use: a header
+  // not of the kind is reported then and closes the file, one that cannot be
+  // read is reported and tried again at the next use.
   bool Open(bool read_only);
+  // Reads and decodes the header unless that is done; false (reported, as
+  // above) when it cannot be had.
+  bool LoadHeader();
   // Creates (or empties) the file as an empty memo file with `like`'s
   // header: its kind, block size and every other header byte, the next free
-  // block set to the first one. Reported on failure: false. `like` must be
-  // open.
-  bool CreateLike(const MemoFile& like);
+  // block set to the first one. Reported on failure (also when `like`'s
+  // header cannot be read): false.
+  bool CreateLike(MemoFile& like);
   void Close();
 
   // Whether a memo may begin at block `start`: at or after the first data
@@ -85,6 +90,7 @@ class MemoFile {
   bool is_open() const { return file_.is_open(); }
   const std::string& path() const { return file_.name(); }
   MemoKind kind() const { return kind_; }
+  // The header's block size and next free block (0 before it is read).
   uint32_t block_size() const { return header_.block_size; }
   uint32_t next_free() const { return header_.next_free; }
   // The file's size in blocks, a part block counting as one; 0 when closed.

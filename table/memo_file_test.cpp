@@ -48,7 +48,7 @@ class MemoFileTest : public ::testing::Test {
   }
   bool Open(const std::string& name, MemoKind kind) {
     memo_.Init(name, kind);
-    return memo_.Open(false);
+    return memo_.Open(false) && memo_.LoadHeader();
   }
   std::string Data(int64_t start) {
     std::optional<StoredMemo> memo = memo_.Read(start);
@@ -149,7 +149,10 @@ TEST_F(MemoFileTest, UnsoundFilesAreReportedNeverLooped) {
   }
   sink_.Clear();
   files_.Bytes("S.FPT").assign(100, 0);
-  EXPECT_FALSE(Open("S.FPT", MemoKind::kFoxPro));
+  memo_.Init("S.FPT", MemoKind::kFoxPro);
+  ASSERT_TRUE(memo_.Open(true));
+  EXPECT_EQ(Data(1), "(none)");
+  EXPECT_FALSE(memo_.is_open());
   EXPECT_EQ(Reported(), (std::vector<Entry>{{kErrorRange, "S.FPT: memo file header cut short"}}));
 
   // A dBase IV memo file whose blocks are not dBase IV memos.
@@ -226,7 +229,7 @@ TEST_F(MemoFileTest, ACompactedCopyKeepsTheHeaderAndBlockSize) {
     const size_t header_bytes = size_t(first) * c.block_size;
     EXPECT_TRUE(
         std::equal(old_bytes.begin() + 4, old_bytes.begin() + header_bytes, new_bytes.begin() + 4));
-    ASSERT_TRUE(copy.Open(true));
+    ASSERT_TRUE(copy.Open(true) && copy.LoadHeader());
     EXPECT_EQ(copy.block_size(), c.block_size);
     const int64_t second = first + int64_t(MemoBlocksFor(c.kind, c.block_size, 5));
     EXPECT_EQ(copy.next_free(), second + int64_t(MemoBlocksFor(c.kind, c.block_size, 3)));

@@ -19,15 +19,20 @@ std::string_view MemoKindName(MemoKind kind) {
       return "dBase IV";
     case MemoKind::kFoxPro:
       return "FoxPro";
+    case MemoKind::kNone:
+      return "none";
   }
   return "";
 }
+
+bool HasMemoLeader(MemoKind kind) { return kind == MemoKind::kDbase4 || kind == MemoKind::kFoxPro; }
 
 platform::Status DecodeMemoFileHeader(MemoKind kind, std::span<const uint8_t> in,
                                       MemoFileHeader* out) {
   if (in.size() < kMemoHeaderSize) return MemoProblemStatus(MemoProblem::kShortHeader);
   MemoFileHeader header;
   switch (kind) {
+    case MemoKind::kNone:
     case MemoKind::kDbase3:
       header.next_free = GetLE32(&in[kMemoNextFreeOffset]);
       header.block_size = kDbase3BlockSize;
@@ -65,7 +70,7 @@ void PutMemoNextFree(MemoKind kind, uint32_t next_free, uint8_t* header) {
 }
 
 platform::Status DecodeMemoLeader(MemoKind kind, std::span<const uint8_t> in, MemoLeader* out) {
-  assert(kind != MemoKind::kDbase3);
+  assert(HasMemoLeader(kind));
   if (in.size() < kMemoLeaderSize) return MemoProblemStatus(MemoProblem::kShortLeader);
   MemoLeader leader;
   if (kind == MemoKind::kDbase4) {
@@ -84,7 +89,7 @@ platform::Status DecodeMemoLeader(MemoKind kind, std::span<const uint8_t> in, Me
 }
 
 void EncodeMemoLeader(MemoKind kind, const MemoLeader& leader, uint8_t* out) {
-  assert(kind != MemoKind::kDbase3);
+  assert(HasMemoLeader(kind));
   if (kind == MemoKind::kDbase4) {
     assert(leader.data_length <= UINT32_MAX - kMemoLeaderSize);
     std::memcpy(out, kDbase4Signature, sizeof kDbase4Signature);
@@ -101,7 +106,7 @@ uint32_t FirstMemoBlock(uint32_t block_size) {
 }
 
 uint64_t StoredMemoSize(MemoKind kind, uint64_t data_length) {
-  return data_length + (kind == MemoKind::kDbase3 ? kDbase3EndMarkSize : kMemoLeaderSize);
+  return data_length + (HasMemoLeader(kind) ? kMemoLeaderSize : kDbase3EndMarkSize);
 }
 
 uint64_t MemoBlocksFor(MemoKind kind, uint32_t block_size, uint64_t data_length) {

@@ -46,8 +46,13 @@
 
 namespace table {
 
-// Which of the layouts above a memo file has.
-enum class MemoKind { kDbase3, kDbase4, kFoxPro };
+// The memo file a table comes with: none, or one of the layouts above.
+enum class MemoKind {
+  kNone,
+  kDbase3,  // .DBT, 512-byte blocks, texts ended by 1Ah
+  kDbase4,  // .DBT, block size in its header, each memo led by FFh FFh 08h 00h
+  kFoxPro,  // .FPT, big-endian header and leaders
+};
 
 // What a memo holds. dBase III and IV memos are always text; a FoxPro leader
 // says. Types beyond these are kept as read and count as binary.
@@ -101,8 +106,12 @@ constexpr std::string_view kMemoProblemTexts[] = {
 // The Corruption status of `problem`, with its fixed text.
 platform::Status MemoProblemStatus(MemoProblem problem);
 
-// The name the kind is shown by ("dBase III", "dBase IV", "FoxPro").
+// The name the kind is shown by ("dBase III", "dBase IV", "FoxPro", "none").
+// The functions below take kNone as kDbase3.
 std::string_view MemoKindName(MemoKind kind);
+
+// Whether memos of the kind start with a leader (dBase IV, FoxPro).
+bool HasMemoLeader(MemoKind kind);
 
 // Decodes the header. A short area or a block size of 0 is Corruption
 // (for dBase III the size is fixed at 512 and never read).
@@ -116,9 +125,9 @@ void EncodeNewMemoFileHeader(MemoKind kind, uint32_t block_size, uint8_t* out);
 // REQUIRES: header has at least 4 bytes.
 void PutMemoNextFree(MemoKind kind, uint32_t next_free, uint8_t* header);
 
-// Decodes a dBase IV or FoxPro leader. REQUIRES: kind is not kDbase3.
+// Decodes a dBase IV or FoxPro leader. REQUIRES: HasMemoLeader(kind).
 platform::Status DecodeMemoLeader(MemoKind kind, std::span<const uint8_t> in, MemoLeader* out);
-// Encodes a leader. REQUIRES: kind is not kDbase3; out has kMemoLeaderSize
+// Encodes a leader. REQUIRES: HasMemoLeader(kind); out has kMemoLeaderSize
 // bytes; for dBase IV, data_length + kMemoLeaderSize fits in 32 bits.
 void EncodeMemoLeader(MemoKind kind, const MemoLeader& leader, uint8_t* out);
 

@@ -24,9 +24,6 @@ constexpr size_t kMaxReportText = 80;
 // A report that says why a header was refused may be longer (the error box
 // wraps it).
 constexpr size_t kMaxReasonText = 160;
-// A memo file's next-free number further than this beyond the end of the
-// file is not believed (it would make a huge sparse file).
-constexpr int64_t kMaxMemoGap = 64;
 
 std::string Cut(std::string text, size_t n) {
   if (text.size() > n) text.resize(n);
@@ -84,7 +81,7 @@ std::string RightAligned(int64_t value, size_t width) {
 }  // namespace
 
 TableFile::TableFile(platform::FileSystem& files, platform::Clock& clock, ErrorSink& sink)
-    : files_(files), clock_(clock), sink_(sink), table_file_(files, sink), memo_file_(files, sink) {
+    : files_(files), clock_(clock), sink_(sink), table_file_(files, sink), memo_(files, sink) {
   memo_lines_.line_width = 50;
 }
 
@@ -114,6 +111,7 @@ bool TableFile::Init(const std::string& path) {
   std::optional<std::string> found = FindWithExtension(files_, path, ".DBF");
   path_ = found ? *found : (EndsWithNoCase(path, ".DBF") ? path : path + ".DBF");
   memo_path_.clear();
+  memo_kind_ = MemoKind::kNone;
   record_.clear();
   table_file_.FileInit(path_);
   if (!found) {
@@ -188,11 +186,12 @@ bool TableFile::Init(const std::string& path) {
     write_refusal_ = WriteRefusal::kStructuralIndex;
   }
   if (header_.has_memo) {
-    std::string memo = MemoNameFor(path_, header_.memo_kind);
+    memo_kind_ = header_.memo_kind;
+    std::string memo = MemoNameFor(path_, memo_kind_);
     if (!files_.Exists(memo))
       if (auto other = platform::FindNoCase(files_, memo)) memo = *other;
     memo_path_ = memo;
-    memo_file_.FileInit(memo_path_);
+    memo_.Init(memo_path_, memo_kind_);
   }
   return true;
 }
@@ -238,7 +237,7 @@ void TableFile::Open() {
     read_only_ = true;
   }
   state_ = TableState::kOpen;
-  if (header_.has_memo) memo_file_.FileReset(kMemoBlockSize, read_only_);
+  if (header_.has_memo) memo_.Open(read_only_);
   current_record_ = 0;
   DropReadAhead();
   BlankRecord();
@@ -263,7 +262,7 @@ void TableFile::Close() {
     table_file_.Sync();
   }
   table_file_.FileClose();
-  memo_file_.FileClose();
+  memo_.Close();
   CloseIndexes();
   DropReadAhead();
   state_ = TableState::kClosed;
@@ -751,7 +750,6 @@ struct TableFile::PackPlan {
     std::string expression;
   };
   std::vector<Index> indexes;  // the master first
-  int64_t memo_blocks = 0;     // blocks written to the new memo file
   int32_t kept = 0;
 };
 
@@ -765,7 +763,7 @@ bool TableFile::Pack() {
   }
   PackPlan plan;
   plan.with_memo = header_.has_memo;
-  if (plan.with_memo && !memo_file_.is_open()) {
+  if (plan.with_memo && !memo_.is_open()) {
     Report(platform::kIoFileNotOpen, ReportedName(memo_path_));
     return false;
   }
@@ -806,7 +804,7 @@ bool TableFile::Pack() {
   }
   if (written && status.ok()) {
     table_file_.FileClose();
-    memo_file_.FileClose();
+    memo_.Close();
     status = commit.Commit();
   } else {
     commit.Abandon();
@@ -823,12 +821,12 @@ bool TableFile::Pack() {
 
   // Reopen whatever is in place now.
   table_file_.FileClose();
-  memo_file_.FileClose();
+  memo_.Close();
   table_file_.FileInit(path_);
   table_file_.FileReset(1);
   if (plan.with_memo) {
-    memo_file_.FileInit(memo_path_);
-    memo_file_.FileReset(kMemoBlockSize);
+    memo_.Init(memo_path_, memo_kind_);
+    memo_.Open(false);
   }
   DropReadAhead();
   last_read_ = 0;
@@ -856,18 +854,16 @@ bool TableFile::Pack() {
 
 bool TableFile::WritePackedFiles(PackPlan& plan) {
   BlockFile new_table(files_, sink_);
-  BlockFile new_memo(files_, sink_);
+  MemoFile new_memo(files_, sink_);
   new_table.FileInit(plan.table_temp);
   if (!new_table.FileRewrite(1)) return false;
   size_t done = 0;
   if (!new_table.WriteUnits(0, header_bytes_.data(), header_.header_length, &done)) return false;
   if (plan.with_memo) {
-    new_memo.FileInit(plan.memo_temp);
-    if (!new_memo.FileRewrite(kMemoBlockSize)) return false;
-    uint8_t block0[kMemoBlockSize];
-    EncodeMemoHeader(1, block0);
-    if (!new_memo.WriteUnits(0, block0, 1, &done)) return false;
-    plan.memo_blocks = 1;
+    // The new memo file keeps the old one's header: its block size and
+    // every byte this program does not own.
+    new_memo.Init(plan.memo_temp, memo_kind_);
+    if (!new_memo.CreateLike(memo_)) return false;
   }
   if (!CopyKeptRecords(plan, new_table, new_memo)) return false;
   uint8_t count[4];
@@ -875,18 +871,15 @@ bool TableFile::WritePackedFiles(PackPlan& plan) {
   if (!new_table.WriteUnits(kCountOffset, count, sizeof count, &done)) return false;
   new_table.FileClose();
   if (plan.with_memo) {
-    uint8_t block0[kMemoBlockSize];
-    EncodeMemoHeader(static_cast<uint32_t>(plan.memo_blocks), block0);
-    if (!new_memo.WriteUnits(0, block0, 1, &done)) return false;
-    new_memo.FileClose();
+    if (!new_memo.WriteHeader()) return false;
+    new_memo.Close();
   }
   for (auto& index : plan.indexes)
     if (!index.builder->WriteFile(files_, index.temp)) return false;
   return true;
 }
 
-bool TableFile::CopyKeptRecords(PackPlan& plan, BlockFile& new_table, BlockFile& new_memo) {
-  const int64_t source_blocks = plan.with_memo ? MemoBlocks() : 0;
+bool TableFile::CopyKeptRecords(PackPlan& plan, BlockFile& new_table, MemoFile& new_memo) {
   // Kept records go out through a buffer, in physical order.
   const size_t length = header_.record_length;
   std::vector<uint8_t> out;
@@ -899,7 +892,7 @@ bool TableFile::CopyKeptRecords(PackPlan& plan, BlockFile& new_table, BlockFile&
     if (!ReadRecordAt(i)) return false;
     if (!deleted_) {
       ++plan.kept;
-      if (plan.with_memo && !PackMemos(new_memo, &plan.memo_blocks, source_blocks)) return false;
+      if (plan.with_memo && !PackMemos(new_memo)) return false;
       for (auto& index : plan.indexes) index.builder->AddCurrent(*this);
       out.insert(out.end(), record_.begin(), record_.end());
       if (out.size() >= kPackWriteBytes) {
@@ -1003,17 +996,35 @@ void TableFile::NumberPutN(int n, double value) {
 // ---------------------------------------------------------------------------
 // Memo texts.
 
-int64_t TableFile::MemoBlocks() {
-  if (!memo_file_.is_open()) return 0;
-  return std::max<int64_t>(memo_file_.FileUnitsRoundedUp(), 0);
+// The version bytes whose memo fields hold their block number as four
+// binary bytes (Visual FoxPro).
+bool BinaryMemoReferences(uint8_t version) { return version >= 0x30 && version <= 0x32; }
+
+std::optional<int64_t> TableFile::MemoReference(std::string_view field_bytes) const {
+  if (BinaryMemoReferences(header_.version) && field_bytes.size() == 4) {
+    // Blank bytes (a record appended blank) are no memo either.
+    if (field_bytes.find_first_not_of(' ') == std::string_view::npos) return 0;
+    return GetLE32(reinterpret_cast<const uint8_t*>(field_bytes.data()));
+  }
+  std::optional<int64_t> start = ParseWhole(field_bytes);
+  if (!start && TrimRight(field_bytes).empty()) return 0;
+  return start;
 }
 
-bool TableFile::ValidMemoStart(int64_t start, int64_t blocks) {
-  if (start >= 1 && start < blocks) return true;
-  Report(kErrorRange, Cut("Memo block " + std::to_string(start) + " Out of Range for File " +
-                              ReportedName(memo_path_),
-                          kMaxReportText));
-  return false;
+std::string TableFile::EncodeMemoReference(int64_t start) const {
+  if (BinaryMemoReferences(header_.version)) {
+    std::string bytes(4, '\0');
+    PutLE32(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(start));
+    return bytes;
+  }
+  return RightAligned(start, kMemoFieldWidth);
+}
+
+bool TableFile::IsMemoField(const FieldInfo& field) const {
+  // G and P keep OLE objects and pictures in the memo file; so does B in
+  // dBase IV (in Visual FoxPro it is a double).
+  return field.type == 'M' || field.type == 'G' || field.type == 'P' ||
+         (field.type == 'B' && memo_kind_ == MemoKind::kDbase4);
 }
 
 void TableFile::SetMemoWidth(int width) {
@@ -1054,23 +1065,25 @@ void TableFile::WrapLine(MemoLine& line, int* col) {
 
 void TableFile::ReadMemo(std::string_view block_text) {
   memo_text_read_ = std::string(block_text);
-  std::optional<int64_t> start = ParseWhole(block_text);
   memo_start_ = 0;
   memo_block_count_ = 0;
+  memo_type_ = MemoType::kText;
   memo_lines_.lines.clear();
+  std::optional<int64_t> start = MemoReference(block_text);
   if (!start || *start == 0) return;
-  if (!memo_file_.is_open()) {
+  if (!memo_.is_open()) {
     Report(platform::kIoFileNotOpen, ReportedName(memo_path_));
     return;
   }
-  int64_t blocks = MemoBlocks();
-  if (!ValidMemoStart(*start, blocks)) return;
+  std::optional<StoredMemo> memo = memo_.Read(*start);
+  if (!memo) return;
   memo_start_ = static_cast<int32_t>(*start);
+  memo_block_count_ = static_cast<int>(memo->blocks);
+  memo_type_ = memo->type;
+  if (memo_type_ != MemoType::kText) return;
   auto& lines = memo_lines_.lines;
   lines.push_back(MemoLine{});
   int col = 0;
-  uint8_t block[kMemoBlockSize];
-  bool ended = false;
   MemoByteReader reader;
   auto take = [&](MemoByteReader::Meaning meaning, uint8_t b) {
     switch (meaning) {
@@ -1087,27 +1100,7 @@ void TableFile::ReadMemo(std::string_view block_text) {
         break;
     }
   };
-  while (!ended) {
-    std::memset(block, 0, sizeof block);
-    size_t done = 0;
-    int64_t at = int64_t{memo_start_} + memo_block_count_;
-    bool read = memo_file_.ReadUnits(at, block, 1, &done);
-    if (!read || memo_file_.last_bytes() == 0) {
-      // The end of the file (or a failed read) ends the text.
-      if (read)
-        Report(kErrorRange,
-               Cut("No end of memo text in " + ReportedName(memo_path_), kMaxReportText));
-      break;
-    }
-    ++memo_block_count_;
-    for (size_t k = 0; k < kMemoBlockSize && !ended; ++k) {
-      if (block[k] == kMemoEnd) {
-        ended = true;
-      } else {
-        reader.Feed(block[k], take);
-      }
-    }
-  }
+  for (char c : memo->data) reader.Feed(static_cast<uint8_t>(c), take);
   reader.Finish(take);
   if (!lines.empty() && lines.back().text.empty()) lines.pop_back();
 }
@@ -1123,39 +1116,25 @@ void TableFile::SoftLineEnd(int* col) {
   if (*col > 0 && line.text.back() != ' ' && line.text.back() != '-') PutMemoChar(' ', col);
 }
 
-std::string TableFile::StoredMemoText(std::string_view block_text) {
-  std::optional<int64_t> start = ParseWhole(block_text);
-  if (!start || *start == 0) return std::string();
-  if (!memo_file_.is_open()) {
+std::optional<StoredMemo> TableFile::ReadStoredMemo(std::string_view block_text) {
+  std::optional<int64_t> start = MemoReference(block_text);
+  if (!start || *start == 0) return std::nullopt;
+  if (!memo_.is_open()) {
     Report(platform::kIoFileNotOpen, ReportedName(memo_path_));
-    return std::string();
+    return std::nullopt;
   }
-  if (!ValidMemoStart(*start, MemoBlocks())) return std::string();
-  std::string text;
-  uint8_t block[kMemoBlockSize];
-  for (int64_t b = *start;; ++b) {
-    size_t done = 0;
-    bool read = memo_file_.ReadUnits(b, block, 1, &done);
-    size_t got = memo_file_.last_bytes();
-    if (!read || got == 0) {
-      if (read)
-        Report(kErrorRange,
-               Cut("No end of memo text in " + ReportedName(memo_path_), kMaxReportText));
-      return text;
-    }
-    const uint8_t* end = static_cast<const uint8_t*>(std::memchr(block, kMemoEnd, got));
-    if (end != nullptr) {
-      text.append(reinterpret_cast<const char*>(block), size_t(end - block));
-      return text;
-    }
-    // A part block at the end of the file reads as zero bytes after its end.
-    text.append(reinterpret_cast<const char*>(block), got);
-    if (got < kMemoBlockSize) text.append(kMemoBlockSize - got, '\0');
-  }
+  return memo_.Read(*start);
+}
+
+std::string TableFile::StoredMemoText(std::string_view block_text) {
+  std::optional<StoredMemo> memo = ReadStoredMemo(block_text);
+  return memo ? std::move(memo->data) : std::string();
 }
 
 std::string TableFile::WriteMemo() {
-  if (!memo_file_.is_open()) {
+  // A binary memo is never replaced by the text the editor holds.
+  if (memo_type_ != MemoType::kText) return memo_text_read_;
+  if (!memo_.is_open()) {
     Report(platform::kIoFileNotOpen, ReportedName(memo_path_));
     return memo_text_read_;
   }
@@ -1174,110 +1153,59 @@ std::string TableFile::WriteMemo() {
 }
 
 std::string TableFile::WriteMemoBlocks() {
-  int64_t size = memo_lines_.TextSize();
-  // The text and its end mark, two 1Ah bytes (readers that look for the
-  // pair find the end; the engine stops at the first).
-  const int64_t block_size = kMemoBlockSize;
-  int64_t needed = (size + kMemoEndMarkSize + block_size - 1) / block_size;
-  int64_t blocks = MemoBlocks();
-  int64_t start = memo_start_;
-  if (memo_block_count_ < needed) {
-    // The memo goes to the end of the file.
-    uint8_t block0[kMemoBlockSize];
-    size_t done = 0;
-    int64_t next_free = blocks;
-    std::memset(block0, 0, sizeof block0);
-    if (memo_file_.ReadUnits(0, block0, 1, &done) && memo_file_.last_bytes() >= 4)
-      next_free = GetLE32(block0);
-    if (next_free > blocks + kMaxMemoGap) next_free = blocks;
-    start = std::max<int64_t>({next_free, blocks, 1});
-  }
-  std::vector<uint8_t> buffer;
-  buffer.reserve(2 * kMemoBlockSize);
-  int64_t b = start;
-  size_t done = 0;
-  bool ok = true;
+  // The text with its line ends; the memo file adds what its kind needs
+  // (the end mark 1Ah 1Ah, or a leader).
+  std::string text;
+  text.reserve(static_cast<size_t>(memo_lines_.TextSize()));
   const auto& lines = memo_lines_.lines;
-  for (size_t i = 0; i < lines.size() && ok; ++i) {
-    buffer.insert(buffer.end(), lines[i].text.begin(), lines[i].text.end());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    text += lines[i].text;
     if (i + 1 < lines.size()) {
-      if (BlankBeforeSoftEnd(lines[i])) buffer.push_back(' ');
-      buffer.push_back(lines[i].end_mark);
-      buffer.push_back(0x0A);
-    }
-    while (buffer.size() >= kMemoBlockSize && ok) {
-      ok = memo_file_.WriteUnits(b, buffer.data(), 1, &done);
-      ++b;
-      buffer.erase(buffer.begin(), buffer.begin() + kMemoBlockSize);
+      if (BlankBeforeSoftEnd(lines[i])) text += ' ';
+      text += static_cast<char>(lines[i].end_mark);
+      text += '\n';
     }
   }
-  if (ok) {
-    buffer.push_back(kMemoEnd);
-    buffer.push_back(kMemoEnd);
-    buffer.resize((buffer.size() + kMemoBlockSize - 1) / kMemoBlockSize * kMemoBlockSize, 0);
-    ok = memo_file_.WriteUnits(b, buffer.data(), buffer.size() / kMemoBlockSize, &done);
-  }
-  if (ok) {
-    uint8_t block0[kMemoBlockSize];
-    EncodeMemoHeader(static_cast<uint32_t>(MemoBlocks()), block0);
-    ok = memo_file_.WriteUnits(0, block0, 1, &done);
-  }
-  if (!ok && start != memo_start_) return memo_text_read_;
-  memo_start_ = static_cast<int32_t>(start);
-  memo_block_count_ = static_cast<int>(needed);
-  return RightAligned(start, kMemoFieldWidth);
+  std::optional<int64_t> start =
+      memo_.Write(text, MemoType::kText, memo_start_, memo_start_ > 0 ? memo_block_count_ : 0);
+  if (!start) return memo_text_read_;
+  memo_start_ = static_cast<int32_t>(*start);
+  memo_block_count_ =
+      static_cast<int>(MemoBlocksFor(memo_.kind(), memo_.block_size(), text.size()));
+  return EncodeMemoReference(*start);
 }
 
-bool TableFile::PackMemos(BlockFile& temp, int64_t* temp_blocks, int64_t source_blocks) {
-  uint8_t block[kMemoBlockSize];
-  size_t done = 0;
+bool TableFile::PackMemos(MemoFile& temp) {
   for (int f = 1; f <= FieldCount(); ++f) {
-    if (Field(f).type != 'M') continue;
-    double value = NumberGetN(f);
-    // A number too large for a block number (or none at all) is no block.
-    int64_t start = std::isfinite(value) && std::fabs(value) < 9e18
-                        ? static_cast<int64_t>(std::trunc(value))
-                        : -1;
+    const FieldInfo& field = Field(f);
+    if (!IsMemoField(field)) continue;
+    int64_t start = -1;
+    if (BinaryMemoReferences(header_.version) && field.length == 4) {
+      start = MemoReference(RawField(f)).value_or(-1);
+    } else {
+      double value = NumberGetN(f);
+      // A number too large for a block number (or none at all) is no block.
+      start = std::isfinite(value) && std::fabs(value) < 9e18
+                  ? static_cast<int64_t>(std::trunc(value))
+                  : -1;
+    }
     if (start == 0) continue;
-    if (!ValidMemoStart(start, source_blocks)) {
-      FieldPutN(f, "");  // the memo is unreadable: the field becomes "no memo"
+    const bool binary = BinaryMemoReferences(header_.version) && field.length == 4;
+    if (!memo_.Holds(start)) {
+      // The memo is unreadable: the field becomes "no memo".
+      memo_.ReportOutside(start);
+      FieldPutN(f, binary ? EncodeMemoReference(0) : "");
       continue;
     }
-    NumberPutN(f, static_cast<double>(*temp_blocks));
-    // The copy ends with the end mark 1Ah 1Ah, in the next block when the
-    // first 1Ah is the last byte of its block.
-    bool second_mark = false;
-    for (int64_t b = start;; ++b) {
-      std::memset(block, 0, sizeof block);
-      bool end = false;
-      if (second_mark) {
-        block[0] = kMemoEnd;
-        end = true;
-      } else if (!memo_file_.ReadUnits(b, block, 1, &done)) {
-        // A memo that cannot be read is never dropped: the pack is given up.
-        return false;
-      } else if (memo_file_.last_bytes() == 0) {
-        // The file ended before the text did: close the copy with an end mark.
-        Report(kErrorRange,
-               Cut("No end of memo text in " + ReportedName(memo_path_), kMaxReportText));
-        block[0] = kMemoEnd;
-        block[1] = kMemoEnd;
-        end = true;
-      } else {
-        uint8_t* mark = static_cast<uint8_t*>(std::memchr(block, kMemoEnd, sizeof block));
-        if (mark != nullptr) {
-          std::memset(mark + 1, 0, size_t(block + kMemoBlockSize - (mark + 1)));
-          if (mark + 1 < block + kMemoBlockSize) {
-            mark[1] = kMemoEnd;
-            end = true;
-          } else {
-            second_mark = true;
-          }
-        }
-      }
-      if (!temp.WriteUnits(*temp_blocks, block, 1, &done)) return false;
-      ++*temp_blocks;
-      if (end) break;
+    // A memo that cannot be read is never dropped: the pack is given up.
+    std::optional<StoredMemo> memo = memo_.Read(start);
+    if (!memo) return false;
+    std::optional<int64_t> at = temp.Append(memo->data, memo->type);
+    if (!at) return false;
+    if (binary) {
+      FieldPutN(f, EncodeMemoReference(*at));
+    } else {
+      NumberPutN(f, static_cast<double>(*at));
     }
   }
   return true;

@@ -41,6 +41,7 @@
 #include "table/block_file.h"
 #include "table/code_page_choice.h"
 #include "table/error_sink.h"
+#include "table/memo_file.h"
 #include "table/memo_lines.h"
 #include "table/progress.h"
 #include "table/record_fields.h"
@@ -192,16 +193,33 @@ class TableFile : public RecordFields {
   const CurrentField& current_field() const { return current_field_; }
 
   // Memo texts. ReadMemo loads the memo whose first block number is
-  // `block_text` into memo_lines(), wrapped to the memo width; WriteMemo
-  // stores memo_lines() and returns the block number text (10 characters)
-  // for the memo field. WriteMemo relies on the ReadMemo of the same memo.
+  // `block_text` (a memo field's bytes) into memo_lines(), wrapped to the
+  // memo width; WriteMemo stores memo_lines() as a text memo and returns the
+  // bytes for the memo field (the block number right-aligned in 10
+  // characters, or 4 binary bytes where the table keeps it so). WriteMemo
+  // relies on the ReadMemo of the same memo; a binary memo read leaves
+  // memo_lines() empty and is never overwritten (WriteMemo returns the
+  // field's bytes as they were).
   void ReadMemo(std::string_view block_text);
   std::string WriteMemo();
   MemoLines& memo_lines() { return memo_lines_; }
-  // The memo's bytes as stored, up to its closing 1Ah (or the end of the
-  // file), line ends included and nothing wrapped; "" for no memo. Reports
-  // what ReadMemo reports; leaves memo_lines() as it was.
+  // The type of the memo the last ReadMemo read (text when there was none).
+  MemoType memo_type() const { return memo_type_; }
+  // The memo's bytes as stored: for dBase III and IV memo files up to the
+  // closing 1Ah (or the end of the file), line ends included and nothing
+  // wrapped; "" for no memo. Reports what ReadMemo reports; leaves
+  // memo_lines() as it was.
   std::string StoredMemoText(std::string_view block_text);
+  // The same with the memo's type; nullopt for no memo or one that could
+  // not be read (reported).
+  std::optional<StoredMemo> ReadStoredMemo(std::string_view block_text);
+  // The first block number a memo field's bytes name: 0 for none (blank),
+  // nullopt for bytes that are no number.
+  std::optional<int64_t> MemoReference(std::string_view field_bytes) const;
+  // The kind of the table's memo file (kNone without one).
+  MemoKind memo_kind() const { return memo_kind_; }
+  // The block size of the open memo file; 0 when none is open.
+  uint32_t memo_block_size() const { return memo_.is_open() ? memo_.block_size() : 0; }
   // The wrap width of memo texts, limited to 1..252 (the default 50).
   void SetMemoWidth(int width);
   int32_t memo_start() const { return memo_start_; }
@@ -303,8 +321,9 @@ class TableFile : public RecordFields {
   // Reports why a write on the table opened for reading is refused.
   void ReportReadOnly();
   // Memo helpers.
-  int64_t MemoBlocks();
-  bool ValidMemoStart(int64_t start, int64_t blocks);
+  // The bytes a memo field gets for a memo at block `start` (0: none).
+  std::string EncodeMemoReference(int64_t start) const;
+  bool IsMemoField(const FieldInfo& field) const;
   void WrapLine(MemoLine& line, int* col);
   // ReadMemo's steps on the last line of memo_lines(), whose length is *col.
   void PutMemoChar(uint8_t b, int* col);
@@ -314,8 +333,8 @@ class TableFile : public RecordFields {
   // place.
   struct PackPlan;
   bool WritePackedFiles(PackPlan& plan);
-  bool CopyKeptRecords(PackPlan& plan, BlockFile& new_table, BlockFile& new_memo);
-  bool PackMemos(BlockFile& temp, int64_t* temp_blocks, int64_t source_blocks);
+  bool CopyKeptRecords(PackPlan& plan, BlockFile& new_table, MemoFile& new_memo);
+  bool PackMemos(MemoFile& temp);
   // Locks: the shared lock (taken when missing), exclusive for a write.
   bool AcquireLock();
   bool LockForWrite();
@@ -333,7 +352,8 @@ class TableFile : public RecordFields {
   std::string path_;
   std::string memo_path_;
   BlockFile table_file_;
-  BlockFile memo_file_;
+  MemoFile memo_;
+  MemoKind memo_kind_ = MemoKind::kNone;
   std::vector<uint8_t> header_bytes_;  // the header area exactly as read
   TableHeader header_;
   CodePageChoice code_page_;
@@ -366,6 +386,7 @@ class TableFile : public RecordFields {
   MemoLines memo_lines_;
   int32_t memo_start_ = 0;
   int memo_block_count_ = 0;
+  MemoType memo_type_ = MemoType::kText;
   std::string memo_text_read_;  // the block text given to the last ReadMemo
 };
 

@@ -70,6 +70,7 @@
 #include <vector>
 
 #include "table/byte_order.h"
+#include "table/memo_format.h"
 #include "table/record_fields.h"
 
 namespace table {
@@ -141,13 +142,7 @@ enum class Dialect {
   kVisualFoxPro,  // Visual FoxPro: nulls, binary types, the backlink
 };
 
-// The memo file a table comes with.
-enum class MemoKind {
-  kNone,
-  kDbase3,  // .DBT, 512-byte blocks, texts ended by 1Ah
-  kDbase4,  // .DBT, block size in its header, each memo led by FFh FFh 08h 00h
-  kFoxPro,  // .FPT, big-endian header and block heads
-};
+// The memo file a table comes with: MemoKind, in memo_format.h.
 
 // What a version byte says.
 struct VersionInfo {
