@@ -3,8 +3,9 @@
 // rewrite, a pack), all on files in memory.
 //
 // Input: 2 bytes (little-endian) give the length of the table bytes; they
-// follow, and the rest is the memo file. A third part, the memo width,
-// comes from the first byte of the memo part.
+// follow, and the rest is the memo file (under both names, .DBT and .FPT,
+// so that every dialect finds it). A third part, the memo width, comes from
+// the first byte of the memo part.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   platform::MemoryFileSystem files;
   files.Bytes("F.DBF").assign(table_bytes, table_bytes + table_size);
-  if (memo_size > 0) files.Bytes("F.DBT").assign(memo_bytes, memo_bytes + memo_size);
+  if (memo_size > 0) {
+    files.Bytes("F.DBT").assign(memo_bytes, memo_bytes + memo_size);
+    files.Bytes("F.FPT").assign(memo_bytes, memo_bytes + memo_size);
+  }
   platform::FixedClock clock(0, platform::Date{2026, 1, 1});
   NullSink sink;
   table::TableFile table(files, clock, sink);
@@ -45,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int f = 1; f <= table.FieldCount(); ++f) {
       table.FieldGetN(f);
       if (table.Field(f).type == 'N') table.NumberPutN(f, table.NumberGetN(f));
-      if (table.Field(f).type == 'M') {
+      if (table.Field(f).type == 'M' || table.Field(f).type == 'G') {
         table.ReadMemo(table.FieldGetN(f));
         if (rounds == 1) table.FieldPutN(f, table.WriteMemo());
       }
