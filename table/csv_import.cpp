@@ -164,7 +164,7 @@ int64_t AppendCsv(TableFile& table, std::istream& csv, const std::string& csv_na
 
   // Every row, checked and encoded.
   const size_t length = static_cast<size_t>(table.record_length());
-  std::string blank(length, ' ');
+  const std::string blank = table.BlankRecordBytes();
   std::string records;
   std::vector<PendingMemo> memos;
   std::vector<std::string> memo_lines;

@@ -554,7 +554,43 @@ int64_t TableFile::DeletedRecordCount() {
   return count;
 }
 
-void TableFile::BlankRecord() { record_.assign(header_.record_length, ' '); }
+namespace {
+
+// Whether a blank field of this table is binary zeros rather than blanks:
+// Visual FoxPro's binary numbers, date-times, four-byte memo references and
+// its _NullFlags (no field null).
+bool BlankIsZeros(uint8_t version, const FieldInfo& field) {
+  if (version < 0x30 || version > 0x32) return false;
+  switch (field.type) {
+    case 'I':
+    case 'B':
+    case 'Y':
+    case 'T':
+    case '0':
+    case 'Q':
+      return true;
+    case 'M':
+    case 'G':
+    case 'P':
+    case 'W':
+      return field.length == 4;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string TableFile::BlankRecordBytes() const {
+  std::string blank(header_.record_length, ' ');
+  for (const FieldInfo& field : header_.fields)
+    if (BlankIsZeros(header_.version, field) &&
+        static_cast<size_t>(field.offset + field.length) <= blank.size())
+      std::fill_n(blank.begin() + field.offset, field.length, '\0');
+  return blank;
+}
+
+void TableFile::BlankRecord() { record_ = BlankRecordBytes(); }
 
 void TableFile::SetDeletedFlag(bool deleted) {
   if (!record_.empty()) record_[0] = static_cast<char>(deleted ? kDeletedFlag : kLiveFlag);
@@ -996,9 +1032,13 @@ void TableFile::NumberPutN(int n, double value) {
 // ---------------------------------------------------------------------------
 // Memo texts.
 
+namespace {
+
 // The version bytes whose memo fields hold their block number as four
 // binary bytes (Visual FoxPro).
 bool BinaryMemoReferences(uint8_t version) { return version >= 0x30 && version <= 0x32; }
+
+}  // namespace
 
 std::optional<int64_t> TableFile::MemoReference(std::string_view field_bytes) const {
   if (BinaryMemoReferences(header_.version) && field_bytes.size() == 4) {

@@ -134,8 +134,13 @@ class TableFile : public RecordFields {
   // the count. The record buffer holds the last one afterwards. Failures
   // are reported as PutRecord's.
   void AppendRecords(std::string_view records);
-  // Fills the record buffer with blanks, the deletion flag included.
+  // Fills the record buffer with a blank record: blanks, the deletion flag
+  // included, and binary zeros in the fields whose blank value they are
+  // (Visual FoxPro's binary numbers, date-times, memo references and null
+  // flags).
   void BlankRecord();
+  // The bytes of such a blank record.
+  std::string BlankRecordBytes() const;
   // Mark / unmark the current record deleted, in the buffer and on disk
   // (the buffer unchanged when the write fails).
   void DeleteRecord();
