@@ -169,6 +169,7 @@ std::optional<StoredMemo> MemoFile::ReadWithLeader(int64_t start) {
     length = std::max<int64_t>(file_bytes - data_at, 0);
   }
   memo.data.resize(static_cast<size_t>(length));
+  done = 0;
   if (length > 0 && !file_.ReadUnits(data_at, memo.data.data(), memo.data.size(), &done))
     return std::nullopt;
   memo.data.resize(done);

@@ -132,6 +132,13 @@ TEST_F(MemoFileTest, FoxProMemosKeepTheirTypeAndBinaryBytes) {
   EXPECT_EQ(back->type, MemoType::kPicture);
   EXPECT_EQ(back->data, binary);
   EXPECT_EQ(back->blocks, 1);
+  // An empty memo is a leader alone.
+  at = memo_.Write("", MemoType::kObject, 0, 0);
+  ASSERT_TRUE(at);
+  back = memo_.Read(*at);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->type, MemoType::kObject);
+  EXPECT_EQ(back->data, "");
 }
 
 TEST_F(MemoFileTest, UnsoundFilesAreReportedNeverLooped) {

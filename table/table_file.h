@@ -223,8 +223,9 @@ class TableFile : public RecordFields {
   std::optional<int64_t> MemoReference(std::string_view field_bytes) const;
   // The kind of the table's memo file (kNone without one).
   MemoKind memo_kind() const { return memo_kind_; }
-  // The block size of the open memo file; 0 when none is open.
-  uint32_t memo_block_size() const { return memo_.is_open() ? memo_.block_size() : 0; }
+  // The block size of the open memo file, its header read (and reported
+  // when unsound) first; 0 when none is open.
+  uint32_t memo_block_size() { return memo_.LoadHeader() ? memo_.block_size() : 0; }
   // The wrap width of memo texts, limited to 1..252 (the default 50).
   void SetMemoWidth(int width);
   int32_t memo_start() const { return memo_start_; }
