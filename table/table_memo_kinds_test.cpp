@@ -32,16 +32,16 @@ std::vector<uint8_t> MemoFileBytes(MemoKind kind, uint32_t block_size,
   if (kind == MemoKind::kFoxPro) PutBE16(&out[6], static_cast<uint16_t>(block_size));
   for (const Memo& memo : memos) {
     starts->push_back(static_cast<int64_t>(out.size() / block_size));
-    std::vector<uint8_t> bytes(8);
+    const size_t stored = 8 + memo.data.size();
+    std::vector<uint8_t> bytes((stored + block_size - 1) / block_size * block_size, 0);
     if (kind == MemoKind::kDbase4) {
-      bytes = {0xFF, 0xFF, 0x08, 0x00, 0, 0, 0, 0};
-      PutLE32(&bytes[4], static_cast<uint32_t>(memo.data.size() + 8));
+      std::copy_n(kDbase4Signature, 4, bytes.begin());
+      PutLE32(&bytes[4], static_cast<uint32_t>(stored));
     } else {
       PutBE32(&bytes[0], static_cast<uint32_t>(memo.type));
       PutBE32(&bytes[4], static_cast<uint32_t>(memo.data.size()));
     }
-    bytes.insert(bytes.end(), memo.data.begin(), memo.data.end());
-    bytes.resize((bytes.size() + block_size - 1) / block_size * block_size, 0);
+    std::copy(memo.data.begin(), memo.data.end(), bytes.begin() + 8);
     out.insert(out.end(), bytes.begin(), bytes.end());
   }
   PutMemoNextFree(kind, static_cast<uint32_t>(out.size() / block_size), out.data());
