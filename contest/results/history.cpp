@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "contest/results/game_summary.h"
 #include "platform/user_data.h"
 
 namespace bravik {
@@ -62,13 +63,6 @@ bool parseNumber(const std::string& text, T* value) {
   return true;
 }
 
-std::string hoursAndMinutes(int32_t minutes) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(minutes / 60),
-                static_cast<int>(minutes % 60));
-  return text;
-}
-
 // One row of the listing.
 std::string listingRow(const HistoryEntry& e) {
   char mode[16];
@@ -85,7 +79,7 @@ std::string listingRow(const HistoryEntry& e) {
   std::snprintf(row, sizeof row, "  %-16s %-10.10s %-10s %5d %4d %7lld %8lld %6s %5s\n",
                 e.date.c_str(), e.call.c_str(), mode, static_cast<int>(e.qsos),
                 static_cast<int>(e.sections), static_cast<long long>(e.score),
-                static_cast<long long>(e.verified), hoursAndMinutes(e.operatingMinutes).c_str(),
+                static_cast<long long>(e.verified), operatingTimeText(e.operatingMinutes).c_str(),
                 rate.c_str());
   return row;
 }
@@ -109,7 +103,7 @@ std::string encodeHistoryLine(const HistoryEntry& e) {
                      "," + std::to_string(e.wpm) + "," + std::to_string(e.farnsworth) + "," +
                      (e.copy ? "1" : "0") + "," + std::to_string(e.qsos) + "," +
                      std::to_string(e.sections) + "," + std::to_string(e.score) + "," +
-                     std::to_string(e.verified) + "," + hoursAndMinutes(e.operatingMinutes) + ",";
+                     std::to_string(e.verified) + "," + operatingTimeText(e.operatingMinutes) + ",";
   if (e.rate) line += std::to_string(*e.rate);
   return line;
 }
