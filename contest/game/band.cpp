@@ -213,11 +213,7 @@ Flow bandCommand(Contest& contest) {
   platform::BasicConsole& console = contest.console;
   const BandRow* band = nullptr;
   while (band == nullptr) {
-    setColours(contest, contest.colours.labelColours);
-    console.Locate(kCommandRow, 1);
-    console.Print(std::string(kLogLineWidth, ' '));
-    console.Locate(kCommandRow, 1);
-    std::string entry = console.InputLine("WHICH BAND ", kLogLineWidth);
+    std::string entry = readCommandLine(contest, "WHICH BAND ");
     band = bandNamed(entry);
     if (band == nullptr) {
       setColours(contest, contest.colours.alertColours);

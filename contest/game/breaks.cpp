@@ -53,14 +53,9 @@ void printLine(Contest& contest, const ColourPair& colours, std::string_view tex
 // One BREAK question on the command line: a whole number 0 to `max`; any
 // other answer (a word, a fraction, a negative or huge number) asks again.
 int askBreakNumber(Contest& contest, std::string_view prompt, long max) {
-  platform::BasicConsole& console = contest.console;
   while (true) {
-    setColours(contest, contest.colours.labelColours);
-    console.Locate(kCommandRow, 1);
-    console.Print(std::string(kLogLineWidth, ' '));
-    console.Locate(kCommandRow, 1);
     // The answer stays on the command line, clear of the STATUS box.
-    std::string entry = console.InputLine(prompt, kLogLineWidth);
+    std::string entry = readCommandLine(contest, prompt);
     if (std::optional<long> value = platform::BasicConsole::ParseWholeNumber(entry, 0, max))
       return static_cast<int>(*value);
   }

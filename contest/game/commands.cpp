@@ -156,11 +156,7 @@ Flow readCommand(Contest& contest) {
   platform::BasicConsole& console = contest.console;
   std::string entry;
   while (true) {
-    setColours(contest, contest.colours.labelColours);
-    console.Locate(kCommandRow, 1);
-    console.Print(std::string(kLogLineWidth, ' '));
-    console.Locate(kCommandRow, 1);
-    entry = console.InputLine("QRU", kLogLineWidth);
+    entry = readCommandLine(contest, "QRU");
     if (entry.size() >= 2) break;
     console.Print("WHAT\a");
   }

@@ -61,11 +61,7 @@ std::optional<CopiedExchange> askForCopy(Contest& contest) {
   platform::BasicConsole& console = contest.console;
   // The message window goes on at the row it stood at.
   const int row = console.Row();
-  setColours(contest, contest.colours.labelColours);
-  console.Locate(kCommandRow, 1);
-  console.Print(std::string(kLogLineWidth, ' '));
-  console.Locate(kCommandRow, 1);
-  std::string typed = console.InputLine("COPIED", kLogLineWidth);
+  std::string typed = readCommandLine(contest, "COPIED");
   console.Locate(row, 2);
   std::optional<CopiedExchange> copy = parseCopiedExchange(typed);
   if (!copy) alertLine(contest, "NOT LOGGED: TYPE NR PREC CALL CK SECT");

@@ -65,6 +65,15 @@ void drawMessageWindow(Contest& contest) {
 
 void moveToMessageColumn(Contest& contest) { contest.console.Locate(contest.console.Row(), 2); }
 
+std::string readCommandLine(Contest& contest, std::string_view prompt) {
+  platform::BasicConsole& console = contest.console;
+  setColours(contest, contest.colours.labelColours);
+  console.Locate(kCommandRow, 1);
+  console.Print(std::string(kLogLineWidth, ' '));
+  console.Locate(kCommandRow, 1);
+  return console.InputLine(prompt, kLogLineWidth);
+}
+
 void drawStatusBox(Contest& contest) {
   platform::BasicConsole& console = contest.console;
   const int r = kStatusBoxRow;

@@ -8,6 +8,7 @@
 #ifndef CONTEST_SCREENS_SCREEN_H_
 #define CONTEST_SCREENS_SCREEN_H_
 
+#include <string>
 #include <string_view>
 
 #include "contest/model/contest_state.h"
@@ -32,6 +33,9 @@ void drawLogWindow(Contest& contest);
 void drawMessageWindow(Contest& contest);
 // Column 2 of the cursor's row, where every message starts.
 void moveToMessageColumn(Contest& contest);
+// Blanks the command line in labelColours and reads a line typed there
+// after `prompt` (at most kLogLineWidth characters).
+std::string readCommandLine(Contest& contest, std::string_view prompt);
 // The STATUS box with QSOs, sections, score and rate.
 void drawStatusBox(Contest& contest);
 // The status line: band, next serial, clock, elapsed time, counters.
