@@ -117,4 +117,10 @@ int FinishOutput(CheckedOutput& out, std::string_view program, int status, Outpu
   return exits.failed;
 }
 
+int WriteStandardOutput(std::string_view text, std::string_view program, int status) {
+  std::unique_ptr<CheckedOutput> out = CheckedOutput::StandardOutput();
+  out->Write(text);
+  return FinishOutput(*out, program, status);
+}
+
 }  // namespace platform

@@ -112,6 +112,10 @@ struct OutputExits {
 // its own statuses, so that 1 keeps meaning "nothing was changed".
 int FinishOutput(CheckedOutput& out, std::string_view program, int status, OutputExits exits = {});
 
+// Writes `text` to standard output, checked, and returns FinishOutput's
+// status for it.
+int WriteStandardOutput(std::string_view text, std::string_view program, int status);
+
 }  // namespace platform
 
 #endif  // PLATFORM_CHECKED_OUTPUT_H_

@@ -16,18 +16,6 @@
 #include "viewer/print_device.h"
 #include "viewer/tablepen_app.h"
 
-namespace {
-
-// Writes `text` to standard output, checked, and gives the exit status:
-// `status` when all was written (see platform::FinishOutput).
-int WriteStandardOutput(const std::string& text, int status) {
-  std::unique_ptr<platform::CheckedOutput> out = platform::CheckedOutput::StandardOutput();
-  out->Write(text);
-  return platform::FinishOutput(*out, "tablepen", status);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   // A closed pipe (also the printer's) and a file-size limit are reported
   // write failures, never a kill between two files.
@@ -38,8 +26,9 @@ int main(int argc, char** argv) {
     std::cerr << platform::UsageErrorLine("tablepen", status);
     return platform::kExitUsage;
   }
-  if (line.help) return WriteStandardOutput(viewer::UsageText(), 0);
-  if (line.version) return WriteStandardOutput(platform::VersionLine("tablepen"), 0);
+  if (line.help) return platform::WriteStandardOutput(viewer::UsageText(), "tablepen", 0);
+  if (line.version)
+    return platform::WriteStandardOutput(platform::VersionLine("tablepen"), "tablepen", 0);
   if (line.batch) {
     std::unique_ptr<platform::CheckedOutput> out = platform::CheckedOutput::StandardOutput();
     int status = table::RunBatch(line.args, out->stream(), std::cerr, line.quiet);

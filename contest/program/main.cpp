@@ -102,9 +102,7 @@ std::unique_ptr<bravik::MorseAir> openMorse(const bravik::ProgramOptions& option
 // Writes `text` to standard output, checked, and gives the exit status:
 // `status` when all was written (see platform::FinishOutput).
 int writeStandardOutput(const std::string& text, int status) {
-  std::unique_ptr<platform::CheckedOutput> out = platform::CheckedOutput::StandardOutput();
-  out->Write(text);
-  return platform::FinishOutput(*out, "bravik", status);
+  return platform::WriteStandardOutput(text, "bravik", status);
 }
 
 }  // namespace
