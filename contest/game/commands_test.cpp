@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "contest/screens/screen.h"
+#include "contest/testing/screen_test_fixture.h"
 #include "contest/testing/test_contest.h"
 
 namespace bravik {
@@ -76,16 +77,7 @@ TEST(SoftKeys, MoreSwitchesThePageAndBack) {
   EXPECT_EQ(t.row(25), page0);
 }
 
-// The whole contest screen, drawn by redrawScreen.
-class ScreenTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(t_.loadShipped()); }
-  uint8_t attr(const ColourPair& pair) {
-    return platform::MakeAttr(pair.foreground, pair.background);
-  }
-  TestContest t_;
-};
-
+// The whole contest screen, drawn by redrawScreen (ScreenTest).
 TEST_F(ScreenTest, MessageAndLogWindows) {
   for (int i = 0; i < kLogLineCount; ++i)
     t_.contest().log.lines[i] =

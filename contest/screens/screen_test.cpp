@@ -3,19 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "contest/model/section_table.h"
+#include "contest/testing/screen_test_fixture.h"
 #include "contest/testing/test_contest.h"
 
 namespace bravik {
 namespace {
-
-class ScreenTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(t_.loadShipped()); }
-  uint8_t attr(const ColourPair& pair) {
-    return platform::MakeAttr(pair.foreground, pair.background);
-  }
-  TestContest t_;
-};
 
 TEST_F(ScreenTest, StatusBoxPlacesItsFigures) {
   ContestState& s = t_.state();
