@@ -456,6 +456,7 @@ bool TableFile::WriteRecord(int32_t n) {
   int64_t offset = header_.header_length + int64_t{m - 1} * int64_t(length);
   size_t done = 0;
   if (append) {
+    if (!NumberAutoincrements(reinterpret_cast<uint8_t*>(record_.data()), 1)) return false;
     // The record and a new closing 1Ah in one write, then the count, so
     // that a crash never loses an appended record.
     append_buffer_.assign(record_.begin(), record_.end());
@@ -508,6 +509,7 @@ void TableFile::AppendRecords(std::string_view records) {
   append_buffer_.push_back(kEndOfFile);
   size_t done = 0;
   const bool written =
+      NumberAutoincrements(append_buffer_.data(), count) &&
       table_file_.WriteUnits(offset, append_buffer_.data(), append_buffer_.size(), &done);
   append_buffer_.clear();
   append_buffer_.shrink_to_fit();
@@ -522,6 +524,37 @@ void TableFile::AppendRecords(std::string_view records) {
     disk_number_ = 0;
   }
   EndWrite();
+}
+
+bool TableFile::NumberAutoincrements(uint8_t* records, int32_t count) {
+  const size_t length = header_.record_length;
+  for (size_t i = 0; i < header_.fields.size(); ++i) {
+    FieldInfo& field = header_.fields[i];
+    // Visual FoxPro's autoincrement integers; dBase 7's are never written.
+    if ((field.flags & kFieldAutoincrement) == 0 || field.type != 'I' || field.length != 4 ||
+        header_.dialect != Dialect::kVisualFoxPro)
+      continue;
+    const size_t at = header_.DescriptorAt(i);
+    if (at + header_.descriptor_size > header_bytes_.size()) continue;
+    const uint32_t step = field.autoincrement_step == 0 ? 1 : field.autoincrement_step;
+    uint32_t next = field.autoincrement_next;
+    for (int32_t k = 0; k < count; ++k) {
+      PutLE32(records + size_t(k) * length + size_t(field.offset), next);
+      next += step;
+    }
+    // The counter goes to disk before the records: a crash leaves a number
+    // unused, never one used twice.
+    std::vector<uint8_t> descriptor(header_bytes_.begin() + int64_t(at),
+                                    header_bytes_.begin() + int64_t(at + header_.descriptor_size));
+    EncodeAutoincrementNext(header_.dialect, next, descriptor.data());
+    size_t done = 0;
+    if (!table_file_.WriteUnits(static_cast<int64_t>(at), descriptor.data(), descriptor.size(),
+                                &done))
+      return false;
+    std::copy(descriptor.begin(), descriptor.end(), header_bytes_.begin() + int64_t(at));
+    field.autoincrement_next = next;
+  }
+  return true;
 }
 
 void TableFile::UpdateIndexes(int32_t m, int32_t n) {

@@ -125,7 +125,9 @@ class TableFile : public RecordFields {
   void GetRecord(int32_t n);
   // Writes the record buffer as record n, appending for n outside 1..record
   // count, and keeps every open index in step. An append rewrites the
-  // header's record count and the closing 1Ah at once.
+  // header's record count and the closing 1Ah at once; before it, each
+  // Visual FoxPro autoincrement field gets its counter's next value (in the
+  // buffer too) and the counter advances by its step in the header.
   void PutRecord(int32_t n);
   void AppendRecord() { PutRecord(0); }
   // Appends whole records (`records` holds a multiple of the record length)
@@ -312,6 +314,12 @@ class TableFile : public RecordFields {
   bool PutRecordWritten(int32_t n);
   bool WriteRecord(int32_t n);
   void MarkOnDisk(bool deleted);
+  // Gives the autoincrement fields of `count` records to be appended
+  // (record length bytes each, at `records`) the next numbers of their
+  // counters, and writes the advanced counters into the header. False
+  // (reported) when the header could not be written: the append is then
+  // given up.
+  bool NumberAutoincrements(uint8_t* records, int32_t count);
   // WriteMemo's work under the exclusive lock.
   std::string WriteMemoBlocks();
   void DropReadAhead() { read_ahead_count_ = 0; }

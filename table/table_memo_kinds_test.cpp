@@ -1,7 +1,8 @@
 // Memos of dBase IV, FoxPro 2 and Visual FoxPro tables through the table
 // engine: reading, rewriting in place and at the end, Pack's compaction
 // with the memo file's header kept, binary memos left alone, and memo
-// files of the wrong kind reported.
+// files of the wrong kind reported; and Visual FoxPro's appends (blank
+// records, autoincrement counters).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -248,6 +249,54 @@ TEST_F(TableMemoKindsTest, AppendedVisualFoxProRecordsAreBlankInTheirTypesWay) {
   table_.AppendRecord();
   EXPECT_EQ(table_.record(), std::string("    ") + std::string(4 + 4 + 8, '\0') + "   ");
   EXPECT_TRUE(Reported().empty());
+}
+
+TEST_F(TableMemoKindsTest, AppendsNumberAutoincrementFieldsAndAdvanceTheirCounters) {
+  std::vector<FieldSpec> fields = {{"NAME", 'C', 3}, {"ID", 'I', 4}};
+  std::vector<uint8_t> table = testing::TableBytes(fields, {}, false);
+  table[0] = 0x31;
+  const size_t id = 32 + 32;  // the ID descriptor
+  table[id + 18] = 0x0C;      // autoincrement
+  PutLE32(&table[id + 19], 41);
+  table[id + 23] = 2;     // step
+  table[id + 28] = 0x5A;  // a reserved byte, kept
+  const size_t end = 32 + 32 * fields.size() + 1;
+  table.insert(table.begin() + static_cast<int64_t>(end), 263, 'L');
+  PutLE16(&table[8], static_cast<uint16_t>(end + 263));
+  files_.Bytes("A.DBF") = table;
+  ASSERT_TRUE(table_.Init("A"));
+  table_.Open();
+  auto id_of = [&](int32_t record) {
+    table_.GetRecord(record);
+    return GetLE32(reinterpret_cast<const uint8_t*>(table_.RawField(2).data()));
+  };
+  table_.BlankRecord();
+  table_.AppendRecord();
+  EXPECT_EQ(GetLE32(reinterpret_cast<const uint8_t*>(table_.RawField(2).data())), 41u);
+  table_.BlankRecord();
+  table_.FieldPutN(2, std::string("\x09\0\0\0", 4));  // a typed value gives way
+  table_.AppendRecord();
+  std::string two = table_.BlankRecordBytes() + table_.BlankRecordBytes();
+  table_.AppendRecords(two);
+  EXPECT_EQ((std::vector<uint32_t>{id_of(1), id_of(2), id_of(3), id_of(4)}),
+            (std::vector<uint32_t>{41, 43, 45, 47}));
+  // A failed counter write appends nothing and uses no number.
+  files_.FailWritesAfter(0);
+  table_.BlankRecord();
+  table_.AppendRecord();
+  files_.FailWritesAfter(SIZE_MAX);
+  EXPECT_EQ(table_.record_count(), 4);
+  table_.Close();
+  const std::vector<uint8_t>& after = files_.Bytes("A.DBF");
+  EXPECT_EQ(GetLE32(&after[id + 19]), 49u);
+  for (size_t i = 8; i < end + 263; ++i) {
+    if (i < id + 19 || i >= id + 23) {
+      EXPECT_EQ(after[i], table[i]) << i;
+    }
+  }
+  ASSERT_TRUE(table_.Init("A"));
+  EXPECT_EQ(table_.Field(2).autoincrement_next, 49u);
+  EXPECT_EQ(Reported().size(), 1u);
 }
 
 }  // namespace
