@@ -102,7 +102,14 @@ void WriteInfo(TableFile& table, std::ostream& out) {
   out << "Version: " << Hex(h.version) << (h.has_memo ? " (with memo file)" : " (no memo file)")
       << "\n";
   out << "Dialect: " << h.dialect_name << "\n";
-  if (h.has_memo) out << "Memo file: " << table.memo_path() << "\n";
+  if (h.has_memo) {
+    // The kind and block size, as its header gives them; nothing more for a
+    // memo file that is missing or not of the table's kind (reported).
+    out << "Memo file: " << table.memo_path();
+    if (const uint32_t block_size = table.memo_block_size(); block_size > 0)
+      out << " (" << MemoKindName(table.memo_kind()) << ", blocks of " << block_size << " bytes)";
+    out << "\n";
+  }
   char date[16];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", h.year, h.month, h.day);
   out << "Last update: " << date << "\n";

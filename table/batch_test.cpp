@@ -132,7 +132,7 @@ TEST_F(BatchTest, PackAndInfo) {
             "Table: t/CLUB.DBF\n"
             "Version: 83h (with memo file)\n"
             "Dialect: dBase III with memo\n"
-            "Memo file: t/CLUB.DBT\n"
+            "Memo file: t/CLUB.DBT (dBase III, blocks of 512 bytes)\n"
             "Last update: 2026-12-22\n"
             "Code page: cp437 (default: byte 29 is 0)\n"
             "Records: 1\n"
@@ -195,7 +195,7 @@ TEST_F(BatchTest, NamesBeyondAsciiAreWrittenAsGiven) {
   EXPECT_EQ(out_.str().substr(0, out_.str().find("Last")),
             "Table: " + name +
                 ".DBF\nVersion: 83h (with memo file)\nDialect: dBase III with memo\nMemo file: " +
-                name + ".DBT\n");
+                name + ".DBT (dBase III, blocks of 512 bytes)\n");
   EXPECT_EQ(Run({"--csv", "t/No\xC3\xABl"}), 1);
   EXPECT_EQ(err_.str(), "tablepen: error 2: t/No\xC3\xABl.DBF: " + kNoSuchFile + "\n");
 }
