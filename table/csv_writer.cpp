@@ -46,6 +46,21 @@ void CsvWriter::Row(TableFile& table, std::string& out) {
     out += ',';
     const std::string_view raw = table.RawField(f);
     value_.clear();
+    if (HasTypedValue(table, f)) {
+      TypedValue typed = TypedFieldValue(table, f);
+      using Form = TypedValue::Form;
+      if (typed.form != Form::kUntyped) {
+        if (typed.form == Form::kNumber || typed.form == Form::kDateTime) {
+          out += typed.text;
+        } else if (typed.form == Form::kText) {
+          table.code_page().AppendUtf8(value_, typed.text);
+          AppendCsvField(out, value_);
+        } else if (typed.form == Form::kBytes || typed.form == Form::kInvalid) {
+          AppendHex(out, typed.text);
+        }
+        continue;
+      }
+    }
     switch (table.Field(f).type) {
       case 'N':
       case 'F':

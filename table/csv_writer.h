@@ -3,7 +3,12 @@
 // when it is marked deleted (else a blank), then each field: C without
 // trailing blanks, N without blanks, D as YYYY-MM-DD (blank: empty; a text
 // that is no date: as stored), L as T, F or ?, M as its text with line
-// feeds. A value with a comma, a quote or a line end is quoted.
+// feeds; I, B (Visual FoxPro), O and Y as numbers (B and O the shortest
+// decimal that reads back the same, Y with four decimals), T and @ as
+// YYYY-MM-DD HH:MM:SS (.mmm when the milliseconds are not 0), V as text,
+// binary memos (G, P, dBase's B), Q and _NullFlags as hex digits; a null
+// or empty binary value as an empty cell. A value with a comma, a quote or
+// a line end is quoted.
 #ifndef TABLE_CSV_WRITER_H_
 #define TABLE_CSV_WRITER_H_
 

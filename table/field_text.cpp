@@ -1,6 +1,9 @@
 #include "table/field_text.h"
 
+#include <cmath>
+
 #include "table/dates.h"
+#include "table/field_types.h"
 #include "table/memo_lines.h"
 
 namespace table {
@@ -156,6 +159,100 @@ std::string MemoExportText(TableFile& table, int field) {
     table.code_page().AppendUtf8(text, line);
   }
   return text;
+}
+
+bool HasTypedValue(const TableFile& table, int field) {
+  const FieldInfo& info = table.Field(field);
+  if (info.null_bit >= 0) return true;
+  switch (KindOf(info.type, table.header().dialect)) {
+    case FieldKind::kCharacter:
+    case FieldKind::kNumber:
+    case FieldKind::kDate:
+    case FieldKind::kLogical:
+    case FieldKind::kMemo:
+    case FieldKind::kUnknown:
+      return false;
+    default:
+      return true;
+  }
+}
+
+TypedValue TypedFieldValue(TableFile& table, int field) {
+  using Form = TypedValue::Form;
+  const FieldInfo& info = table.Field(field);
+  const Dialect dialect = table.header().dialect;
+  const FieldKind kind = KindOf(info.type, dialect);
+  if (info.null_bit >= 0 && table.FieldIsNull(field)) return {Form::kNull, ""};
+  const std::string_view raw = table.RawField(field);
+  auto invalid = [&] { return TypedValue{Form::kInvalid, std::string(raw)}; };
+  switch (kind) {
+    case FieldKind::kCharacter:
+    case FieldKind::kNumber:
+    case FieldKind::kDate:
+    case FieldKind::kLogical:
+    case FieldKind::kMemo:
+    case FieldKind::kUnknown:
+      return {};
+    case FieldKind::kInteger: {
+      if (WithoutBlanks(raw).empty()) return {Form::kNull, ""};
+      std::optional<int32_t> value = DecodeInteger(raw, dialect);
+      if (!value) return invalid();
+      return {Form::kNumber, std::to_string(*value)};
+    }
+    case FieldKind::kDouble: {
+      if (WithoutBlanks(raw).empty()) return {Form::kNull, ""};
+      std::optional<double> value = DecodeDouble(raw, dialect);
+      if (!value) return invalid();
+      if (!std::isfinite(*value)) return {Form::kInvalid, DoubleText(*value)};
+      return {Form::kNumber, DoubleText(*value)};
+    }
+    case FieldKind::kCurrency: {
+      if (WithoutBlanks(raw).empty()) return {Form::kNull, ""};
+      std::optional<int64_t> value = DecodeCurrency(raw);
+      if (!value) return invalid();
+      return {Form::kNumber, CurrencyText(*value)};
+    }
+    case FieldKind::kDateTime: {
+      std::optional<DateTime> value = DecodeDateTime(raw, dialect);
+      if (!value) return invalid();
+      if (value->day == 0) return {Form::kNull, ""};
+      std::string text = DateTimeText(*value);
+      if (text.empty()) return invalid();
+      return {Form::kDateTime, std::move(text)};
+    }
+    case FieldKind::kVarCharacter:
+      return {Form::kText, std::string(WithoutTrailingBlanks(table.FieldValueBytes(field)))};
+    case FieldKind::kVarBinary:
+      return {Form::kBytes, std::string(table.FieldValueBytes(field))};
+    case FieldKind::kNullFlags:
+      return {Form::kBytes, std::string(raw)};
+    case FieldKind::kBinaryMemo: {
+      std::string bytes = table.StoredMemoText(table.FieldGetN(field));
+      if (bytes.empty()) return {Form::kNull, ""};
+      return {Form::kBytes, std::move(bytes)};
+    }
+  }
+  return {};
+}
+
+std::optional<std::string> TypedScreenText(TableFile& table, int field) {
+  using Form = TypedValue::Form;
+  TypedValue value = TypedFieldValue(table, field);
+  switch (value.form) {
+    case Form::kUntyped:
+      return std::nullopt;
+    case Form::kNull:
+      return std::string();
+    case Form::kNumber:
+    case Form::kDateTime:
+    case Form::kText:
+      return std::move(value.text);
+    case Form::kBytes:
+    case Form::kInvalid:
+      return "(binary, " + std::to_string(value.text.size()) +
+             (value.text.size() == 1 ? " byte)" : " bytes)");
+  }
+  return std::nullopt;
 }
 
 }  // namespace table

@@ -12,9 +12,11 @@
 #define TABLE_FIELD_TEXT_H_
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "table/field_types.h"
 #include "table/table_file.h"
 
 namespace table {
@@ -61,6 +63,32 @@ void AppendJsonNumber(std::string& out, std::string_view number);
 // soft one joins the lines with a blank (none after a blank or a hyphen),
 // and an empty last line is no line. "" for no memo.
 std::string MemoExportText(TableFile& table, int field);
+
+// A field of the current record as the exports write the values that
+// dBase III has no type for, and the nulls (field_types.h).
+struct TypedValue {
+  enum class Form {
+    kUntyped,   // C, N, F, D, L, a text memo, an unknown type: not null, the export's own path
+    kNull,      // null, or an empty binary value: CSV empty, JSON null, SQL NULL
+    kNumber,    // `text` a decimal number (I, B, O, Y)
+    kDateTime,  // `text` "YYYY-MM-DD HH:MM:SS[.mmm]"
+    kText,      // `text` table text (V)
+    kBytes,     // `text` the bytes (binary memos, Q, _NullFlags)
+    kInvalid,   // `text` the stored bytes, which are no value of the type
+  };
+  Form form = Form::kUntyped;
+  std::string text;
+};
+TypedValue TypedFieldValue(TableFile& table, int field);
+// Whether TypedFieldValue can give field n more than kUntyped: it has a null
+// bit or a type beyond C, N, F, D, L and M. The exports' fast test.
+bool HasTypedValue(const TableFile& table, int field);
+
+// What the record form and the browse grid show of field n beyond the old
+// types: the value (I, B, O, Y, T, @, V), "(binary, N bytes)" for binary
+// memos, Q and _NullFlags, "" for null; nullopt for C, N, F, D, L, M and
+// unknown types that are not null (the screens' own forms).
+std::optional<std::string> TypedScreenText(TableFile& table, int field);
 
 }  // namespace table
 

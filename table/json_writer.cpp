@@ -51,6 +51,25 @@ void JsonWriter::Row(TableFile& table, std::string& out) {
   for (int f = 1; f <= table.FieldCount(); ++f) {
     out += keys_[static_cast<size_t>(f - 1)];
     const std::string_view raw = table.RawField(f);
+    if (HasTypedValue(table, f)) {
+      TypedValue typed = TypedFieldValue(table, f);
+      using Form = TypedValue::Form;
+      if (typed.form != Form::kUntyped) {
+        value_.clear();
+        if (typed.form == Form::kNull) {
+          out += "null";
+        } else if (typed.form == Form::kNumber) {
+          out += typed.text;
+        } else if (typed.form == Form::kBytes) {
+          AppendHex(value_, typed.text);
+          AppendJsonString(out, value_);
+        } else {
+          table.code_page().AppendUtf8(value_, typed.text);
+          AppendJsonString(out, value_);
+        }
+        continue;
+      }
+    }
     switch (table.Field(f).type) {
       case 'N':
       case 'F': {

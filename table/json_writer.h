@@ -4,7 +4,10 @@
 // number with the stored digits (a "+", leading zeros and a bare point
 // dropped, as JSON has no such numbers), null when blank, a string when the
 // field holds no number (asterisks); D: "YYYY-MM-DD", null when blank or no
-// date; L: true, false or null; M: the memo's text, "" for none. Other
+// date; L: true, false or null; M: the memo's text, "" for none; I, B
+// (Visual FoxPro), O and Y: JSON numbers (as --csv writes them), T and @:
+// "YYYY-MM-DD HH:MM:SS[.mmm]"; V: a string; binary memos, Q and _NullFlags:
+// a string of hex digits; a null field, or an empty binary one: null. Other
 // field types: a string without trailing blanks.
 #ifndef TABLE_JSON_WRITER_H_
 #define TABLE_JSON_WRITER_H_

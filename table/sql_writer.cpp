@@ -32,7 +32,21 @@ std::string TableNameOf(const std::string& path) {
   return name;
 }
 
-std::string ColumnType(const FieldInfo& field) {
+std::string ColumnType(const FieldInfo& field, Dialect dialect) {
+  switch (KindOf(field.type, dialect)) {
+    case FieldKind::kInteger:
+      return "INTEGER";
+    case FieldKind::kDouble:
+      return "DOUBLE PRECISION";
+    case FieldKind::kCurrency:
+      return "NUMERIC(19,4)";
+    case FieldKind::kDateTime:
+      return "TIMESTAMP";
+    case FieldKind::kVarCharacter:
+      return "VARCHAR(" + std::to_string(std::max(field.length, 1)) + ")";
+    default:
+      break;
+  }
   switch (field.type) {
     case 'C':
       return "VARCHAR(" + std::to_string(std::max(field.length, 1)) + ")";
@@ -71,7 +85,7 @@ void SqlWriter::Begin(TableFile& table, std::string& out) {
     out += ",\n  ";
     AppendSqlIdentifier(out, value_);
     out += ' ';
-    out += ColumnType(table.Field(f));
+    out += ColumnType(table.Field(f), table.header().dialect);
   }
   out += "\n);\n";
   insert_ = "INSERT INTO " + name + " VALUES\n";
@@ -90,6 +104,25 @@ void SqlWriter::Row(TableFile& table, std::string& out) {
   for (int f = 1; f <= table.FieldCount(); ++f) {
     out += ',';
     const std::string_view raw = table.RawField(f);
+    if (HasTypedValue(table, f)) {
+      TypedValue typed = TypedFieldValue(table, f);
+      using Form = TypedValue::Form;
+      if (typed.form != Form::kUntyped) {
+        value_.clear();
+        if (typed.form == Form::kNull || typed.form == Form::kInvalid) {
+          out += "NULL";
+        } else if (typed.form == Form::kNumber) {
+          out += typed.text;
+        } else if (typed.form == Form::kBytes) {
+          AppendHex(value_, typed.text);
+          AppendSqlString(out, value_);
+        } else {
+          table.code_page().AppendUtf8(value_, typed.text);
+          AppendSqlString(out, value_);
+        }
+        continue;
+      }
+    }
     switch (table.Field(f).type) {
       case 'N':
       case 'F': {

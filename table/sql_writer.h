@@ -8,7 +8,10 @@
 // The table name is the file's name without its extension; names are
 // quoted identifiers (a '"' in one doubled). Columns: C as VARCHAR(length);
 // N and F as NUMERIC(length + decimals, decimals), room for every text the
-// field can hold; D as DATE; L as BOOLEAN; M and other types as TEXT. Values:
+// field can hold; D as DATE; L as BOOLEAN; I as INTEGER; B (Visual FoxPro)
+// and O as DOUBLE PRECISION; Y as NUMERIC(19,4); T and @ as TIMESTAMP; V as
+// VARCHAR(length); M, binary memos (as hex digits) and other types as TEXT.
+// A null field is NULL. Values:
 // texts as for --csv between single quotes (a quote in one doubled; no
 // other character is special in either dialect's standard strings, and no
 // control character but a line feed ever appears); numbers as stored; NULL

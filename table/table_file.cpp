@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "table/field_types.h"
 #include "table/file_commit.h"
 #include "table/header_reason.h"
 #include "table/number_text.h"
@@ -1060,6 +1061,27 @@ void TableFile::NumberPutN(int n, double value) {
   const size_t length = static_cast<size_t>(field.length);
   if (whole > length) text.assign(length, '*');
   FieldPutN(n, text);
+}
+
+bool TableFile::FieldIsNull(int n) const {
+  const int bit = Field(n).null_bit;
+  if (bit < 0 || header_.null_flags_field == 0) return false;
+  return FlagBitSet(RawField(header_.null_flags_field), bit);
+}
+
+void TableFile::SetFieldNull(int n, bool null) {
+  const int bit = Field(n).null_bit;
+  if (bit < 0 || header_.null_flags_field == 0) return;
+  const FieldInfo& flags = Field(header_.null_flags_field);
+  if (static_cast<size_t>(flags.offset + flags.length) > record_.size()) return;
+  PutFlagBit(record_.data() + flags.offset, static_cast<size_t>(flags.length), bit, null);
+}
+
+std::string_view TableFile::FieldValueBytes(int n) const {
+  const FieldInfo& field = Field(n);
+  const std::string_view raw = RawField(n);
+  if (field.length_bit < 0 || header_.null_flags_field == 0) return raw;
+  return VarValue(raw, FlagBitSet(RawField(header_.null_flags_field), field.length_bit));
 }
 
 // ---------------------------------------------------------------------------

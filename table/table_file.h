@@ -198,6 +198,14 @@ class TableFile : public RecordFields {
   // part does not fit fills the field with asterisks.
   void NumberPutN(int n, double value);  // error 627
   const CurrentField& current_field() const { return current_field_; }
+  // Null bits (Visual FoxPro's _NullFlags) of the record buffer: whether
+  // field n is null (false for a field without a null bit), and setting or
+  // clearing its bit (nothing for such a field). REQUIRES: 1 <= n <= FieldCount().
+  bool FieldIsNull(int n) const;
+  void SetFieldNull(int n, bool null);
+  // Field n's value bytes: for V and Q the value without the padding its
+  // length bit says there is, for every other type RawField(n).
+  std::string_view FieldValueBytes(int n) const;
 
   // Memo texts. ReadMemo loads the memo whose first block number is
   // `block_text` (a memo field's bytes) into memo_lines(), wrapped to the

@@ -34,6 +34,8 @@ constexpr VersionInfo kVersions[] = {
 // A FoxPro year byte below this is of the years 2000 on.
 constexpr uint8_t kFoxCenturyYear = 80;
 
+constexpr char kNullFlagsType = '0';
+
 // The types whose values live in the memo file in Visual FoxPro.
 bool IsVfpMemoType(char type) { return type == 'M' || type == 'G' || type == 'P'; }
 
@@ -153,6 +155,8 @@ HeaderProblem DecodeTableHeader(ByteView in, TableHeader* out) {
       if (field.type == 'V' || field.type == 'Q') field.length_bit = bit++;
       if ((field.flags & kFieldNullable) != 0) field.null_bit = bit++;
       memo_fields = memo_fields || IsVfpMemoType(field.type);
+      if (field.type == kNullFlagsType && out->null_flags_field == 0)
+        out->null_flags_field = static_cast<int>(out->fields.size()) + 1;
     }
     out->fields.push_back(field);
   }

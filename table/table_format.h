@@ -178,6 +178,7 @@ struct TableHeader {
   size_t descriptors_at = kTableHeaderSize;  // offset of the first descriptor
   size_t descriptor_size = kDescriptorSize;
   std::vector<FieldInfo> fields;
+  int null_flags_field = 0;  // the number (1-based) of the _NullFlags field; 0 for none
 
   bool has_structural_index() const { return (table_flags & kTableHasStructuralIndex) != 0; }
   // The offset in the header of field i's descriptor (0-based).

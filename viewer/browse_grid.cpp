@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "table/dates.h"
+#include "table/field_text.h"
 #include "table/table_index.h"
 #include "table/table_text.h"
 #include "table/text_helpers.h"
@@ -62,6 +63,26 @@ std::string Fit(std::string text, int width) {
   return text;
 }
 
+// The columns of the types the form shows as typed values (0: the field's
+// own length).
+int TypedColumnWidth(table::FieldKind kind) {
+  switch (kind) {
+    case table::FieldKind::kInteger:
+      return 11;
+    case table::FieldKind::kDouble:
+    case table::FieldKind::kCurrency:
+      return 20;
+    case table::FieldKind::kDateTime:
+      return 19;
+    case table::FieldKind::kBinaryMemo:
+    case table::FieldKind::kVarBinary:
+    case table::FieldKind::kNullFlags:
+      return 18;  // (binary, 99 bytes)
+    default:
+      return 0;
+  }
+}
+
 bool MemoFilled(std::string_view reference) {
   std::string trimmed = table::TrimLeft(table::TrimRight(reference));
   return !trimmed.empty() && trimmed.find_first_not_of('0') != std::string::npos;
@@ -76,12 +97,25 @@ int GridColumnWidth(const table::TableFile& table, int number) {
   int value = field.length;
   if (field.type == 'D') value = 8;
   if (field.type == 'M') value = static_cast<int>(kEmptyMemo.size());
+  // The values of the binary types as the form shows them.
+  if (int width = TypedColumnWidth(table::KindOf(field.type, table.header().dialect)); width > 0)
+    value = width;
   return std::max(value, static_cast<int>(field.name.size()));
 }
 
 std::string GridCellText(table::TableFile& table, int number) {
   const table::FieldInfo& field = table.Field(number);
   const int width = GridColumnWidth(table, number);
+  if (std::optional<std::string> typed = table::TypedScreenText(table, number)) {
+    const table::FieldKind kind = table::KindOf(field.type, table.header().dialect);
+    std::string text = table::TableToScreen(*typed);
+    // Numbers right-aligned, as N.
+    if (kind == table::FieldKind::kInteger || kind == table::FieldKind::kDouble ||
+        kind == table::FieldKind::kCurrency)
+      if (text.size() < static_cast<size_t>(width))
+        text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+    return Fit(text, width);
+  }
   std::string text = table::TrimRight(table.FieldGetN(number));
   switch (field.type) {
     case 'N':
@@ -91,8 +125,14 @@ std::string GridCellText(table::TableFile& table, int number) {
       return Fit(text, width);
     case 'D':
       return Fit(text.empty() ? "" : table::DayNumberToText(table::TextToDayNumber(text)), width);
-    case 'M':
-      return Fit(std::string(MemoFilled(text) ? kFilledMemo : kEmptyMemo), width);
+    case 'M': {
+      // Visual FoxPro keeps the block number in four binary bytes.
+      const std::string_view raw = table.RawField(number);
+      const bool filled = table.header().dialect == table::Dialect::kVisualFoxPro && raw.size() == 4
+                              ? raw.find_first_not_of('\0') != std::string_view::npos
+                              : MemoFilled(text);
+      return Fit(std::string(filled ? kFilledMemo : kEmptyMemo), width);
+    }
     default:
       return Fit(table::TableToScreen(text), width);
   }

@@ -6,6 +6,7 @@
 
 #include "platform/keys.h"
 #include "table/dates.h"
+#include "table/field_text.h"
 #include "table/number_text.h"
 #include "table/table_text.h"
 #include "table/text_helpers.h"
@@ -66,6 +67,22 @@ constexpr std::array<std::string_view, 13> kFormHelp = {
 };
 // clang-format on
 
+constexpr std::string_view kNullHelp = "(empty)   a nullable field emptied: null";
+
+// The entry widths of the binary types: room for every value they hold.
+int TypedEntryWidth(table::FieldKind kind) {
+  switch (kind) {
+    case table::FieldKind::kInteger:
+      return 11;  // -2147483648
+    case table::FieldKind::kCurrency:
+      return 21;  // -922337203685477.5808
+    case table::FieldKind::kDateTime:
+      return 23;  // YYYY-MM-DD HH:MM:SS.mmm
+    default:
+      return 24;  // the longest shortest double, -2.2250738585072014e-308
+  }
+}
+
 bool IsLogicalLetter(char c) {
   return std::string_view("FNTYfnty").find(c) != std::string_view::npos;
 }
@@ -116,6 +133,8 @@ void RecordForm::SpecialKey() {
 
 void RecordForm::ShowHelp() {
   std::vector<std::string> lines(kFormHelp.begin(), kFormHelp.end());
+  // The null rule, on tables that have null bits.
+  if (table_.header().null_flags_field != 0) lines.push_back(std::string(kNullHelp));
   ShowKeyHelp(screen(), windows_.help_box, lines);
 }
 
@@ -153,27 +172,33 @@ void RecordForm::ShowValue(int number, int row) {
   line += table::TableToScreen(name);
   line += ": ";
   std::string text = table::TrimRight(table_.FieldGetN(number));
-  switch (field.type) {
-    case 'C':
-    case 'L':
-      text = table::TableToScreen(text);
-      text.resize(std::max<size_t>(text.size(), static_cast<size_t>(field.length)), ' ');
-      break;
-    case 'N':
-      text = table::TableToScreen(text);
-      if (text.empty()) text = "0";
-      if (text.size() < static_cast<size_t>(field.length))
-        text.insert(0, static_cast<size_t>(field.length) - text.size(), ' ');
-      break;
-    case 'D':
-      text = table::DayNumberToText(table::TextToDayNumber(text));
-      break;
-    case 'M':
-      text = std::string(kMemoMark);
-      break;
-    default:
-      text.clear();
-      break;
+  std::optional<std::string> typed = table::TypedScreenText(table_, number);
+  if (typed) {
+    text = table::TableToScreen(*typed);
+  } else {
+    switch (field.type) {
+      case 'C':
+      case 'L':
+        text = table::TableToScreen(text);
+        text.resize(std::max<size_t>(text.size(), static_cast<size_t>(field.length)), ' ');
+        break;
+      case 'D':
+        text = table::DayNumberToText(table::TextToDayNumber(text));
+        break;
+      case 'F':
+      case 'N':
+        text = table::TableToScreen(text);
+        if (text.empty()) text = "0";
+        if (text.size() < static_cast<size_t>(field.length))
+          text.insert(0, static_cast<size_t>(field.length) - text.size(), ' ');
+        break;
+      case 'M':
+        text = std::string(kMemoMark);
+        break;
+      default:
+        text.clear();
+        break;
+    }
   }
   line += text.substr(0, kFormValueColumns);
   // The whole row is written at once, so nothing is left of a longer one.
@@ -201,6 +226,7 @@ std::string RecordForm::CharacterEntry(const std::string& text, int row, int wid
   int view = width > value_columns_ ? value_columns_ : 0;
   std::string result = table::ScreenToTable(
       EditLine(table::TableToScreen(text), value_column_, row, std::clamp(width, 1, 255), view));
+  last_typed_ = result;
   if (result != text) modified_ = true;
   s.NormalColours();
   WriteValue(row, result, width);
@@ -213,11 +239,17 @@ std::optional<std::string> RecordForm::NumericEntry(int number, int row) {
   std::string text = table::TrimRight(stored);
   const std::string start = text;
   while (true) {
-    if (text.empty()) text = table::FormatDecimal(0, field.length, field.decimals);
+    if (text.empty() && !accept_empty_)
+      text = table::FormatDecimal(0, field.length, field.decimals);
     std::string typed = CharacterEntry(text, row, field.length);
     // ESC always leaves the entry with the field as it was, also when the
     // field is too narrow for any number it could be given.
     if (screen().AbortFlag()) return std::nullopt;
+    // A nullable field takes no number at all (it becomes null).
+    if (accept_empty_ && table::TrimLeft(table::TrimRight(typed)).empty()) {
+      text.clear();
+      break;
+    }
     // Blanks after the number are no part of it, as when the field is read;
     // a number too large for a double is no number a field can hold.
     std::optional<double> value = table::ParseDecimal(table::TrimRight(typed));
@@ -276,6 +308,7 @@ std::optional<std::string> RecordForm::LogicalEntry(int number, int row) {
   while (true) {
     std::string typed = CharacterEntry(text, row, field.length);
     if (screen().AbortFlag()) return std::nullopt;
+    if (accept_empty_ && table::TrimRight(typed).empty()) return std::string("?");
     if (!typed.empty() && IsLogicalLetter(typed[0]))
       return std::string(IsYesAnswer(typed) ? "T" : "F");
     // A stored text that is no logical value (the "?" of a value never
@@ -329,32 +362,121 @@ std::optional<std::string> RecordForm::EditMemoText(int number) {
   return reference;
 }
 
+std::optional<std::string> RecordForm::TypedEntry(int number, int row, table::FieldKind kind) {
+  using table::FieldKind;
+  const table::FieldInfo& field = table_.Field(number);
+  const table::Dialect dialect = table_.header().dialect;
+  const std::string stored = table_.FieldGetN(number);
+  const std::string start = table::TypedScreenText(table_, number).value_or("");
+  const int width = TypedEntryWidth(kind);
+  std::string text = start;
+  while (true) {
+    std::string typed = table::TrimRight(CharacterEntry(text, row, width));
+    if (screen().AbortFlag()) return std::nullopt;
+    // Passed over untouched, the stored bytes stay as they are.
+    if (typed == start) return stored;
+    std::string bytes(static_cast<size_t>(field.length), '\0');
+    const std::string value = table::TrimLeft(typed);
+    bool held = value.empty();
+    if (!held) {
+      switch (kind) {
+        case FieldKind::kInteger:
+          if (std::optional<int32_t> v = table::ParseInteger(value)) {
+            table::EncodeInteger(*v, dialect, bytes.data());
+            held = true;
+          }
+          break;
+        case FieldKind::kDouble:
+          if (std::optional<double> v = table::ParseDouble(value)) {
+            table::EncodeDouble(*v, dialect, bytes.data());
+            held = true;
+          }
+          break;
+        case FieldKind::kCurrency:
+          if (std::optional<int64_t> v = table::ParseCurrency(value)) {
+            table::EncodeCurrency(*v, bytes.data());
+            held = true;
+          }
+          break;
+        case FieldKind::kDateTime:
+          if (std::optional<table::DateTime> v = table::ParseDateTime(value)) {
+            table::EncodeDateTime(*v, dialect, bytes.data());
+            held = true;
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    if (held) return bytes;
+    screen().Beep();
+    text = typed;
+  }
+}
+
+bool RecordForm::ShowsEmpty(int number) {
+  if (std::optional<std::string> typed = table::TypedScreenText(table_, number))
+    return typed->empty();
+  const std::string text = table::TrimLeft(table::TrimRight(table_.FieldGetN(number)));
+  return text.empty() || (table_.Field(number).type == 'L' && text == "?");
+}
+
 std::optional<std::string> RecordForm::EditField(int number, int row, bool* editable) {
+  using table::FieldKind;
   *editable = true;
   screen().GotoXY(value_column_, row);
+  const table::FieldInfo& field = table_.Field(number);
+  const FieldKind kind = table::KindOf(field.type, table_.header().dialect);
+  // A nullable field emptied becomes null; typing a value clears its null
+  // bit. One already null and left empty stays null.
+  const bool nullable = field.null_bit >= 0 && table_.header().null_flags_field != 0;
+  const bool was_null = nullable && table_.FieldIsNull(number);
+  const bool was_empty = nullable && ShowsEmpty(number);
+  accept_empty_ = nullable;
+  last_typed_.clear();
   std::optional<std::string> text;
-  switch (table_.Field(number).type) {
-    case 'C': {
-      const table::FieldInfo& field = table_.Field(number);
-      text = CharacterEntry(table::TrimRight(table_.FieldGetN(number)), row, field.length);
+  switch (kind) {
+    case FieldKind::kCharacter:
+      text = CharacterEntry(was_null ? std::string() : table::TrimRight(table_.FieldGetN(number)),
+                            row, field.length);
       break;
-    }
-    case 'N':
+    case FieldKind::kNumber:
       text = NumericEntry(number, row);
       break;
-    case 'D':
+    case FieldKind::kDate:
       text = DateEntry(number, row);
       break;
-    case 'L':
+    case FieldKind::kLogical:
       text = LogicalEntry(number, row);
       break;
-    case 'M':
+    case FieldKind::kMemo:
+      accept_empty_ = false;
+      null_entry_ = was_null;
       return MemoEntry(number, row);  // sets entry_key_ itself
+    case FieldKind::kInteger:
+    case FieldKind::kDouble:
+    case FieldKind::kCurrency:
+    case FieldKind::kDateTime:
+      if (field.length == table::FixedSize(kind)) {
+        text = TypedEntry(number, row, kind);
+        break;
+      }
+      [[fallthrough]];
     default:
       *editable = false;
+      accept_empty_ = false;
       return std::nullopt;
   }
+  accept_empty_ = false;
   entry_key_ = screen().last_key();
+  if (text && nullable && !screen().AbortFlag()) {
+    std::string typed = table::TrimLeft(table::TrimRight(last_typed_));
+    const bool empty = typed.empty() || typed == table::TrimRight(kEmptyDateTemplate) ||
+                       (kind == FieldKind::kLogical && typed == "?");
+    null_entry_ = empty && (was_null || !was_empty);
+  } else {
+    null_entry_ = was_null;
+  }
   return text;
 }
 
@@ -378,7 +500,10 @@ RecordForm::Flow RecordForm::Navigate() {
     bool editable = true;
     std::optional<std::string> text = EditField(current_, row, &editable);
     if (editable) {
-      if (!s.AbortFlag() && text) table_.FieldPutN(current_, *text);
+      if (!s.AbortFlag() && text) {
+        table_.FieldPutN(current_, *text);
+        table_.SetFieldNull(current_, null_entry_);
+      }
     } else if (!PassesOver({top_, current_}, rows_, FieldCount(), AsFormKey(entry_key_))) {
       // A field without an entry is passed over by repeating the last
       // movement; where that would not move, the form waits for a key.
@@ -500,7 +625,10 @@ bool RecordForm::EditCell(int number, int column, int row, int columns) {
     bool editable = true;
     text = EditField(number, row, &editable);
   }
-  if (text && !screen().AbortFlag()) table_.FieldPutN(number, *text);
+  if (text && !screen().AbortFlag()) {
+    table_.FieldPutN(number, *text);
+    if (table_.Field(number).type != 'M') table_.SetFieldNull(number, null_entry_);
+  }
   screen().SetAbortFlag(false);
   value_column_ = kFormValueColumn;
   value_columns_ = kFormValueColumns;

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "table/field_types.h"
 #include "table/memo_lines.h"
 #include "table/table_file.h"
 #include "viewer/app_windows.h"
@@ -112,6 +113,11 @@ class RecordForm : public LineEditor {
   std::optional<std::string> DateEntry(int number, int row);
   std::optional<std::string> LogicalEntry(int number, int row);
   std::optional<std::string> MemoEntry(int number, int row);
+  // The entry of the binary types (I, B, O, Y, T, @): their value as text,
+  // stored encoded; an empty entry stores zeros.
+  std::optional<std::string> TypedEntry(int number, int row, table::FieldKind kind);
+  // Whether field `number`'s value shows as empty (null, blank, "?", zeros).
+  bool ShowsEmpty(int number);
   // The memo editor on memo field `number`: its new reference, or nothing.
   std::optional<std::string> EditMemoText(int number);
   void WriteValue(int row, const std::string& text, int width);
@@ -145,6 +151,11 @@ class RecordForm : public LineEditor {
   // Where a value is edited: the form's value columns, or a grid cell.
   int value_column_ = kFormValueColumn;
   int value_columns_ = kFormValueColumns;
+  // Null bits: whether the field being edited is nullable (its entry then
+  // takes an empty value), and the text last typed into an entry.
+  bool accept_empty_ = false;
+  std::string last_typed_;
+  bool null_entry_ = false;  // the last entry leaves its field null
   // The key that ended the last field entry, as the form steers by it
   // (AsFormKey's Enter for a full field; after a memo entry a key of its own).
   platform::Key entry_key_;
