@@ -185,6 +185,85 @@ TEST_F(BatchTest, StructuralIndexMakesTheTableReadOnly) {
   }
 }
 
+// A Visual FoxPro table built byte by byte: NAME C(5) nullable, CNT I
+// nullable, DBL B, CUR Y, TS T nullable, BIN Q(4) nullable, VC V(6) and
+// _NullFlags; null bits NAME 0, CNT 1, TS 2, BIN length 3 and null 4, VC
+// length 5. Record 1 holds a value in each, record 2 nulls (and VC full).
+std::vector<uint8_t> VfpTypesTable() {
+  struct Field {
+    const char* name;
+    char type;
+    int length;
+    uint8_t flags;
+  } const kFields[] = {{"NAME", 'C', 5, 0x02}, {"CNT", 'I', 4, 0x02},       {"DBL", 'B', 8, 0},
+                       {"CUR", 'Y', 8, 0},     {"TS", 'T', 8, 0x02},        {"BIN", 'Q', 4, 0x06},
+                       {"VC", 'V', 6, 0},      {"_NullFlags", '0', 1, 0x05}};
+  std::vector<uint8_t> bytes(32, 0);
+  bytes[0] = 0x32;
+  int record_length = 1;
+  for (const Field& f : kFields) {
+    std::vector<uint8_t> d(32, 0);
+    std::copy(f.name, f.name + std::strlen(f.name), d.begin());
+    d[11] = static_cast<uint8_t>(f.type);
+    d[16] = static_cast<uint8_t>(f.length);
+    d[18] = f.flags;
+    bytes.insert(bytes.end(), d.begin(), d.end());
+    record_length += f.length;
+  }
+  bytes.push_back(0x0D);
+  bytes.insert(bytes.end(), 263, 0);
+  PutLE16(&bytes[8], static_cast<uint16_t>(bytes.size()));
+  PutLE16(&bytes[10], static_cast<uint16_t>(record_length));
+  bytes[4] = 2;
+  const std::vector<uint8_t> one = {
+      ' ',  'a',  'b',  ',',  'c',  ' ',               // NAME
+      0xF9, 0xFF, 0xFF, 0xFF,                          // CNT -7
+      0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0x3F,  // DBL 0.1
+      0x40, 0xE2, 0x01, 0,    0,    0,    0,    0,     // CUR 12.3456
+      0xD2, 0x8A, 0x25, 0x00, 0x4C, 0x2A, 0xD7, 0x02,  // TS 2024-02-29 13:14:15.500
+      0x01, 0xFF, 0x00, 0x02,                          // BIN 01 FF, length 2
+      'h',  'i',  0,    0,    0,    2,                 // VC "hi"
+      0x28};                                           // length bits 3 and 5
+  std::vector<uint8_t> two(1 + 5, ' ');                // NAME null
+  two.insert(two.end(), 4 + 8 + 8 + 8 + 4, 0);         // CNT null, DBL and CUR 0, TS and BIN null
+  for (char c : std::string("abcdef")) two.push_back(static_cast<uint8_t>(c));  // VC full
+  two.push_back(0x17);  // null bits 0, 1, 2 and 4
+  bytes.insert(bytes.end(), one.begin(), one.end());
+  bytes.insert(bytes.end(), two.begin(), two.end());
+  bytes.push_back(0x1A);
+  return bytes;
+}
+
+TEST_F(BatchTest, ExportsShowEveryTypeAndNull) {
+  files_.Bytes("VFP.DBF") = VfpTypesTable();
+  ASSERT_EQ(Run({"--csv", "vfp"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(),
+            "_recno,_deleted,NAME,CNT,DBL,CUR,TS,BIN,VC,_NullFlags\r\n"
+            "1, ,\"ab,c\",-7,0.1,12.3456,2024-02-29 13:14:15.500,01ff,hi,28\r\n"
+            "2, ,,,0,0.0000,,,abcdef,17\r\n");
+  ASSERT_EQ(Run({"--json", "vfp"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(),
+            "{\"_recno\":1,\"_deleted\":false,\"NAME\":\"ab,c\",\"CNT\":-7,\"DBL\":0.1,"
+            "\"CUR\":12.3456,\"TS\":\"2024-02-29 13:14:15.500\",\"BIN\":\"01ff\",\"VC\":\"hi\","
+            "\"_NullFlags\":\"28\"}\n"
+            "{\"_recno\":2,\"_deleted\":false,\"NAME\":null,\"CNT\":null,\"DBL\":0,"
+            "\"CUR\":0.0000,\"TS\":null,\"BIN\":null,\"VC\":\"abcdef\",\"_NullFlags\":\"17\"}\n");
+  ASSERT_EQ(Run({"--sql", "vfp"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(),
+            "CREATE TABLE \"VFP\" (\n  \"_recno\" INTEGER,\n  \"_deleted\" BOOLEAN,\n"
+            "  \"NAME\" VARCHAR(5),\n  \"CNT\" INTEGER,\n  \"DBL\" DOUBLE PRECISION,\n"
+            "  \"CUR\" NUMERIC(19,4),\n  \"TS\" TIMESTAMP,\n  \"BIN\" TEXT,\n  \"VC\" VARCHAR(6),\n"
+            "  \"_NullFlags\" TEXT\n);\n"
+            "BEGIN;\nINSERT INTO \"VFP\" VALUES\n"
+            "(1,FALSE,'ab,c',-7,0.1,12.3456,'2024-02-29 13:14:15.500','01ff','hi','28'),\n"
+            "(2,FALSE,NULL,NULL,0,0.0000,NULL,NULL,'abcdef','17');\nCOMMIT;\n");
+  ASSERT_EQ(Run({"--info", "vfp"}), 0) << err_.str();
+  EXPECT_NE(out_.str().find("Dialect: Visual FoxPro with varchar\n"), std::string::npos);
+  EXPECT_NE(out_.str().find("  6  BIN         Q          4         0      34  nullable binary\n"),
+            std::string::npos)
+      << out_.str();
+}
+
 TEST_F(BatchTest, NamesBeyondAsciiAreWrittenAsGiven) {
   const std::string name =
       "t/Donn\xC3\xA9"

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "table/batch.h"
 #include "table/table_file.h"
 #include "table/table_fixture.h"
 #include "table/text_helpers.h"
@@ -230,6 +231,101 @@ for r in dbfread.DBF('made.dbf', load=True).records:
     print(r['NAME'], repr(r['NOTES'][:12]))
 )");
   EXPECT_EQ(out, "Ada 'one\\r\\ntwo\\r\\nth'\nCy 'xxxxxxxxxxxx'\n");
+}
+
+// Tables of each dialect python3-dbf writes, with every field type it can
+// write and nulls, read through --csv: each cell as dbfread reads the field
+// (numbers compared as numbers, dates and times as values, binary as hex),
+// and empty where python3-dbf reads a null. Memos in FoxPro's .FPT files
+// are the memo interop test's (python3-dbf gives every FoxPro 2 table
+// one): here those of Visual FoxPro are empty.
+constexpr const char* kWriteDialects = R"(
+import dbf, datetime
+from decimal import Decimal
+D = datetime.date
+T = datetime.datetime
+tables = {
+  'db3': ('NAME C(10); AMT N(8,2); BORN D; OK L; NOTE M',
+          [('abc', 12.5, D(2024, 2, 29), True, 'memo one'), ('', -3, None, False, '')]),
+  'clp': ('LONGNAME C(300); AMT N(10,3); BORN D; OK L; NOTE M',
+          [('x' * 299 + 'y', -0.125, D(1999, 12, 31), False, 'two\r\nlines'),
+           ('short', 0, None, None, '')]),
+  'vfp': ('NAME C(10) NULL; AMT N(8,2) NULL; RATE F(12,4) NULL; BORN D NULL; OK L NULL; '
+          'CNT I NULL; DBL B NULL; CUR Y NULL; TS T NULL; NOTE M NULL; GEN G NULL',
+          [('abc', 12.5, 0.1, D(2024, 2, 29), True, -7, 0.1, Decimal('12.3456'),
+            T(2024, 2, 29, 13, 14, 15, 500000), '', b''),
+           ('max', -999.99, -12345.6789, D(1, 1, 1), False, -2147483647, 1e300,
+            Decimal('-922337203685477.5807'), T(1999, 12, 31, 23, 59, 59), '', b''),
+           (dbf.Null,) * 11,
+           ('', 0, 0, None, None, 0, 0.0, Decimal(0), None, '', b'')]),
+}
+for kind, (spec, rows) in tables.items():
+    t = dbf.Table(kind + '.dbf', spec, dbf_type=kind, codepage='cp437')
+    t.open(dbf.READ_WRITE)
+    for row in rows:
+        t.append(row)
+    t.close()
+)";
+
+constexpr const char* kCompareWithReaders = R"(
+import csv, datetime, decimal, sys, dbf, dbfread
+bad = []
+for kind in sys.argv[1:]:
+    with open(kind + '.csv', newline='', encoding='utf-8') as f:
+        rows = list(csv.reader(f))
+    header, ours = rows[0][2:], rows[1:]
+    table = dbfread.DBF(kind + '.dbf', encoding='cp437')
+    theirs = list(table)
+    types = {f.name: f.type for f in table.fields}
+    nulls = [[] for _ in theirs]
+    if kind == 'vfp':
+        t = dbf.Table(kind + '.dbf')
+        t.open()
+        nulls = [[type(r[i]).__name__ == 'NullType' for i in range(len(t.field_names))] for r in t]
+        t.close()
+    if header != table.field_names or len(ours) != len(theirs):
+        bad.append((kind, header, len(ours), len(theirs)))
+        continue
+    for i, (mine, record) in enumerate(zip(ours, theirs)):
+        for j, name in enumerate(header):
+            cell, value, type_ = mine[2 + j], record[name], types[name]
+            if j < len(nulls[i]) and nulls[i][j]:
+                ok = cell == ''
+            elif value is None:
+                ok = cell in ('', '?') if type_ == 'L' else cell == ''
+            elif isinstance(value, bool):
+                ok = cell == ('T' if value else 'F')
+            elif isinstance(value, (int, float)):
+                ok = cell != '' and float(cell) == float(value)
+            elif isinstance(value, decimal.Decimal):
+                ok = decimal.Decimal(cell) == value
+            elif isinstance(value, datetime.datetime):
+                ok = datetime.datetime.fromisoformat(cell) == value
+            elif isinstance(value, datetime.date):
+                ok = cell == value.isoformat()
+            elif isinstance(value, bytes):
+                ok = cell == value.hex()
+            else:
+                ok = cell == value.replace('\r\n', '\n')
+            if not ok:
+                bad.append((kind, i + 1, name, cell, value))
+print(bad if bad else 'same')
+)";
+
+TEST_F(InteropTest, EveryDialectAndTypeReadsAsTheIndependentReadersReadIt) {
+  Python(kWriteDialects);
+  const std::vector<std::string> kinds = {"db3", "clp", "vfp"};
+  for (const std::string& kind : kinds) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunBatch({"--csv", (dir_ / kind).string()}, out, err, platform::PosixFiles(), clock_),
+              0)
+        << kind << ": " << err.str();
+    std::ofstream(dir_ / (kind + ".csv"), std::ios::binary) << out.str();
+  }
+  // The script reads its arguments: write them into it.
+  std::string script = kCompareWithReaders;
+  script.replace(script.find("sys.argv[1:]"), 12, "['db3', 'clp', 'vfp']");
+  EXPECT_EQ(Python(script), "same\n");
 }
 
 }  // namespace

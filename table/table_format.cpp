@@ -172,7 +172,12 @@ void EncodeHeaderUpdate(uint8_t version, int year, int month, int day, uint32_t 
                         uint8_t* out) {
   assert(year >= 1900 && year <= 1900 + 255);
   out[kVersionOffset] = version;
-  out[kDateOffset] = static_cast<uint8_t>(year - 1900);
+  // The FoxPro family keeps the year within its century, as it reads it.
+  const VersionInfo* known = FindVersion(version);
+  const bool fox = known != nullptr &&
+                   (known->dialect == Dialect::kFoxBase || known->dialect == Dialect::kFoxPro ||
+                    known->dialect == Dialect::kVisualFoxPro);
+  out[kDateOffset] = static_cast<uint8_t>(fox ? year % 100 : year - 1900);
   out[kDateOffset + 1] = static_cast<uint8_t>(month);
   out[kDateOffset + 2] = static_cast<uint8_t>(day);
   PutLE32(&out[kCountOffset], count);

@@ -209,7 +209,8 @@ void DecodeFieldDescriptor(ByteView in, Dialect dialect, FieldInfo* out);
 // Writes an autoincrement field's next value into its descriptor.
 // REQUIRES: `descriptor` holds the descriptor's bytes.
 void EncodeAutoincrementNext(Dialect dialect, uint32_t next, uint8_t* descriptor);
-// Writes version, date and count into the first 8 header bytes.
+// Writes version, date and count into the first 8 header bytes (the year
+// as the version's dialect keeps it).
 // REQUIRES: out has kHeaderUpdateSize bytes; 1900 <= year <= 2155.
 void EncodeHeaderUpdate(uint8_t version, int year, int month, int day, uint32_t count,
                         uint8_t* out);

@@ -157,7 +157,7 @@ TEST(DbfHeader, EveryKnownVersionByteNamesItsDialect) {
   }
 }
 
-TEST(DbfHeader, FoxProYearsBelow80AreThisCentury) {
+TEST(DbfHeader, FoxProYearsAreWithinTheirCentury) {
   std::vector<uint8_t> bytes = GoldenHeader();
   for (auto [version, stored, year] :
        {std::tuple{0xF5, 26, 2026}, {0xF5, 99, 1999}, {0x30, 124, 2024}, {0x03, 26, 1926}}) {
@@ -165,6 +165,10 @@ TEST(DbfHeader, FoxProYearsBelow80AreThisCentury) {
     bytes[1] = static_cast<uint8_t>(stored);
     EXPECT_EQ(DecodeHeaderStart(bytes).year, year) << version << " " << stored;
   }
+  // And they are written so: the year within its century.
+  EncodeHeaderUpdate(0x30, 2026, 12, 25, 1, bytes.data());
+  EXPECT_EQ(bytes[1], 26);
+  EXPECT_EQ(DecodeHeaderStart(bytes).year, 2026);
 }
 
 // A Visual FoxPro header written out byte by byte: NAME C(300) nullable,

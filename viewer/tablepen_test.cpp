@@ -1197,6 +1197,71 @@ std::string Output(const fs::path& dir, const std::string& command) {
   return out;
 }
 
+// Each editable type of a Visual FoxPro table that python3-dbf wrote, edited
+// in the form: the readers find the values as typed, the emptied nullable
+// fields null, and nothing else changed.
+TEST_F(TablepenTest, FormEditsEveryTypeOfAVisualFoxProTable) {
+  if (std::system("/usr/bin/python3 -c 'import dbf, dbfread' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3-dbf or python3-dbfread is missing";
+  fixture::WriteFile(PathOf("make.py"), std::string(R"(
+import dbf, datetime
+from decimal import Decimal
+t = dbf.Table('V.DBF', 'NAME C(10) NULL; AMT N(8,2) NULL; RATE F(10,3) NULL; BORN D NULL; '
+              'OK L NULL; CNT I NULL; DBL B NULL; CUR Y NULL; TS T NULL',
+              dbf_type='vfp', codepage='cp437')
+t.open(dbf.READ_WRITE)
+t.append(('abc', 1.5, 0.5, datetime.date(2020, 1, 2), True, 7, 1.5, Decimal('2.5'),
+          datetime.datetime(2020, 1, 2, 3, 4, 5)))
+t.append(('x', 2.5, None, None, None, 5, None, None, None))
+t.close()
+)"));
+  ASSERT_EQ(Output(dir_, "/usr/bin/python3 make.py"), "");
+  const std::vector<uint8_t> before = Read("V.DBF");
+  // Record 1: a value typed into each field (a wrong integer beeps first);
+  // record 2: NAME and CNT emptied (Del), the rest passed over.
+  const std::string keys =
+      "\n\nZed\n-3.5\n2.125\n03/04/99n4x\n<Home><Del><Del>-42\n0.3\n-1.25\n"
+      "2001-02-03 04:05:06.007\n<dump><F10><Del>\n\n\n\n\n<Del>\n<dump><F10><Esc>" +
+      std::string(kExit);
+  EXPECT_EQ(Run(keys, {"V.DBF"}), 0);
+  ASSERT_GE(dumps_.size(), 2u);
+  EXPECT_EQ(FormRow(Screen(0), 6), "       CNT: -42" + std::string(63, ' '));
+  EXPECT_EQ(FormRow(Screen(0), 9), "        TS: 2001-02-03 04:05:06.007" + std::string(43, ' '));
+  EXPECT_EQ(FormRow(Screen(1), 1), "      NAME: " + std::string(66, ' '));
+  fixture::WriteFile(PathOf("read.py"), std::string(R"(
+import dbf, dbfread
+for r in dbfread.DBF('V.DBF', ignore_missing_memofile=True):
+    print(list(r.values())[:-1])
+t = dbf.Table('V.DBF')
+t.open()
+print([type(v).__name__ for v in t[1]])
+)"));
+  EXPECT_EQ(Output(dir_, "/usr/bin/python3 read.py"),
+            "['Zed', -3.5, 2.125, datetime.date(2099, 3, 4), False, -42, 0.3, Decimal('-1.25'), "
+            "datetime.datetime(2001, 2, 3, 4, 5, 6, 7000)]\n"
+            "['', 2.5, None, None, None, 0, 0.0, Decimal('0'), None]\n"
+            "['NullType', 'float', 'NoneType', 'NoneType', 'NoneType', 'NullType', 'float', "
+            "'Decimal', 'NoneType']\n");
+  // Only the date of the header, the edited fields, the null flags and the
+  // closing 1Ah differ.
+  const std::vector<uint8_t> after = Read("V.DBF");
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(after.back(), 0x1A);
+  const size_t header = before[8] | before[9] << 8;
+  const size_t length = before[10] | before[11] << 8;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == after[i] || (i >= 1 && i <= 3)) continue;
+    const size_t at = i - header;
+    const bool first_record = i >= header && at < length;
+    // Record 2: NAME (1-10), CNT (38-41) and _NullFlags (66-67).
+    const size_t in_second = at - length;
+    const bool second_edited =
+        i >= header + length && ((in_second >= 1 && in_second <= 10) ||
+                                 (in_second >= 38 && in_second <= 41) || in_second >= 66);
+    EXPECT_TRUE(first_record || second_edited) << "byte " << i;
+  }
+}
+
 TEST_F(TablepenTest, GridEditsEveryFieldTypeInPlace) {
   std::vector<int> starts;
   Write("P.DBT", fixture::BuildDbt({"old note"}, &starts));
