@@ -236,9 +236,7 @@ for r in dbfread.DBF('made.dbf', load=True).records:
 // Tables of each dialect python3-dbf writes, with every field type it can
 // write and nulls, read through --csv: each cell as dbfread reads the field
 // (numbers compared as numbers, dates and times as values, binary as hex),
-// and empty where python3-dbf reads a null. Memos in FoxPro's .FPT files
-// are the memo interop test's (python3-dbf gives every FoxPro 2 table
-// one): here those of Visual FoxPro are empty.
+// and empty where python3-dbf reads a null.
 constexpr const char* kWriteDialects = R"(
 import dbf, datetime
 from decimal import Decimal
@@ -250,10 +248,13 @@ tables = {
   'clp': ('LONGNAME C(300); AMT N(10,3); BORN D; OK L; NOTE M',
           [('x' * 299 + 'y', -0.125, D(1999, 12, 31), False, 'two\r\nlines'),
            ('short', 0, None, None, '')]),
+  'fp': ('NAME C(10); AMT N(8,2); RATE F(12,4); BORN D; OK L; NOTE M; GEN G; PIC P',
+         [('abc', 1, 3.25, D(2000, 1, 1), True, 'fp memo', b'\x00\x01\xff', b'\x89PNG'),
+          ('', None, None, None, None, '', b'', b'')]),
   'vfp': ('NAME C(10) NULL; AMT N(8,2) NULL; RATE F(12,4) NULL; BORN D NULL; OK L NULL; '
           'CNT I NULL; DBL B NULL; CUR Y NULL; TS T NULL; NOTE M NULL; GEN G NULL',
           [('abc', 12.5, 0.1, D(2024, 2, 29), True, -7, 0.1, Decimal('12.3456'),
-            T(2024, 2, 29, 13, 14, 15, 500000), '', b''),
+            T(2024, 2, 29, 13, 14, 15, 500000), 'vfp memo', b'\x01\x02'),
            ('max', -999.99, -12345.6789, D(1, 1, 1), False, -2147483647, 1e300,
             Decimal('-922337203685477.5807'), T(1999, 12, 31, 23, 59, 59), '', b''),
            (dbf.Null,) * 11,
@@ -314,7 +315,7 @@ print(bad if bad else 'same')
 
 TEST_F(InteropTest, EveryDialectAndTypeReadsAsTheIndependentReadersReadIt) {
   Python(kWriteDialects);
-  const std::vector<std::string> kinds = {"db3", "clp", "vfp"};
+  const std::vector<std::string> kinds = {"db3", "clp", "fp", "vfp"};
   for (const std::string& kind : kinds) {
     std::ostringstream out, err;
     EXPECT_EQ(RunBatch({"--csv", (dir_ / kind).string()}, out, err, platform::PosixFiles(), clock_),
@@ -324,7 +325,7 @@ TEST_F(InteropTest, EveryDialectAndTypeReadsAsTheIndependentReadersReadIt) {
   }
   // The script reads its arguments: write them into it.
   std::string script = kCompareWithReaders;
-  script.replace(script.find("sys.argv[1:]"), 12, "['db3', 'clp', 'vfp']");
+  script.replace(script.find("sys.argv[1:]"), 12, "['db3', 'clp', 'fp', 'vfp']");
   EXPECT_EQ(Python(script), "same\n");
 }
 
