@@ -222,7 +222,7 @@ void EncodeDateTime(const DateTime& value, Dialect dialect, char* out) {
     return;
   }
   if (dialect == Dialect::kDbase7) {
-    PutBE64(ToSortable(double{value.day} * kMsPerDay + value.ms), out);
+    PutBE64(ToSortable(static_cast<double>(value.day) * kMsPerDay + value.ms), out);
     return;
   }
   PutLE32(static_cast<uint32_t>(value.day), out);
