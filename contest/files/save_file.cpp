@@ -67,10 +67,7 @@ std::string encodeSaveFile(const SaveData& data) {
   return out;
 }
 
-namespace {
-
-// checkSaveData with the fault as text.
-bool checkRanges(const SaveData& d, std::string* error) {
+platform::Status checkSaveData(const SaveData& d) {
   struct Range {
     std::string_view name;
     int32_t value, low, high;
@@ -89,64 +86,60 @@ bool checkRanges(const SaveData& d, std::string* error) {
   };
   for (const Range& r : ranges) {
     if (r.value < r.low || r.value > r.high) {
-      *error = std::string(r.name) + " out of range";
-      return false;
+      return platform::Status::Corruption(std::string(r.name) + " out of range");
     }
   }
   for (int k = 0; k < kSaveSections; ++k) {
     if (d.sectionWorked[k] != 0 && d.sectionWorked[k] != 1) {
-      *error = "sectionWorked of section " + std::to_string(k) + " is not 0 or 1";
-      return false;
+      return platform::Status::Corruption("sectionWorked of section " + std::to_string(k) +
+                                          " is not 0 or 1");
     }
   }
   for (int i = 0; i < kSaveStations; ++i) {
     int32_t c = d.stationCode[i];
     if (!isStationCode(c)) {
-      *error = "stationCode of station " + std::to_string(i) + " out of range";
-      return false;
+      return platform::Status::Corruption("stationCode of station " + std::to_string(i) +
+                                          " out of range");
     }
   }
   const BandRow* band = bandOfCode(d.currentBand);
   if (band == nullptr || band->name != d.bandName) {
-    *error = "currentBand and bandName do not name a band";
-    return false;
+    return platform::Status::Corruption("currentBand and bandName do not name a band");
   }
   if (!isLogString(d.lastEntry)) {
-    *error = "last log entry is not 44 printable characters";
-    return false;
+    return platform::Status::Corruption("last log entry is not 44 printable characters");
   }
   for (const std::string& line : d.logLines) {
     if (!isLogString(line)) {
-      *error = "log line is not 44 printable characters";
-      return false;
+      return platform::Status::Corruption("log line is not 44 printable characters");
     }
   }
-  return true;
+  return platform::Status::Ok();
 }
 
-// decodeSaveFile with the fault as text.
-bool decodeLines(std::string_view file, SaveData* out, std::string* error) {
+platform::Status decodeSaveFile(std::string_view file, SaveData* out) {
   std::vector<std::string_view> lines = splitFileLines(file);
   // An editor may leave empty lines after the last one: they hold nothing.
   while (lines.size() > static_cast<size_t>(kSaveLineCount) && lines.back().empty())
     lines.pop_back();
   if (lines.size() != static_cast<size_t>(kSaveLineCount)) {
-    *error = "the file has " + std::to_string(lines.size()) + " lines, not " +
-             std::to_string(kSaveLineCount);
-    return false;
+    return platform::Status::Corruption("the file has " + std::to_string(lines.size()) +
+                                        " lines, not " + std::to_string(kSaveLineCount));
   }
   SaveData d;
   std::vector<LineItem> items;
-  std::string detail;
+  // The first fault the readers below met.
+  platform::Status fault;
   // Reads line `n` (1-based) as exactly `count` items.
   auto read_line = [&](int n, size_t count) {
     if (platform::Status split = splitLineItems(lines[n - 1], &items); !split.ok()) {
-      *error = lineError(n, split.message());
+      fault = platform::Status::Corruption(lineError(n, split.message()));
       return false;
     }
     if (items.size() != count) {
-      *error = lineError(
-          n, "expected " + std::to_string(count) + " items, found " + std::to_string(items.size()));
+      fault = platform::Status::Corruption(lineError(
+          n,
+          "expected " + std::to_string(count) + " items, found " + std::to_string(items.size())));
       return false;
     }
     return true;
@@ -154,53 +147,37 @@ bool decodeLines(std::string_view file, SaveData* out, std::string* error) {
   auto number = [&](int n, size_t k, int32_t* value) {
     std::optional<int32_t> v = parseWholeNumber(items[k]);
     if (!v) {
-      *error = lineError(n, "not a whole number: \"" + items[k].text.substr(0, 20) + "\"");
+      fault = platform::Status::Corruption(
+          lineError(n, "not a whole number: \"" + items[k].text.substr(0, 20) + "\""));
       return false;
     }
     *value = *v;
     return true;
   };
 
-  if (!read_line(1, 2) || !number(1, 0, &d.dupCount) || !number(1, 1, &d.lidCount)) return false;
+  if (!read_line(1, 2) || !number(1, 0, &d.dupCount) || !number(1, 1, &d.lidCount)) return fault;
   for (int k = 0; k < kSaveSections; ++k) {
     int n = kFirstSectionLine + k;
-    if (!read_line(n, 1) || !number(n, 0, &d.sectionWorked[k])) return false;
+    if (!read_line(n, 1) || !number(n, 0, &d.sectionWorked[k])) return fault;
   }
   for (int i = 0; i < kSaveStations; ++i) {
     int n = kFirstStationLine + i;
-    if (!read_line(n, 1) || !number(n, 0, &d.stationCode[i])) return false;
+    if (!read_line(n, 1) || !number(n, 0, &d.stationCode[i])) return fault;
   }
-  if (!read_line(kClockLine, kClockNumbers + 1)) return false;
+  if (!read_line(kClockLine, kClockNumbers + 1)) return fault;
   int32_t* clock[kClockNumbers] = {&d.gmtDay,    &d.elapsedHours, &d.elapsedMinutes,
                                    &d.gmtHour,   &d.gmtMinute,    &d.nextQso,
                                    &d.hisSerial, &d.currentBand};
   for (int k = 0; k < kClockNumbers; ++k) {
-    if (!number(kClockLine, k, clock[k])) return false;
+    if (!number(kClockLine, k, clock[k])) return fault;
   }
   d.bandName = items[kClockNumbers].text;
-  if (!read_line(kLogLine, kLogStrings)) return false;
+  if (!read_line(kLogLine, kLogStrings)) return fault;
   d.lastEntry = items[0].text;
   for (int k = 0; k < kSaveLogLines; ++k) d.logLines[kSaveLogLines - 1 - k] = items[1 + k].text;
 
-  if (!checkRanges(d, &detail)) {
-    *error = detail;
-    return false;
-  }
+  if (platform::Status ranges = checkSaveData(d); !ranges.ok()) return ranges;
   *out = std::move(d);
-  return true;
-}
-
-}  // namespace
-
-platform::Status checkSaveData(const SaveData& data) {
-  std::string error;
-  if (!checkRanges(data, &error)) return platform::Status::Corruption(error);
-  return platform::Status::Ok();
-}
-
-platform::Status decodeSaveFile(std::string_view file, SaveData* out) {
-  std::string error;
-  if (!decodeLines(file, out, &error)) return platform::Status::Corruption(error);
   return platform::Status::Ok();
 }
 

@@ -77,17 +77,14 @@ void endGame(const bravik::Contest& contest, const bravik::GameSettings& setting
 constexpr std::string_view kNoSoundNotice = "NO SOUND DEVICE - THE GAME GOES ON SILENT";
 
 // The Morse output of --cw: the WAV file of --cw-wav, else the sound
-// device, else (with *notice set) none. Nothing when the WAV file cannot
-// be made (the reason in *error).
-std::unique_ptr<bravik::MorseAir> openMorse(const bravik::ProgramOptions& options,
-                                            std::string* notice, std::string* error) {
+// device, else (with *notice set) none. Fails when the WAV file cannot be
+// made.
+platform::StatusOr<std::unique_ptr<bravik::MorseAir>> openMorse(
+    const bravik::ProgramOptions& options, std::string* notice) {
   platform::StatusOr<std::unique_ptr<platform::SoundOutput>> output =
       options.cwWav.empty() ? platform::OpenSoundDevice("bravik")
                             : platform::OpenWavOutput(platform::PosixFiles(), options.cwWav);
-  if (!output.ok() && !options.cwWav.empty()) {
-    *error = output.status().message();
-    return nullptr;
-  }
+  if (!output.ok() && !options.cwWav.empty()) return output.status();
   if (!output.ok()) {
     std::fprintf(stderr, "bravik: no sound device (%s); the game goes on silent\n",
                  output.status().message().c_str());
@@ -161,12 +158,13 @@ int main(int argc, char** argv) {
   std::string sound_notice;
   std::unique_ptr<bravik::MorseAir> air;
   if (options.cwSpeed != 0) {
-    std::string error;
-    air = openMorse(options, &sound_notice, &error);
-    if (!air) {
-      std::fprintf(stderr, "bravik: %s\n", error.c_str());
+    platform::StatusOr<std::unique_ptr<bravik::MorseAir>> opened_air =
+        openMorse(options, &sound_notice);
+    if (!opened_air.ok()) {
+      std::fprintf(stderr, "bravik: %s\n", opened_air.status().message().c_str());
       return 1;
     }
+    air = std::move(opened_air).value();
   }
 
   platform::StatusOr<std::unique_ptr<platform::Session>> opened =
