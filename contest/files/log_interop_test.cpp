@@ -17,22 +17,13 @@
 #include <vector>
 
 #include "contest/files/log_export.h"
+#include "contest/testing/tlf_import.h"
 #include "platform/test_files.h"
 
 namespace bravik {
 namespace {
 
-// The full path of `program` found on PATH, or "".
-std::string onPath(const std::string& program) {
-  const char* path = getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::string candidate = dir + "/" + program;
-    if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
+using platform::testing::FindOnPath;
 
 std::string scratchDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "bravik-interop-XXXXXX").string();
@@ -45,14 +36,6 @@ std::string scratchDir() {
 void writeFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
-}
-
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> out;
-  std::stringstream in(line);
-  std::string w;
-  while (in >> w) out.push_back(w);
-  return out;
 }
 
 // One contact in every section, over all bands, both precedences, serials
@@ -87,32 +70,18 @@ ExportHeader header() {
 }
 
 TEST(LogInteropTest, TlfImportsEveryCabrilloContact) {
-  std::string tlf = onPath("tlf");
-  if (tlf.empty() || onPath("script").empty() || onPath("timeout").empty())
-    GTEST_SKIP() << "tlf not installed";
+  std::string tlf = tlfProgram();
+  if (tlf.empty()) GTEST_SKIP() << "tlf not installed";
   std::string dir = scratchDir();
   ASSERT_FALSE(dir.empty());
   std::vector<LoggedContact> log = everySection();
-  writeFile(dir + "/logcfg.dat", "CALL=K3XY\nRULES=arrlss\n");
-  writeFile(dir + "/K3XY.cbr", writeCabrillo(header(), log));
-  std::string command = "cd '" + dir +
-                        "' && TERM=xterm timeout 60 script -qc 'stty rows 25 cols 80; "
-                        "tlf -i -n -r' /dev/null > tlf.out 2>&1 < /dev/null";
-  int status = std::system(command.c_str());
-  ASSERT_EQ(status, 0) << platform::testing::ReadFileText(dir + "/tlf.out");
-  std::string imported = platform::testing::ReadFileText(dir + "/IMPORT_ss.log");
-  ASSERT_FALSE(imported.empty()) << platform::testing::ReadFileText(dir + "/tlf.out");
+  TlfImport run = importIntoTlf(tlf, dir, "K3XY", writeCabrillo(header(), log));
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_FALSE(run.imported.empty()) << run.output;
+  const std::set<std::string>& known = run.sections;
+  ASSERT_FALSE(known.empty()) << "no section list beside " << tlf;
 
-  // tlf keeps a received section only when it is one of today's sections,
-  // listed in the data it installs beside its program.
-  std::filesystem::path sections =
-      std::filesystem::path(tlf).parent_path().parent_path() / "share/tlf/arrlsections";
-  std::set<std::string> known;
-  for (const std::string& s : words(platform::testing::ReadFileText(sections.string())))
-    known.insert(s);
-  ASSERT_FALSE(known.empty()) << "no section list at " << sections;
-
-  std::stringstream lines(imported);
+  std::stringstream lines(run.imported);
   std::string line;
   size_t n = 0;
   while (std::getline(lines, line)) {
@@ -147,7 +116,7 @@ std::string adifReaderModules() {
 
 TEST(LogInteropTest, AdifParserReadsEveryField) {
   std::string modules = adifReaderModules();
-  if (onPath("node").empty() ||
+  if (FindOnPath("node").empty() ||
       access((modules + "/adif-parser-ts/package.json").c_str(), R_OK) != 0)
     GTEST_SKIP() << "node or adif-parser-ts not installed";
   std::string dir = scratchDir();

@@ -16,12 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "contest/testing/tlf_import.h"
 #include "platform/headless_terminal.h"
 #include "platform/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bravik::importIntoTlf;
+using bravik::TlfImport;
+using bravik::tlfProgram;
+using bravik::words;
 
 void writeFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -417,54 +422,23 @@ TEST(BravikGame, ExportsWriteTheWholeLog) {
   EXPECT_NE(missing.err.find("NOSUCH.DAT"), std::string::npos);
 }
 
-// The full path of `program` on PATH, or "".
-std::string onPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::string candidate = dir + "/" + program;
-    if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
-
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> out;
-  std::stringstream in(line);
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
-
 TEST(BravikGame, ExportedGameImportsIntoTlf) {
-  std::string tlf = onPath("tlf");
-  if (tlf.empty() || onPath("script").empty() || onPath("timeout").empty())
-    GTEST_SKIP() << "tlf not installed";
+  std::string tlf = tlfProgram();
+  if (tlf.empty()) GTEST_SKIP() << "tlf not installed";
   WorkDir dir;
   ASSERT_EQ(
       play(dir.path(), kStart + recipe(30) + "BAND\n40\n" + recipe(20) + "SAVE\n\nQRT\n").status,
       0);
   GameRun cabrillo = runExport(dir.path(), "--cabrillo DADU.DAT");
   ASSERT_EQ(cabrillo.status, 0);
-  writeFile(dir.path() / "Q9XYZ.cbr", cabrillo.out);
-  writeFile(dir.path() / "logcfg.dat", "CALL=Q9XYZ\nRULES=arrlss\n");
-  std::string command = "cd " + shell(dir.path().string()) +
-                        " && TERM=xterm timeout 60 script -qc 'stty rows 25 cols 80; "
-                        "tlf -i -n -r' /dev/null > tlf.out 2>&1 < /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::vector<std::string> imported =
-      splitLines(platform::testing::ReadFileText(dir.path() / "IMPORT_ss.log"), "\n");
+  TlfImport run = importIntoTlf(tlf, dir.path(), "Q9XYZ", cabrillo.out);
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::vector<std::string> imported = splitLines(run.imported, "\n");
   std::vector<std::vector<std::string>> qsos;
   for (const std::string& line : splitLines(cabrillo.out))
     if (line.rfind("QSO:", 0) == 0) qsos.push_back(words(line));
   ASSERT_GT(qsos.size(), 15u);
-  ASSERT_EQ(imported.size(), qsos.size())
-      << platform::testing::ReadFileText(dir.path() / "tlf.out");
-  std::string known =
-      " " + platform::testing::ReadFileText(fs::path(tlf).parent_path().parent_path() /
-                                            "share/tlf/arrlsections");
-  for (char& c : known)
-    if (c == '\n') c = ' ';
+  ASSERT_EQ(imported.size(), qsos.size()) << run.output;
   for (size_t k = 0; k < qsos.size(); ++k) {
     // QSO: freq mode date time mycall nr prec ck sec | call nr prec ck sec
     const std::vector<std::string>& q = qsos[k];
@@ -474,7 +448,7 @@ TEST(BravikGame, ExportedGameImportsIntoTlf) {
     EXPECT_EQ(w[7], q[11]) << imported[k];
     EXPECT_EQ(w[8], q[12]) << imported[k];
     EXPECT_EQ(w[9], q[13]) << imported[k];
-    if (known.find(" " + q[14] + " ") != std::string::npos) {
+    if (run.sections.count(q[14]) != 0) {
       ASSERT_GE(w.size(), 11u) << imported[k];
       EXPECT_EQ(w[10], q[14]) << imported[k];
     }
