@@ -10,7 +10,10 @@ namespace platform {
 std::string DumpScreen(const Grid& grid, bool with_attributes) {
   std::string out;
   for (int y = 0; y < kRows; ++y) {
-    for (int x = 0; x < kColumns; ++x) AppendUtf8(out, grid.At(x, y).ch);
+    for (int x = 0; x < kColumns; ++x) {
+      // A wide character is written once, and takes the columns of two cells.
+      if (const char32_t shown = grid.ShownAt(x, y); shown != 0) AppendUtf8(out, shown);
+    }
     out.push_back('\n');
   }
   if (with_attributes) {

@@ -55,6 +55,11 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// The cell right of a wide character (one two columns wide, see
+// platform/char_width.h) holds this in place of a character: the wide
+// character covers it. It is no code point (they end at U+10FFFF).
+constexpr char32_t kWideContinuation = 0x110000;
+
 // Light grey blank on black: the screen after a mode set.
 constexpr Cell kBlankCell{U' ', MakeAttr(7, 0)};
 
@@ -81,7 +86,11 @@ class Grid {
 
   // The cell at (x, y); out-of-range reads give kBlankCell.
   Cell At(int x, int y) const;
-  // Writes one cell; out of range is ignored.
+  // Writes one cell; out of range is ignored. A wide character is written
+  // as two cells, the character and then kWideContinuation to its right.
+  // A write over one half of a wide character blanks the other half (in
+  // its own attribute), so no half is left alone: Set, Fill, Paste and
+  // ScrollUp all keep that.
   void Set(int x, int y, Cell cell);
   // Changes only the attribute of a cell.
   void SetAttr(int x, int y, uint8_t attr);
@@ -94,6 +103,13 @@ class Grid {
   // Moves the rows of the rectangle up by one, filling the bottom row.
   void ScrollUp(const Rect& rect, Cell fill);
 
+  // The character a terminal is sent for the cell at (x, y), or 0 for the
+  // right half of a wide character (the character to its left covers it).
+  // A control character, a zero-width one and a value that is no character
+  // show as a neutral dot (U+00B7); a continuation without its wide
+  // character, and a wide character without its right half, as a blank.
+  char32_t ShownAt(int x, int y) const;
+
   Cursor& cursor() { return cursor_; }
   const Cursor& cursor() const { return cursor_; }
 
@@ -101,6 +117,11 @@ class Grid {
 
  private:
   static bool Inside(int x, int y) { return x >= 0 && x < kColumns && y >= 0 && y < kRows; }
+  // Blanks the cell, keeping its attribute.
+  void Blank(int x, int y) { cells_[y][x].ch = U' '; }
+  // Before (x, y) gets a cell holding `incoming`: blanks what would be left
+  // of a wide character of which (x, y) is one half.
+  void Unpair(int x, int y, char32_t incoming);
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
   Cursor cursor_;
 };

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/headless_terminal.h"
+
 namespace platform {
 namespace {
 
@@ -34,6 +40,99 @@ TEST(Screen, ScrollUpMovesRowsInsideTheRectOnly) {
   EXPECT_EQ(grid.At(0, 22).ch, 'X');
   EXPECT_EQ(grid.At(0, 23).ch, ' ');
   EXPECT_EQ(grid.At(0, 24).ch, 'Y');  // row 25 stays
+}
+
+// The first `columns` columns of row `y` as a terminal shows them.
+std::string Shown(const Grid& grid, int y, int columns) {
+  std::string out;
+  for (int x = 0; x < columns; ++x)
+    if (char32_t shown = grid.ShownAt(x, y); shown != 0) AppendUtf8(out, shown);
+  return out;
+}
+
+void PutWide(Grid& grid, int x, int y, char32_t ch) {
+  grid.Set(x, y, Cell{ch, 7});
+  grid.Set(x + 1, y, Cell{kWideContinuation, 7});
+}
+
+TEST(Screen, AWideCharacterIsNeverLeftHalf) {
+  struct Case {
+    const char* name;
+    std::function<void(Grid&)> change;
+    const char* row;  // columns 1-8 of row 1 after it
+  } const kCases[] = {
+      {"as written", [](Grid&) {}, "ab\u4e2dcd  "},
+      {"left half overwritten",
+       [](Grid& g) {
+         g.Set(2, 0, Cell{U'x', 7});
+       },
+       "abx cd  "},
+      {"right half overwritten",
+       [](Grid& g) {
+         g.Set(3, 0, Cell{U'y', 7});
+       },
+       "ab ycd  "},
+      {"fill from the right half",
+       [](Grid& g) {
+         g.Fill(Rect{3, 0, 5, 0}, Cell{U'.', 7});
+       },
+       "ab ...  "},
+      {"fill up to the left half",
+       [](Grid& g) {
+         g.Fill(Rect{0, 0, 2, 0}, Cell{U'.', 7});
+       },
+       "... cd  "},
+      {"wide over the right half", [](Grid& g) { PutWide(g, 3, 0, U'\u6587'); }, "ab \u6587d  "},
+      {"paste of a cut half",
+       [](Grid& g) {
+         const Rect rect{3, 0, 5, 0};
+         const std::vector<Cell> saved = g.Copy(rect);
+         g.Fill(Rect{0, 0, 7, 0}, Cell{U'-', 7});
+         g.Paste(rect, saved);
+       },
+       "--- cd--"},
+      {"scrolled up as a pair",
+       [](Grid& g) {
+         PutWide(g, 1, 1, U'\u6587');
+         g.ScrollUp(Rect{0, 0, 79, 1}, kBlankCell);
+       },
+       " \u6587     "},
+      {"no room for the right half",
+       [](Grid& g) {
+         g.Set(7, 0, Cell{U'\u6587', 7});
+       },
+       "ab\u4e2dcd  "},
+      {"controls and zero-width characters",
+       [](Grid& g) {
+         g.Set(6, 0, Cell{U'\n', 7});
+         g.Set(7, 0, Cell{U'\u0301', 7});
+       },
+       "ab\u4e2dcd\u00b7\u00b7"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Grid grid;
+    grid.Set(0, 0, Cell{U'a', 7});
+    grid.Set(1, 0, Cell{U'b', 7});
+    PutWide(grid, 2, 0, U'\u4e2d');
+    grid.Set(4, 0, Cell{U'c', 7});
+    grid.Set(5, 0, Cell{U'd', 7});
+    c.change(grid);
+    EXPECT_EQ(Shown(grid, 0, 8), c.row);
+  }
+  Grid grid;
+  grid.Set(79, 0, Cell{U'\u4e2d', 7});  // the last column
+  EXPECT_EQ(grid.ShownAt(79, 0), U' ');
+}
+
+TEST(Screen, TheDumpWritesAWideCharacterOnce) {
+  Grid grid;
+  PutWide(grid, 78, 0, U'\u4e2d');
+  grid.Set(0, 1, Cell{U'\x1b', 7});  // a control never reaches the dump
+  const std::vector<DumpedScreen> dumped = ParseDump(DumpScreen(grid, false), false);
+  ASSERT_EQ(dumped.size(), 1u);
+  EXPECT_EQ(dumped[0].rows[0], std::string(78, ' ') + "\u4e2d");
+  EXPECT_EQ(dumped[0].rows[1], "\u00b7" + std::string(79, ' '));
 }
 
 }  // namespace

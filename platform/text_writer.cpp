@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/char_width.h"
 #include "platform/cp437.h"
 
 namespace platform {
@@ -83,7 +84,23 @@ void TextWriter::WriteRaw(std::string_view bytes) {
 }
 
 void TextWriter::WriteChars(std::u32string_view text) {
-  for (char32_t c : text) PutGlyph(c);
+  Cursor& cursor = grid_.cursor();
+  for (char32_t c : text) {
+    const int width = CharColumns(c);
+    if (width == 0) continue;  // a cell cannot show it alone
+    if (width == 2) {
+      if (window_.x1 == window_.x2) {
+        PutGlyph(U' ');  // a window one column wide never holds it
+        continue;
+      }
+      // Never cut in two by the right edge: a blank there, the character on the next row.
+      if (cursor.x == window_.x2) PutGlyph(U' ');
+      grid_.Set(cursor.x, cursor.y, Cell{c, attr_});
+      ++cursor.x;
+      c = kWideContinuation;
+    }
+    PutGlyph(c);
+  }
 }
 
 void TextWriter::WriteLn() { Write("\r\n"); }

@@ -48,9 +48,11 @@ class TextWriter {
   void Write(std::string_view text);
   // Writes every CP437 byte as its glyph, control codes included.
   void WriteRaw(std::string_view bytes);
-  // Writes characters given as code points (text that is no CP437), each
-  // into one cell as it is: nothing acts, and the caller keeps control
-  // characters out.
+  // Writes characters given as code points (text that is no CP437) by
+  // their widths (platform/char_width.h): one cell each, two for a wide
+  // character (which goes to the next row rather than be cut by the
+  // window's edge, leaving a blank), none for a zero-width one, which is
+  // dropped. Nothing acts: the caller keeps control characters out.
   void WriteChars(std::u32string_view text);
   // Carriage return and line feed.
   void WriteLn();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/char_width.h"
 #include "platform/cp437.h"
 
 namespace platform {
@@ -31,16 +32,6 @@ constexpr std::string_view kDecscusrReset = "\x1b[0 q";
 constexpr std::string_view kLinuxUnderline = "\x1b[?2c";
 constexpr std::string_view kLinuxHalf = "\x1b[?4c";
 constexpr std::string_view kLinuxReset = "\x1b[?0c";
-
-// What the terminal is sent for a cell's character: a control character
-// (C0, DEL, C1), a surrogate or a value past Unicode would act on the
-// terminal or break its UTF-8, so those show as a neutral dot.
-constexpr char32_t kNeutralDot = U'\u00b7';
-constexpr char32_t Shown(char32_t ch) {
-  const bool control = ch < 0x20 || (ch >= 0x7F && ch < 0xA0);
-  const bool no_character = (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF;
-  return control || no_character ? kNeutralDot : ch;
-}
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -244,12 +235,13 @@ void TtyPainter::SetPen(const TermStyle& want, std::string* out) {
   pen_ = want;
 }
 
-void TtyPainter::PutCell(int x, int y, Cell cell, std::string* out) {
-  AppendUtf8(*out, Shown(cell.ch));
+void TtyPainter::PutCell(int x, int y, Cell cell, char32_t shown, std::string* out) {
+  AppendUtf8(*out, shown);
   shadow_[y][x] = cell;
   // In the last column the cursor stays or wraps, depending on the margins
   // and the terminal: take it as unknown.
-  cursor_x_ = x + 1 < columns_ ? x + 1 : -1;
+  const int next = x + (cell.ch == shown ? CharColumns(shown) : 1);
+  cursor_x_ = next < columns_ ? next : -1;
   if (cursor_x_ < 0) cursor_y_ = -1;
 }
 
@@ -262,8 +254,10 @@ void TtyPainter::MoveTo(int x, int y, const Grid& grid, std::string* out) {
     bool same = true;
     for (int k = cursor_x_; k < x && same && fill.size() < cup.size(); ++k) {
       const Cell shown = shadow_[y][k];
-      same = shown == grid.At(k, y) && StyleForAttr(shown.attr, caps_.depth) == *pen_;
-      AppendUtf8(fill, Shown(shown.ch));
+      // Only cells of one column each, shown as they are, can be rewritten.
+      same = shown == grid.At(k, y) && StyleForAttr(shown.attr, caps_.depth) == *pen_ &&
+             grid.ShownAt(k, y) == shown.ch && CharColumns(shown.ch) == 1;
+      AppendUtf8(fill, shown.ch);
     }
     if (same && fill.size() < cup.size()) {
       *out += fill;
@@ -297,9 +291,15 @@ void TtyPainter::Paint(const Grid& grid, std::string* out) {
         shadow_[y][x] = want;
         continue;
       }
+      const char32_t shown = grid.ShownAt(x, y);
+      if (shown == 0) {
+        // The right half of a wide character: sent with the character.
+        shadow_[y][x] = want;
+        continue;
+      }
       MoveTo(x, y, grid, out);
       SetPen(StyleForAttr(want.attr, caps_.depth), out);
-      PutCell(x, y, want, out);
+      PutCell(x, y, want, shown, out);
     }
   }
   shadow_valid_ = true;

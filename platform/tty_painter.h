@@ -134,7 +134,8 @@ class TtyPainter {
   // Each appends to *out.
   void MoveTo(int x, int y, const Grid& grid, std::string* out);
   void SetPen(const TermStyle& style, std::string* out);
-  void PutCell(int x, int y, Cell cell, std::string* out);
+  // Sends `shown`, what the cell `cell` at (x, y) shows (Grid::ShownAt).
+  void PutCell(int x, int y, Cell cell, char32_t shown, std::string* out);
   void SetCursorShape(CursorShape shape, std::string* out);
   std::string Cup(int row, int column) const;
   std::string Colour(const std::string& cap, const std::string& pc_ordered_cap, int colour) const;

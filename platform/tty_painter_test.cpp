@@ -156,14 +156,32 @@ TEST_F(TtyPainterTest, CharactersAreSentAsUtf8AndControlsNever) {
   grid_.Set(0, 1, Cell{U'\u2554', 0x07});
   grid_.Set(1, 1, Cell{U'\u00e9', 0x07});
   grid_.Set(2, 1, Cell{U'\u20ac', 0x07});
-  grid_.Set(3, 1, Cell{U'\U0001F600', 0x07});
+  grid_.Set(3, 1, Cell{U'\U0001D11E', 0x07});  // past the first plane: four bytes
   // A control character in a cell would act on the terminal: it shows as
   // the neutral dot, as do C1 controls and values that are no character.
   grid_.Set(4, 1, Cell{U'\x1b', 0x07});
   grid_.Set(5, 1, Cell{U'\x85', 0x07});
   grid_.Set(6, 1, Cell{char32_t{0xD800}, 0x07});
-  grid_.Set(7, 1, Cell{char32_t{0x110000}, 0x07});
-  EXPECT_EQ(Paint(), "<cup 1,0>\u2554\u00e9\u20ac\U0001F600\u00b7\u00b7\u00b7\u00b7<cup 0,0>");
+  grid_.Set(7, 1, Cell{char32_t{0x110001}, 0x07});
+  EXPECT_EQ(Paint(), "<cup 1,0>\u2554\u00e9\u20ac\U0001D11E\u00b7\u00b7\u00b7\u00b7<cup 0,0>");
+}
+
+TEST_F(TtyPainterTest, AWideCharacterIsSentOnceAndTakesTwoColumns) {
+  grid_.Set(0, 2, Cell{U'\u4e2d', 0x07});
+  grid_.Set(1, 2, Cell{kWideContinuation, 0x07});
+  grid_.Set(2, 2, Cell{U'a', 0x07});
+  EXPECT_EQ(Paint(), "<cup 2,0>\u4e2da<cup 0,0>");  // no move for the a
+  // Changes on both sides of it jump over it: it is never rewritten.
+  grid_.Set(2, 2, Cell{U'b', 0x07});
+  grid_.Set(4, 2, Cell{U'c', 0x07});
+  EXPECT_EQ(Paint(), "<cup 2,2>b c<cup 0,0>");
+  grid_.Set(5, 2, Cell{U'\u6587', 0x07});
+  grid_.Set(6, 2, Cell{kWideContinuation, 0x07});
+  grid_.Set(0, 3, Cell{U'z', 0x07});
+  EXPECT_EQ(Paint(), "<cup 2,5>\u6587<cup 3,0>z<cup 0,0>");
+  // Its right half overwritten: the blank left of it is sent too.
+  grid_.Set(1, 2, Cell{U'y', 0x07});
+  EXPECT_EQ(Paint(), "<cup 2,0> y<cup 0,0>");
 }
 
 TEST_F(TtyPainterTest, ShortGapsAreRewrittenLongOnesJumped) {

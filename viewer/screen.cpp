@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/char_width.h"
 #include "platform/cp437.h"
 #include "table/error_sink.h"
 
@@ -223,13 +224,23 @@ void Screen::PutChars(int x, int y, std::u32string_view text) {
   const int height = writer_.WindowBottom() - writer_.WindowTop() + 1;
   if (x < 1 || y < 1 || x > width || y > height) return;
   const int room = width - x + 1;
-  const int count = std::min(static_cast<int>(text.size()), room);
   const int row = writer_.WindowTop() - 1 + y - 1;
   const int column = writer_.WindowLeft() - 1 + x - 1;
-  for (int i = 0; i < count; ++i) {
-    grid().Set(column + i, row, Cell{text[i], writer_.attr()});
+  int used = 0;  // columns written
+  for (char32_t c : text) {
+    const int columns = platform::CharColumns(c);
+    if (used + columns > room) {
+      // A wide character cut by the edge: a blank in the last column instead.
+      if (used < room) grid().Set(column + used++, row, Cell{U' ', writer_.attr()});
+      break;
+    }
+    if (columns == 0) continue;
+    grid().Set(column + used, row, Cell{c, writer_.attr()});
+    if (columns == 2)
+      grid().Set(column + used + 1, row, Cell{platform::kWideContinuation, writer_.attr()});
+    used += columns;
   }
-  writer_.GotoXY(std::min(x + count, width), y);
+  writer_.GotoXY(std::min(x + used, width), y);
 }
 
 // ---- Cursor shape ------------------------------------------------------------

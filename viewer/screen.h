@@ -194,7 +194,10 @@ class Screen {
   // cursor ends just after the text, or on the last column when the text
   // reaches the edge. Positions outside the window write nothing.
   void PutText(int x, int y, std::string_view text);
-  // PutText of characters given as code points, each into one cell.
+  // PutText of characters given as code points, laid out by their widths
+  // (platform/char_width.h): a wide character takes two cells, one that
+  // the edge would cut becomes a blank in the last column, a zero-width
+  // one is dropped.
   void PutChars(int x, int y, std::u32string_view text);
   // The writer itself, for what the forwarders above do not cover.
   platform::TextWriter& writer() { return writer_; }

@@ -59,7 +59,9 @@ class ScriptedScreen {
   static std::string Row(const platform::Grid& grid, int row, int from = 1,
                          int to = platform::kColumns) {
     std::string text;
-    for (int x = from; x <= to; ++x) platform::AppendUtf8(text, grid.At(x - 1, row - 1).ch);
+    for (int x = from; x <= to; ++x)
+      if (char32_t shown = grid.ShownAt(x - 1, row - 1); shown != 0)
+        platform::AppendUtf8(text, shown);
     return text;
   }
   std::string Row(int row, int from = 1, int to = platform::kColumns) {

@@ -111,6 +111,21 @@ TEST(ScreenTest, RecolourAndPutTextStayInsideTheWindow) {
   EXPECT_EQ(s.Attr(11, 6), 0x80 | MakeAttr(4, 2));
 }
 
+TEST(ScreenTest, PutCharsLaysOutWideCharactersAndClipsThem) {
+  ScriptedScreen s("");
+  Screen& screen = s.screen();
+  Window w;
+  screen.DefineWindow(w, 10, 5, 20, 8, 14, 1, 7, 1, 7, true, "", false);
+  screen.OpenWindow(w);  // inside: columns 11-19, rows 6-7
+  screen.PutChars(3, 1, U"\u00e9\u4e2d\u6587e\u0301\u5b57");
+  // The accent is dropped; the last ideograph would be cut: a blank instead.
+  EXPECT_EQ(s.Row(6, 10, 20), "\u2502  \u00e9\u4e2d\u6587e \u2502");
+  EXPECT_EQ(screen.WhereX(), 9);
+  // Over a right half and a left half: the other halves are blanked.
+  screen.PutText(5, 1, "ab");
+  EXPECT_EQ(s.Row(6, 10, 20), "\u2502  \u00e9 ab e \u2502");
+}
+
 TEST(ScreenTest, InsertAndDeleteLineInTheWindow) {
   ScriptedScreen s("");
   Screen& screen = s.screen();
