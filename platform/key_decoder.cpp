@@ -153,8 +153,14 @@ void KeyDecoder::Decode(bool flushing) {
     std::optional<size_t> used;
     if (b == kEscByte) {
       used = DecodeEscape(rest, flushing);
-    } else if (b >= 0x80) {
+    } else if (b >= 0x80 && charset_.utf8()) {
       used = DecodeUtf8(rest, flushing);
+    } else if (b >= 0x80) {
+      if (std::optional<char32_t> ch = charset_.Decode(b))
+        EmitKey(Key::Char(*ch));
+      else
+        Emit({DecodedInput::Kind::kUntypable, Key{}});
+      used = 1;
     } else {
       DecodeByte(b, after_cr);
       used = 1;

@@ -5,7 +5,9 @@
 // reads) and takes decoded keys out. It understands:
 //   - printable ASCII, and UTF-8 turned into the character's code point; a
 //     malformed UTF-8 sequence (or a C1 control) comes out as an Untypable
-//     event, so the back end can ring the bell;
+//     event, so the back end can ring the bell. A terminal in a single-byte
+//     character set (terminal_charset.h) has each byte of 80h or more read
+//     as that set's character, untypable where the set has none;
 //   - CR and LF as Enter (an LF right after a CR is the same Enter), 127 and
 //     8 as Backspace, 9 Tab, 1-26 the Ctrl-letters, 28-31 themselves;
 //   - escape sequences of xterm, rxvt, the Linux console, VT220 and
@@ -30,8 +32,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/keys.h"
+#include "platform/terminal_charset.h"
 
 namespace platform {
 
@@ -51,7 +55,8 @@ struct DecodedInput {
 
 class KeyDecoder {
  public:
-  KeyDecoder() = default;
+  // Reads the terminal's bytes in `charset` (UTF-8 by default).
+  explicit KeyDecoder(TerminalCharset charset = {}) : charset_(std::move(charset)) {}
 
   // Adds bytes read from the terminal and decodes every complete key in them.
   void Feed(std::string_view bytes);
@@ -85,6 +90,7 @@ class KeyDecoder {
   void Emit(DecodedInput input) { ready_.push_back(input); }
   void EmitKey(Key key) { Emit({DecodedInput::Kind::kKey, key}); }
 
+  TerminalCharset charset_;
   std::string held_;                // bytes not yet decoded: an unfinished sequence
   std::deque<DecodedInput> ready_;  // decoded, not yet taken
   bool after_cr_ = false;           // the last byte decoded was CR

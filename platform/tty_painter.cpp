@@ -122,6 +122,9 @@ TermCaps LoadTermCaps(const char* term, const char* no_color) {
   caps.cnorm = StringCap("cnorm");
   caps.rmam = StringCap("rmam");
   caps.smam = StringCap("smam");
+  caps.smacs = StringCap("smacs");
+  caps.rmacs = StringCap("rmacs");
+  caps.acsc = StringCap("acsc");
   caps.wraps_at_margin = tigetflag("am") > 0;
   caps.deferred_wrap = tigetflag("xenl") > 0;
   const int colours = tigetnum("colors");
@@ -196,6 +199,7 @@ void TtyPainter::Resize(int columns, int rows, std::string* out) {
   Invalidate();
   // Reset first: many terminals clear in the current background colour.
   *out += caps_.sgr0;
+  ForgetLineDrawing();
   *out += caps_.clear;
   pen_ = TermStyle{};
   cursor_x_ = cursor_y_ = 0;
@@ -224,7 +228,10 @@ void TtyPainter::SetPen(const TermStyle& want, std::string* out) {
   const bool reset = !pen_ || (pen_->bold && !want.bold) || (pen_->blink && !want.blink) ||
                      (pen_->reverse && !want.reverse);
   TermStyle now = reset ? TermStyle{} : *pen_;
-  if (reset) *out += caps_.sgr0;
+  if (reset) {
+    *out += caps_.sgr0;
+    ForgetLineDrawing();
+  }
   if (want.bold && !now.bold) *out += caps_.bold;
   if (want.blink && !now.blink) *out += caps_.blink;
   if (want.reverse && !now.reverse) *out += caps_.rev;
@@ -235,8 +242,42 @@ void TtyPainter::SetPen(const TermStyle& want, std::string* out) {
   pen_ = want;
 }
 
+void TtyPainter::LineDrawing(bool on, std::string* out) {
+  if (line_drawing_ == on) return;
+  *out += on ? caps_.smacs : caps_.rmacs;
+  line_drawing_ = on;
+}
+
+void TtyPainter::AppendShown(char32_t shown, std::string* out) {
+  if (caps_.charset.utf8()) {
+    AppendUtf8(*out, shown);
+    return;
+  }
+  if (std::optional<uint8_t> byte = caps_.charset.Encode(shown)) {
+    if (!caps_.rmacs.empty()) LineDrawing(false, out);
+    out->push_back(static_cast<char>(*byte));
+    return;
+  }
+  if (std::optional<char> acs = LineDrawingFor(shown)) {
+    const size_t at = caps_.acsc.find(*acs);
+    // acsc is pairs; the terminal's character follows the VT100 one.
+    if (!caps_.smacs.empty() && at != std::string::npos && at % 2 == 0 &&
+        at + 1 < caps_.acsc.size()) {
+      LineDrawing(true, out);
+      out->push_back(caps_.acsc[at + 1]);
+      return;
+    }
+    if (!caps_.rmacs.empty()) LineDrawing(false, out);
+    out->push_back(LineDrawingFallback(*acs));
+    return;
+  }
+  if (!caps_.rmacs.empty()) LineDrawing(false, out);
+  out->push_back('?');
+  if (CharColumns(shown) == 2) out->push_back(' ');
+}
+
 void TtyPainter::PutCell(int x, int y, Cell cell, char32_t shown, std::string* out) {
-  AppendUtf8(*out, shown);
+  AppendShown(shown, out);
   shadow_[y][x] = cell;
   // In the last column the cursor stays or wraps, depending on the margins
   // and the terminal: take it as unknown.
@@ -256,7 +297,8 @@ void TtyPainter::MoveTo(int x, int y, const Grid& grid, std::string* out) {
       const Cell shown = shadow_[y][k];
       // Only cells of one column each, shown as they are, can be rewritten.
       same = shown == grid.At(k, y) && StyleForAttr(shown.attr, caps_.depth) == *pen_ &&
-             grid.ShownAt(k, y) == shown.ch && CharColumns(shown.ch) == 1;
+             grid.ShownAt(k, y) == shown.ch && CharColumns(shown.ch) == 1 &&
+             (caps_.charset.utf8() || (shown.ch < 0x7F && line_drawing_ == false));
       AppendUtf8(fill, shown.ch);
     }
     if (same && fill.size() < cup.size()) {
@@ -320,6 +362,8 @@ void TtyPainter::Paint(const Grid& grid, std::string* out) {
 }
 
 void TtyPainter::Finish(const Cursor& cursor, std::string* out) {
+  if (!caps_.charset.utf8()) *out += caps_.rmacs;
+  ForgetLineDrawing();
   *out += caps_.sgr0;
   pen_ = TermStyle{};
   *out += caps_.cnorm;
@@ -334,7 +378,8 @@ void TtyPainter::Finish(const Cursor& cursor, std::string* out) {
 }
 
 std::string TtyPainter::EmergencyRestore() const {
-  std::string out = caps_.sgr0 + caps_.cnorm + caps_.cursor_reset;
+  std::string out =
+      (caps_.charset.utf8() ? "" : caps_.rmacs) + caps_.sgr0 + caps_.cnorm + caps_.cursor_reset;
   if (!caps_.rmam.empty() && !caps_.smam.empty()) out += caps_.smam;
   out += Cup(kRows - 1, 0);
   out += "\r\n";

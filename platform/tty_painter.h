@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "platform/screen.h"
+#include "platform/terminal_charset.h"
 
 namespace platform {
 
@@ -69,6 +70,12 @@ struct TermCaps {
   // Cursor shapes: overwrite (underline), insert (block), back to the
   // terminal's own; all empty when the terminal has none.
   std::string cursor_underline, cursor_insert, cursor_reset;
+  // The terminal's line-drawing set: on, off, and the pairs of acsc (a
+  // character of the VT100 set, the terminal's own for it: "qqxxll...").
+  // Used only when `charset` is not UTF-8.
+  std::string smacs, rmacs, acsc;
+  // The character set of the locale: what each cell's character is sent in.
+  TerminalCharset charset;
   bool wraps_at_margin = false;  // am: writing the last column wraps
   bool deferred_wrap = false;    // xenl: ... but only at the next character
   ColourDepth depth = ColourDepth::kSixteen;
@@ -136,6 +143,13 @@ class TtyPainter {
   void SetPen(const TermStyle& style, std::string* out);
   // Sends `shown`, what the cell `cell` at (x, y) shows (Grid::ShownAt).
   void PutCell(int x, int y, Cell cell, char32_t shown, std::string* out);
+  // Appends `shown` in the terminal's character set: as it is, through the
+  // line-drawing set, or as "?" (and a blank after it for a wide one).
+  void AppendShown(char32_t shown, std::string* out);
+  // Turns the line-drawing set on or off when it may not be so already.
+  void LineDrawing(bool on, std::string* out);
+  // After sgr0, which may or may not turn the line-drawing set off.
+  void ForgetLineDrawing() { line_drawing_.reset(); }
   void SetCursorShape(CursorShape shape, std::string* out);
   std::string Cup(int row, int column) const;
   std::string Colour(const std::string& cap, const std::string& pc_ordered_cap, int colour) const;
@@ -148,8 +162,9 @@ class TtyPainter {
   int cursor_x_ = -1, cursor_y_ = -1;  // the terminal cursor; -1: unknown
   std::optional<bool> cursor_visible_;
   std::optional<CursorShape> cursor_shape_;
-  bool shape_changed_ = false;  // a shape was sent, so it must be reset at the end
-  bool margins_off_ = false;    // rmam was sent
+  bool shape_changed_ = false;        // a shape was sent, so it must be reset at the end
+  bool margins_off_ = false;          // rmam was sent
+  std::optional<bool> line_drawing_;  // the line-drawing set is on; nothing: unknown
 };
 
 }  // namespace platform

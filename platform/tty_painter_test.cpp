@@ -81,6 +81,9 @@ TermCaps FakeCaps(ColourDepth depth = ColourDepth::kSixteen) {
   caps.cursor_underline = "<under>";
   caps.cursor_insert = "<block>";
   caps.cursor_reset = "<shape0>";
+  caps.smacs = "<smacs>";
+  caps.rmacs = "<rmacs>";
+  caps.acsc = "lLkKmMjJqQxXtTuUaA00";  // upper case: the terminal's own for each
   caps.wraps_at_margin = true;
   caps.deferred_wrap = true;
   caps.depth = depth;
@@ -352,6 +355,54 @@ TEST(TtyPainter, BottomRightCellIsSkippedWhereItWouldScroll) {
     const bool skip = !c.xenl && c.rmam.empty() && c.columns == 80;
     EXPECT_EQ(out, skip ? "<cup 24,78>Y<cup 0,0>" : "<cup 24,78>YZ<cup 0,0>");
   }
+}
+
+// Row 1 of a grid holding `text`, painted in `charset` after a start.
+std::string PaintInCharset(std::u32string_view text, std::string_view charset,
+                           TermCaps caps = FakeCaps()) {
+  caps.charset = TerminalCharset::Named(charset);
+  TtyPainter painter(std::move(caps), 80, 25);
+  std::string out;
+  painter.Start(&out);
+  Grid grid;
+  painter.Paint(grid, &out);
+  for (size_t i = 0; i < text.size(); ++i) grid.Set(static_cast<int>(i), 1, Cell{text[i], 0x07});
+  out.clear();
+  painter.Paint(grid, &out);
+  painter.Finish(grid.cursor(), &out);
+  return out;
+}
+
+TEST(TtyPainter, CharactersFollowTheTerminalsCharacterSet) {
+  struct Case {
+    const char* name;
+    std::u32string text;
+    const char* charset;
+    const char* sent;  // row 1 as painted, the finish after it
+  } const kCases[] = {
+      {"UTF-8 as it is", U"\u2554\u2550\u00e9", "UTF-8", "<cup 1,0>\u2554\u2550\u00e9<cup 0,0>"},
+      {"frames through the line-drawing set, other characters as ?", U"\u2554\u2550\u2557 \u00e9a",
+       "ANSI_X3.4-1968", "<cup 1,0><smacs>LQK<cup 1,4><rmacs>?a<cup 0,0><rmacs>"},
+      {"Latin-1 has its own letters, not the frames", U"\u00e9\u2502\u00b0\u20ac", "ISO-8859-1",
+       "<cup 1,0>\xE9<smacs>X<rmacs>\xB0?<cup 0,0><rmacs>"},
+      {"a wide character lost takes its two columns",
+       std::u32string{U'\u4e2d', kWideContinuation, U'x'}, "ISO-8859-1",
+       "<cup 1,0>? x<cup 0,0><rmacs>"},
+      {"a symbol the line-drawing set has and the terminal lacks", U"\u2192", "ANSI_X3.4-1968",
+       "<cup 1,0>><cup 0,0><rmacs>"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = PaintInCharset(c.text, c.charset);
+    const std::string finish = "<sgr0><cnorm><shape0><cup 0,0><smam>";
+    ASSERT_GE(out.size(), finish.size());
+    EXPECT_EQ(out.substr(0, out.size() - finish.size()), c.sent);
+  }
+  // A terminal without a line-drawing set gets ASCII lines.
+  TermCaps plain = FakeCaps();
+  plain.smacs = plain.rmacs = plain.acsc = "";
+  EXPECT_EQ(PaintInCharset(U"\u2554\u2550\u2557\u2551\u2593", "ANSI_X3.4-1968", plain),
+            "<cup 1,0>+-+|#<cup 0,0><sgr0><cnorm><shape0><cup 0,0><smam>");
 }
 
 }  // namespace

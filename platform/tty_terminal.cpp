@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,8 @@ constexpr int kInputFd = STDIN_FILENO;
 constexpr int kOutputFd = STDOUT_FILENO;
 constexpr size_t kReadChunk = 512;
 constexpr size_t kRestoreCapacity = 256;
+// How long the note on lost characters stays over the bottom row at most.
+constexpr auto kNoticeTime = std::chrono::seconds(4);
 
 // Signals that end the program through ReadKey.
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -179,6 +182,8 @@ class TtyTerminal : public Terminal {
  public:
   TtyTerminal(TermCaps caps, int columns, int rows, const struct termios& found, int wake_read_fd)
       : painter_(std::move(caps), columns, rows),
+        decoder_(painter_.caps().charset),
+        notice_(painter_.caps().charset.LossNote()),
         found_modes_(found),
         wake_read_fd_(wake_read_fd) {}
   ~TtyTerminal() override {
@@ -213,8 +218,19 @@ class TtyTerminal : public Terminal {
   std::optional<Key> TakeKey();
   void Write(const std::string& bytes);
 
+  // What Present sends: the grid, with the note over its last row while
+  // one is shown.
+  Grid Shown(const Grid& grid) const;
+
   TtyPainter painter_;
   KeyDecoder decoder_;
+  // The note on characters the terminal cannot show, over the bottom row
+  // of the screen until the first key or until notice_end_; empty when
+  // none (UTF-8).
+  std::string notice_;
+  std::chrono::steady_clock::time_point notice_end_;
+  // Takes the note away (and shows what it covered).
+  void EndNotice();
   Grid last_grid_;                    // what the program last presented
   const struct termios found_modes_;  // the modes to restore
   int wake_read_fd_;
@@ -257,6 +273,7 @@ void TtyTerminal::Start() {
   struct termios raw = RawModes(found_modes_);
   tcsetattr(kInputFd, TCSADRAIN, &raw);
   g_restore_armed = 1;
+  notice_end_ = std::chrono::steady_clock::now() + kNoticeTime;
   Write(out);
 }
 
@@ -291,15 +308,32 @@ void TtyTerminal::HandleRedrawSignals() {
   g_resized = 0;
   int columns, rows;
   if (QuerySize(&columns, &rows)) painter_.Resize(columns, rows, &out);
-  painter_.Paint(last_grid_, &out);
+  painter_.Paint(Shown(last_grid_), &out);
   Write(out);
+}
+
+void TtyTerminal::EndNotice() {
+  if (notice_.empty()) return;
+  notice_.clear();
+  Present(last_grid_);
+}
+
+Grid TtyTerminal::Shown(const Grid& grid) const {
+  if (notice_.empty()) return grid;
+  Grid shown = grid;
+  const Rect bottom{0, kRows - 1, kColumns - 1, kRows - 1};
+  shown.Fill(bottom, Cell{U' ', MakeAttr(0, 7)});
+  for (size_t i = 0; i < notice_.size() && i < static_cast<size_t>(kColumns); ++i)
+    shown.Set(static_cast<int>(i), kRows - 1,
+              Cell{static_cast<char32_t>(notice_[i]), MakeAttr(0, 7)});
+  return shown;
 }
 
 void TtyTerminal::Present(const Grid& grid) {
   last_grid_ = grid;
   HandleRedrawSignals();
   std::string out;
-  painter_.Paint(grid, &out);
+  painter_.Paint(Shown(grid), &out);
   Write(out);
 }
 
@@ -343,7 +377,10 @@ KeyOrEnd TtyTerminal::ReadKey() {
       g_pending_signal = 0;
       return KeyOrEnd{std::nullopt, InputEnd::kSignal, sig};
     }
-    if (std::optional<Key> key = TakeKey()) return KeyOrEnd{key};
+    if (std::optional<Key> key = TakeKey()) {
+      EndNotice();  // the first key takes the note away
+      return KeyOrEnd{key};
+    }
     if (end_of_input_) {
       if (decoder_.Partial()) {
         decoder_.Flush();
@@ -352,7 +389,17 @@ KeyOrEnd TtyTerminal::ReadKey() {
       return KeyOrEnd{std::nullopt, InputEnd::kEndOfInput};
     }
     // The start of a sequence: give the rest a moment, then take it as typed.
-    if (!Wait(decoder_.Partial() ? kEscapeTimeoutMs : -1)) decoder_.Flush();
+    int timeout_ms = decoder_.Partial() ? kEscapeTimeoutMs : -1;
+    if (!notice_.empty()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          notice_end_ - std::chrono::steady_clock::now());
+      const int notice_ms = static_cast<int>(std::max<int64_t>(left.count(), 0));
+      timeout_ms = timeout_ms < 0 ? notice_ms : std::min(timeout_ms, notice_ms);
+    }
+    if (!Wait(timeout_ms)) {
+      if (!notice_.empty() && std::chrono::steady_clock::now() >= notice_end_) EndNotice();
+      if (decoder_.Partial()) decoder_.Flush();
+    }
   }
 }
 
@@ -419,6 +466,7 @@ StatusOr<std::unique_ptr<Terminal>> OpenTtyTerminal() {
                                 " is not known to terminfo");
   }
   TermCaps caps = LoadTermCaps(term, std::getenv("NO_COLOR"));
+  caps.charset = TerminalCharset::FromEnvironment();
   if (caps.cup.empty() || caps.clear.empty()) {
     return Status::NotSupported(std::string("the terminal type TERM=") + term +
                                 " cannot place the cursor or clear the screen");

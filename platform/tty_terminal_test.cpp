@@ -198,7 +198,8 @@ class TtyTerminalTest : public ::testing::Test {
     // A new server on a new socket each time: a server just killed may still
     // be answering on the old one.
     socket_ = dir_ / ("sock" + std::to_string(++starts_));
-    const std::string command = "env -u NO_COLOR TERM=" + term + " " + env + " sh " +
+    // UTF-8 unless the test says otherwise (a later LC_ALL in `env` wins).
+    const std::string command = "env -u NO_COLOR LC_ALL=C.UTF-8 TERM=" + term + " " + env + " sh " +
                                 Quote((dir_ / script).string()) + " " + Quote(dir_.string()) + " " +
                                 Quote(demo_.string());
     Tmux("new-session -d -s t -c " + Quote(dir_.string()) + " -x " + std::to_string(width) +
@@ -341,6 +342,48 @@ TEST_F(TtyTerminalTest, DrawsTheScreenAndDecodesKeys) {
   // grid's (row 24, column 1), margins on.
   EXPECT_NE(output.find("\x1b(B\x1b[m\x1b[?12l\x1b[?25h\x1b[2 q\x1b[24;1H\x1b[?7h"),
             std::string::npos);
+}
+
+TEST_F(TtyTerminalTest, ASingleByteLocaleGetsLineDrawingAndANote) {
+  Start(80, 25, "xterm-256color", "LC_ALL=C");
+  const std::string note =
+      "The terminal's character set is ANSI_X3.4-1968: other characters show as ?";
+  ASSERT_TRUE(WaitFor(note));
+  // What a person sees: a tmux client in a UTF-8 terminal (an outer tmux)
+  // draws the pane's line-drawing characters.
+  const fs::path outer = dir_ / "outer";
+  const std::string attach = "env -u TMUX LC_ALL=C.UTF-8 TERM=xterm-256color tmux -S " +
+                             Quote(socket_.string()) + " attach -t t";
+  RunCommand("tmux -S " + Quote(outer.string()) + " -f /dev/null new-session -d -s o -x 80 -y 26 " +
+             Quote(attach));
+  std::vector<std::string> rows;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  do {
+    std::this_thread::sleep_for(kPollInterval);
+    std::istringstream in(RunCommand("tmux -S " + Quote(outer.string()) + " capture-pane -p -t o"));
+    rows.clear();
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+  } while ((rows.size() < 25 || rows[24] != note) && std::chrono::steady_clock::now() < deadline);
+  RunCommand("tmux -S " + Quote(outer.string()) + " kill-server");
+  ASSERT_GE(rows.size(), 25u);
+  EXPECT_EQ(rows[24], note);
+  // The double frame, drawn single; smileys and letters lost, shades drawn.
+  EXPECT_EQ(rows[0].substr(0, 9), "\u250c\u2500\u2500");
+  EXPECT_EQ(rows[7].substr(0, 9), "\u2514\u2500\u2500");
+  EXPECT_EQ(rows[1].substr(0, 3), "\u2502");
+  EXPECT_NE(rows[2].find("Glyphs: ???\u25c6??\u00b7 \u2592\u2592\u2592"), std::string::npos)
+      << rows[2];
+  EXPECT_NE(rows[2].find("???\u00b0\u00b1\u03c0"), std::string::npos) << rows[2];
+  // UTF-8 bytes are no characters here: the bell, no key. The first key
+  // takes the note away.
+  Literal("\u00e9");
+  Literal("x");
+  ASSERT_TRUE(WaitForRow(kLastKeyRow, "Last key: 'x'"));
+  EXPECT_EQ(Row(kHistoryRow), "'x'");
+  EXPECT_EQ(Screen().find(note), std::string::npos);
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor("EXIT 0 same"));
+  EXPECT_NE(Output("\x1b[?7h").find('\a'), std::string::npos);
 }
 
 TEST_F(TtyTerminalTest, EightColourTerminalMakesLightColoursBold) {
