@@ -20,6 +20,10 @@ namespace platform {
 // one column: the screen shows them as one neutral glyph.
 int CharColumns(char32_t ch);
 
+// No character below this one is two columns wide (it is the first of the
+// hangul jamo).
+constexpr char32_t kFirstWideChar = 0x1100;
+
 // The columns of a text laid out cell by cell: the sum of CharColumns.
 int TextColumns(std::u32string_view text);
 

@@ -45,7 +45,7 @@ void Grid::Fill(const Rect& rect, Cell cell) {
   }
 }
 
-char32_t Grid::ShownAt(int x, int y) const {
+char32_t Grid::ShownOutsideAscii(int x, int y) const {
   const char32_t ch = At(x, y).ch;
   if (ch == kWideContinuation) {
     const bool covered = x > 0 && CharColumns(At(x - 1, y).ch) == 2;

@@ -108,7 +108,10 @@ class Grid {
   // A control character, a zero-width one and a value that is no character
   // show as a neutral dot (U+00B7); a continuation without its wide
   // character, and a wide character without its right half, as a blank.
-  char32_t ShownAt(int x, int y) const;
+  char32_t ShownAt(int x, int y) const {
+    const char32_t ch = At(x, y).ch;
+    return ch >= 0x20 && ch < 0x7F ? ch : ShownOutsideAscii(x, y);  // the painter's usual case
+  }
 
   Cursor& cursor() { return cursor_; }
   const Cursor& cursor() const { return cursor_; }
@@ -117,6 +120,7 @@ class Grid {
 
  private:
   static bool Inside(int x, int y) { return x >= 0 && x < kColumns && y >= 0 && y < kRows; }
+  char32_t ShownOutsideAscii(int x, int y) const;
   // Blanks the cell, keeping its attribute.
   void Blank(int x, int y) { cells_[y][x].ch = U' '; }
   // Before (x, y) gets a cell holding `incoming`: blanks what would be left

@@ -281,7 +281,8 @@ void TtyPainter::PutCell(int x, int y, Cell cell, char32_t shown, std::string* o
   shadow_[y][x] = cell;
   // In the last column the cursor stays or wraps, depending on the margins
   // and the terminal: take it as unknown.
-  const int next = x + (cell.ch == shown ? CharColumns(shown) : 1);
+  const bool wide = shown >= kFirstWideChar && cell.ch == shown && CharColumns(shown) == 2;
+  const int next = x + (wide ? 2 : 1);
   cursor_x_ = next < columns_ ? next : -1;
   if (cursor_x_ < 0) cursor_y_ = -1;
 }
