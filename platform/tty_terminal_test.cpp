@@ -386,6 +386,28 @@ TEST_F(TtyTerminalTest, ASingleByteLocaleGetsLineDrawingAndANote) {
   EXPECT_NE(Output("\x1b[?7h").find('\a'), std::string::npos);
 }
 
+TEST_F(TtyTerminalTest, ALatin1LocaleSendsLatin1) {
+  // A Latin-1 locale of the test's own, when the system can make one.
+  const fs::path locales = dir_ / "locales";
+  fs::create_directories(locales);
+  RunCommand("localedef -i fr_FR -f ISO-8859-1 " + Quote((locales / "fr_FR.ISO-8859-1").string()) +
+             " > /dev/null 2>&1");
+  if (!fs::exists(locales / "fr_FR.ISO-8859-1"))
+    GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";
+  Start(80, 25, "xterm-256color",
+        "LOCPATH=" + Quote(locales.string()) + " LC_ALL=fr_FR.ISO-8859-1");
+  ASSERT_TRUE(WaitFor("The terminal's character set is ISO-8859-1"));
+  // tmux shows only UTF-8 (and takes only UTF-8 keys), so the bytes sent
+  // tell: the glyph row's letters are Latin-1, the frame goes through line
+  // drawing. (Latin-1 keys are read by the decoder's own tests.)
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor("EXIT 0 same"));
+  const std::string output = Output("\x1b[?7h");
+  EXPECT_NE(output.find("\xE9\xDF\xBD\xB0\xB1"), std::string::npos);  // e acute ... plus-minus
+  EXPECT_NE(output.find("\x1b(0lqqq"), std::string::npos);
+  EXPECT_EQ(output.find("\xC3\xA9"), std::string::npos);  // no UTF-8
+}
+
 TEST_F(TtyTerminalTest, EightColourTerminalMakesLightColoursBold) {
   Start(80, 25, "screen");
   ASSERT_TRUE(WaitFor("Esc ends."));
