@@ -394,8 +394,11 @@ TEST_F(TtyTerminalTest, ALatin1LocaleSendsLatin1) {
              " > /dev/null 2>&1");
   if (!fs::exists(locales / "fr_FR.ISO-8859-1"))
     GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";
+  // The C library keeps a list it builds for LOCPATH (its own leak, which a
+  // leak-checking build would report at the demo's exit).
   Start(80, 25, "xterm-256color",
-        "LOCPATH=" + Quote(locales.string()) + " LC_ALL=fr_FR.ISO-8859-1");
+        "ASAN_OPTIONS=detect_leaks=0 LOCPATH=" + Quote(locales.string()) +
+            " LC_ALL=fr_FR.ISO-8859-1");
   ASSERT_TRUE(WaitFor("The terminal's character set is ISO-8859-1"));
   // tmux shows only UTF-8 (and takes only UTF-8 keys), so the bytes sent
   // tell: the glyph row's letters are Latin-1, the frame goes through line
