@@ -16,13 +16,13 @@ constexpr char32_t kPlaneSize = 0x10000;
 // The C library's UTF-8 character classes, made once. Nothing when the
 // system has no UTF-8 locale: then every character takes one column.
 locale_t Utf8Locale() {
-  static const locale_t utf8 = [] {
+  static const locale_t kUtf8 = [] {
     locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
     if (made == static_cast<locale_t>(nullptr))
       made = newlocale(LC_CTYPE_MASK, "en_US.UTF-8", static_cast<locale_t>(nullptr));
     return made;
   }();
-  return utf8;
+  return kUtf8;
 }
 
 int LibraryWidth(char32_t ch) {
@@ -38,13 +38,13 @@ int LibraryWidth(char32_t ch) {
 // the dumps ask for every cell they show, and the library's answer costs a
 // locale switch.
 const std::array<uint8_t, kPlaneSize>& FirstPlaneWidths() {
-  static const std::array<uint8_t, kPlaneSize> widths = [] {
+  static const std::array<uint8_t, kPlaneSize> kWidths = [] {
     std::array<uint8_t, kPlaneSize> made{};
     for (char32_t ch = 0; ch < kPlaneSize; ++ch)
       made[ch] = static_cast<uint8_t>(ch < kFirstNotNarrow ? 1 : LibraryWidth(ch));
     return made;
   }();
-  return widths;
+  return kWidths;
 }
 
 }  // namespace

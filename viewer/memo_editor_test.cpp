@@ -410,6 +410,11 @@ TEST_F(MemoEditorTest, CharacterTheMemoFileCannotHoldIsRefused) {
   EXPECT_EQ(beeps_, 1);
   Type("\x8C\xE1");  // other CP437 characters are typed
   EXPECT_EQ(memo_.lines[0].text, "ab\x8C\xE1");
+  // A character code page 437 lacks, and the glyph of a control code.
+  Press(Key::Char(U'\u20ac'));
+  Press(Key::Char(U'\u263a'));
+  EXPECT_EQ(memo_.lines[0].text, "ab\x8C\xE1");
+  EXPECT_EQ(beeps_, 3);
 }
 
 TEST_F(MemoEditorTest, LineListRoutines) {
