@@ -331,6 +331,8 @@ Grid TtyTerminal::Shown(const Grid& grid) const {
 
 void TtyTerminal::Present(const Grid& grid) {
   last_grid_ = grid;
+  // A program that draws without reading keys sees the note go in time too.
+  if (!notice_.empty() && std::chrono::steady_clock::now() >= notice_end_) notice_.clear();
   HandleRedrawSignals();
   std::string out;
   painter_.Paint(Shown(grid), &out);
