@@ -264,6 +264,40 @@ TEST_F(BatchTest, ExportsShowEveryTypeAndNull) {
       << out_.str();
 }
 
+TEST_F(BatchTest, AppendCsvTakesTheBinaryTypesAsCsvWritesThem) {
+  files_.Bytes("VFP.DBF") = VfpTypesTable();
+  const std::vector<uint8_t> before = files_.Bytes("VFP.DBF");
+  auto csv = [&](const std::string& text) {
+    files_.Bytes("ROWS.CSV") = std::vector<uint8_t>(text.begin(), text.end());
+  };
+  // Values the types cannot hold are reported, and nothing is appended.
+  csv("CNT,DBL,CUR,TS,BIN,_NullFlags\n1.5,x,0.12345,2024-02-30,01,1\n");
+  EXPECT_EQ(Run({"--append-csv", "vfp", "ROWS.CSV"}), 1);
+  EXPECT_EQ(err_.str(),
+            "tablepen: error 920: ROWS.CSV line 2, column 1 (CNT): \"1.5\" is not a whole number "
+            "of 32 bits\n"
+            "tablepen: error 920: ROWS.CSV line 2, column 2 (DBL): \"x\" is not a number\n"
+            "tablepen: error 920: ROWS.CSV line 2, column 3 (CUR): \"0.12345\" is not a number "
+            "with at most four decimals\n"
+            "tablepen: error 920: ROWS.CSV line 2, column 4 (TS): \"2024-02-30\" is not a date and "
+            "time of the form YYYY-MM-DD HH:MM:SS\n"
+            "tablepen: error 920: ROWS.CSV line 2, column 5 (BIN): binary values are not taken "
+            "from CSV\n"
+            "tablepen: error 920: ROWS.CSV line 2, column 6 (_NullFlags): \"1\" is not 1 bytes in "
+            "hex digits\n");
+  EXPECT_EQ(files_.Bytes("VFP.DBF"), before);
+  // As --csv writes them, null bits included.
+  csv("NAME,CNT,DBL,CUR,TS,_NullFlags\n"
+      "new,-42,-2.5,7.25,2001-02-03 04:05:06.007,00\n"
+      ",,,,,17\n");
+  ASSERT_EQ(Run({"--append-csv", "vfp", "ROWS.CSV"}), 0) << err_.str();
+  ASSERT_EQ(Run({"--csv", "vfp"}), 0) << err_.str();
+  const std::string out = out_.str();
+  EXPECT_EQ(out.substr(out.find("\r\n3,")),
+            "\r\n3, ,new,-42,-2.5,7.2500,2001-02-03 04:05:06.007,00000000,,00\r\n"
+            "4, ,,,0,0.0000,,,,17\r\n");
+}
+
 TEST_F(BatchTest, NamesBeyondAsciiAreWrittenAsGiven) {
   const std::string name =
       "t/Donn\xC3\xA9"

@@ -1,12 +1,14 @@
 #include "table/csv_import.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "table/csv_reader.h"
 #include "table/dates.h"
 #include "table/field_text.h"
+#include "table/field_types.h"
 #include "table/table_text.h"
 #include "table/text_helpers.h"
 
@@ -115,6 +117,78 @@ std::string EncodeValue(const CodePage& page, const FieldInfo& field, std::strin
   }
 }
 
+// The values of the binary types as --csv writes them, encoded into `area`
+// (the field's blank bytes; an empty value leaves them): I, B, O, Y, T and
+// @ as numbers and date-times, _NullFlags as hex digits (so the null bits
+// of --csv's output come back with it). Binary memos and Q take no value.
+// nullopt for the other types (the text path); else "" or the problem.
+std::optional<std::string> EncodeTypedValue(const FieldInfo& field, Dialect dialect,
+                                            std::string_view value, char* area) {
+  const FieldKind kind = KindOf(field.type, dialect);
+  const std::string quoted = "\"" + std::string(value) + "\"";
+  switch (kind) {
+    case FieldKind::kInteger:
+    case FieldKind::kDouble:
+    case FieldKind::kCurrency:
+    case FieldKind::kDateTime:
+      break;
+    case FieldKind::kNullFlags: {
+      if (value.empty()) return "";
+      std::string bytes;
+      for (size_t i = 0; i + 1 < value.size(); i += 2) {
+        auto digit = [](char c) {
+          return c >= '0' && c <= '9'   ? c - '0'
+                 : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                 : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                        : -1;
+        };
+        const int high = digit(value[i]), low = digit(value[i + 1]);
+        if (high < 0 || low < 0) break;
+        bytes += static_cast<char>(high * 16 + low);
+      }
+      if (bytes.size() * 2 != value.size() || bytes.size() != static_cast<size_t>(field.length))
+        return quoted + " is not " + std::to_string(field.length) + " bytes in hex digits";
+      std::copy(bytes.begin(), bytes.end(), area);
+      return "";
+    }
+    case FieldKind::kBinaryMemo:
+    case FieldKind::kVarBinary:
+      if (value.empty()) return "";
+      return "binary values are not taken from CSV";
+    default:
+      return std::nullopt;
+  }
+  if (WithoutBlanks(value).empty()) return "";
+  if (field.length != FixedSize(kind))
+    return "a field of " + std::to_string(field.length) + " bytes holds no value of its type";
+  switch (kind) {
+    case FieldKind::kInteger:
+      if (std::optional<int32_t> v = ParseInteger(value)) {
+        EncodeInteger(*v, dialect, area);
+        return "";
+      }
+      return quoted + " is not a whole number of 32 bits";
+    case FieldKind::kDouble:
+      if (std::optional<double> v = ParseDouble(value)) {
+        EncodeDouble(*v, dialect, area);
+        return "";
+      }
+      return quoted + " is not a number";
+    case FieldKind::kCurrency:
+      if (std::optional<int64_t> v = ParseCurrency(value)) {
+        EncodeCurrency(*v, area);
+        return "";
+      }
+      return quoted + " is not a number with at most four decimals";
+    default:
+      if (std::optional<DateTime> v = ParseDateTime(value)) {
+        EncodeDateTime(*v, dialect, area);
+        return "";
+      }
+      return quoted + " is not a date and time of the form YYYY-MM-DD HH:MM:SS";
+  }
+}
+
 }  // namespace
 
 int64_t AppendCsv(TableFile& table, std::istream& csv, const std::string& csv_name, ErrorSink& sink,
@@ -148,7 +222,11 @@ int64_t AppendCsv(TableFile& table, std::istream& csv, const std::string& csv_na
       continue;
     }
     std::string stored;
-    const int field = table.code_page().FromUtf8(row[c], &stored) ? table.FieldIndex(stored) : 0;
+    int field = table.code_page().FromUtf8(row[c], &stored) ? table.FieldIndex(stored) : 0;
+    // Visual FoxPro's system field is stored in mixed case, as --csv names it.
+    if (field == 0 && table.header().null_flags_field != 0 &&
+        table.Field(table.header().null_flags_field).name == stored)
+      field = table.header().null_flags_field;
     if (field == 0) {
       report(kErrorCsvColumn, where + "the table has no field named \"" + row[c] + "\"");
       continue;
@@ -196,8 +274,11 @@ int64_t AppendCsv(TableFile& table, std::istream& csv, const std::string& csv_na
       }
       const FieldInfo& field = table.Field(columns[c].field);
       memo_lines.clear();
-      std::string problem = EncodeValue(table.code_page(), field, value, record + field.offset,
-                                        &memo_lines, &scratch);
+      std::optional<std::string> typed =
+          EncodeTypedValue(field, table.header().dialect, value, record + field.offset);
+      std::string problem = typed ? *typed
+                                  : EncodeValue(table.code_page(), field, value,
+                                                record + field.offset, &memo_lines, &scratch);
       if (!problem.empty()) {
         report(kErrorCsvValue, line() + ", column " + std::to_string(c + 1) + " (" +
                                    table.code_page().ToUtf8(field.name) + "): " + problem);
