@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "table/field_types.h"
 #include "table/table_file.h"
 #include "table/table_fixture.h"
 
@@ -296,6 +297,63 @@ TEST_F(BatchTest, AppendCsvTakesTheBinaryTypesAsCsvWritesThem) {
   EXPECT_EQ(out.substr(out.find("\r\n3,")),
             "\r\n3, ,new,-42,-2.5,7.2500,2001-02-03 04:05:06.007,00000000,,00\r\n"
             "4, ,,,0,0.0000,,,,17\r\n");
+}
+
+// dBase 7: 48-byte descriptors, long names, big-endian sortable numbers.
+TEST_F(BatchTest, Dbase7TablesAreReadAndNeverWritten) {
+  std::vector<uint8_t> bytes(68, 0);
+  bytes[0] = 0x04;
+  bytes[1] = 126, bytes[2] = 12, bytes[3] = 1;
+  bytes[4] = 1;
+  struct Field {
+    const char* name;
+    char type;
+    int length;
+  } const kFields[] = {{"CUSTOMER_NAME_IN_FULL", 'C', 5},
+                       {"ID", '+', 4},
+                       {"COUNT", 'I', 4},
+                       {"RATE", 'O', 8},
+                       {"STAMP", '@', 8}};
+  int record_length = 1;
+  for (const Field& f : kFields) {
+    std::vector<uint8_t> d(48, 0);
+    std::copy(f.name, f.name + std::strlen(f.name), d.begin());
+    d[32] = static_cast<uint8_t>(f.type);
+    d[33] = static_cast<uint8_t>(f.length);
+    bytes.insert(bytes.end(), d.begin(), d.end());
+    record_length += f.length;
+  }
+  bytes.push_back(0x0D);
+  PutLE16(&bytes[8], static_cast<uint16_t>(bytes.size()));
+  PutLE16(&bytes[10], static_cast<uint16_t>(record_length));
+  std::string record = " abc  ";
+  record += std::string({'\x80', 0, 0, 1});                   // ID 1
+  record += std::string({'\x7F', '\xFF', '\xFF', '\xF9'});    // COUNT -7
+  record += std::string({'\xBF', '\xE0', 0, 0, 0, 0, 0, 0});  // RATE 0.5
+  std::string stamp(8, '\0');
+  EncodeDateTime({2460370, 47655500}, Dialect::kDbase7, stamp.data());
+  record += stamp;
+  bytes.insert(bytes.end(), record.begin(), record.end());
+  bytes.push_back(0x1A);
+  files_.Bytes("D7.DBF") = bytes;
+  ASSERT_EQ(Run({"--csv", "d7"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(),
+            "_recno,_deleted,CUSTOMER_NAME_IN_FULL,ID,COUNT,RATE,STAMP\r\n"
+            "1, ,abc,1,-7,0.5,2024-02-29 13:14:15.500\r\n");
+  ASSERT_EQ(Run({"--info", "d7"}), 0) << err_.str();
+  EXPECT_NE(out_.str().find("Dialect: dBase 7 without memo\n"), std::string::npos);
+  EXPECT_NE(out_.str().find("Read only: this program reads dBase 7 tables but does not write "
+                            "them\n"),
+            std::string::npos);
+  EXPECT_NE(out_.str().find("  2  ID          +          4         0       6  autoincrement "
+                            "(next 0, step 1)\n"),
+            std::string::npos)
+      << out_.str();
+  EXPECT_EQ(Run({"--pack", "d7", "--ignore-structural-index"}), 1);
+  EXPECT_EQ(err_.str(),
+            "tablepen: error 158: D7.DBF is read only: this program reads dBase 7 tables but does "
+            "not write them\n");
+  EXPECT_EQ(files_.Bytes("D7.DBF"), bytes);
 }
 
 TEST_F(BatchTest, NamesBeyondAsciiAreWrittenAsGiven) {

@@ -1260,6 +1260,22 @@ print([type(v).__name__ for v in t[1]])
                                  (in_second >= 38 && in_second <= 41) || in_second >= 66);
     EXPECT_TRUE(first_record || second_edited) << "byte " << i;
   }
+
+  // The grid edits in place by the same rules: the null CNT of record 2
+  // takes a value, which clears its null bit.
+  EXPECT_EQ(
+      Run("<Down><Right><Right><Right><Right><Right>\n77\n<dump><F10><Esc>" + std::string(kExit),
+          {"--browse", "V.DBF"}),
+      0);
+  ASSERT_GE(dumps_.size(), 1u);
+  EXPECT_NE(Row(Screen(0), 4).find("         77"), std::string::npos) << Row(Screen(0), 4);
+  fixture::WriteFile(PathOf("read.py"), std::string(R"(
+import dbf
+t = dbf.Table('V.DBF')
+t.open()
+print(t[1].cnt, type(t[1].name).__name__)
+)"));
+  EXPECT_EQ(Output(dir_, "/usr/bin/python3 read.py"), "77 NullType\n");
 }
 
 TEST_F(TablepenTest, GridEditsEveryFieldTypeInPlace) {
