@@ -184,6 +184,50 @@ TEST_F(TableMemoKindsTest, PackCompactsKeepingBlockSizeAndHeader) {
   }
 }
 
+// The program dies at each change a pack makes in turn; the next open
+// finds the old table and memo file whole, or the new ones.
+TEST_F(TableMemoKindsTest, PackCrashedAtAnyMomentLeavesOldOrNewMemos) {
+  for (const Dialect& d : {kDialects[0], kDialects[3]}) {
+    SCOPED_TRACE(d.name);
+    Make(d, {{MemoType::kText, "one"}, {MemoType::kText, "two"}, {MemoType::kText, "three"}},
+         {false, true, false});
+    table_.Close();
+    const std::vector<uint8_t> table_before = files_.Bytes("M.DBF");
+    const std::vector<uint8_t> memo_before = files_.Bytes(d.memo_name);
+    auto pack = [&] {
+      RecordingSink sink;
+      TableFile table(files_, clock_, sink);
+      table.Init("M");
+      table.Open();
+      table.Pack();
+    };
+    const size_t start = files_.changes();
+    pack();
+    const size_t changes = files_.changes() - start;
+    ASSERT_GT(changes, 4u);
+    for (size_t k = 0; k <= changes; ++k) {
+      SCOPED_TRACE("crash after change " + std::to_string(k));
+      const std::vector<platform::DirEntry> entries = files_.ListDirectory(".").value();
+      for (const auto& entry : entries) (void)files_.Remove(entry.name);
+      files_.Bytes("M.DBF") = table_before;
+      files_.Bytes(d.memo_name) = memo_before;
+      files_.CrashAfter(k);
+      pack();
+      files_.CrashAfter(std::nullopt);
+      RecordingSink sink;
+      TableFile table(files_, clock_, sink);
+      ASSERT_TRUE(table.Init("M"));
+      table.Open();
+      std::string seen;
+      for (table.GetRecord(kFirst); !table.eof(); table.GetRecord(kNext))
+        seen += table.StoredMemoText(table.FieldGetN(2)) + " ";
+      EXPECT_EQ(seen, table.record_count() == 3 ? "one two three " : "one three ");
+      for (const auto& entry : sink.entries()) ADD_FAILURE() << entry.code << " " << entry.detail;
+      table.Close();
+    }
+  }
+}
+
 TEST_F(TableMemoKindsTest, BinaryMemosAreNeverRewrittenAsText) {
   const Dialect& d = kDialects[2];
   Make(d, {{MemoType::kPicture, "\x89PNG"}}, {false});
