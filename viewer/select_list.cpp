@@ -5,10 +5,12 @@
 #include <span>
 
 #include "platform/cp437.h"
+#include "table/field_text.h"
 #include "table/key_sort.h"
 #include "table/sort_order.h"
 #include "table/table_text.h"
 #include "table/text_helpers.h"
+#include "viewer/browse_grid.h"
 #include "viewer/pick_list.h"
 
 namespace viewer {
@@ -100,8 +102,15 @@ bool SelectList::Build(const std::string& key_field, const std::string& criterio
 
   int key = table_.FieldIndex(table::UpperCase(key_field));
   int display = table_.FieldIndex(table::UpperCase(display_field));
+  // The binary types are matched and listed as the form shows them (as
+  // wide as their grid column), not as their bytes.
   auto value_of = [this](int field) -> std::string {
-    return field == 0 ? std::string() : std::string(table_.RawField(field));
+    if (field == 0) return std::string();
+    if (std::optional<std::string> typed = table::TypedScreenText(table_, field)) {
+      typed->resize(static_cast<size_t>(GridColumnWidth(table_, field)), ' ');
+      return *typed;
+    }
+    return std::string(table_.RawField(field));
   };
   // The records are visited in physical order, whatever index is attached.
   // The key length and the display width come from the first record (on

@@ -1,5 +1,6 @@
 #include "viewer/select_print.h"
 
+#include "table/field_text.h"
 #include "table/table_text.h"
 #include "viewer/print_job.h"
 
@@ -86,8 +87,12 @@ void PrintAction(Screen& screen, table::TableFile& table, AppWindows& windows, L
   table.GetRecord(table::kFirst);
   std::vector<std::string> texts(columns.size());
   while (!table.eof() && !device.PrinterAbort()) {
-    for (size_t i = 0; i < numbers.size(); ++i)
-      texts[i] = numbers[i] > 0 ? table.FieldGetN(numbers[i]) : std::string();
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      // The binary types print as the form shows them, not as their bytes.
+      std::optional<std::string> typed =
+          numbers[i] > 0 ? table::TypedScreenText(table, numbers[i]) : std::nullopt;
+      texts[i] = typed ? *typed : numbers[i] > 0 ? table.FieldGetN(numbers[i]) : std::string();
+    }
     pager.Record(texts);
     table.GetRecord(table::kNext);
   }

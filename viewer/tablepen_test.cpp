@@ -1276,6 +1276,15 @@ t.open()
 print(t[1].cnt, type(t[1].name).__name__)
 )"));
   EXPECT_EQ(Output(dir_, "/usr/bin/python3 read.py"), "77 NullType\n");
+
+  // Select matches and lists an integer as the form shows it.
+  EXPECT_EQ(
+      Run("\n<Right><Right>\n<Down><Down><Down><Down><Down>\n7\n<dump><Esc>" + std::string(kExit),
+          {"V.DBF"}),
+      0);
+  ASSERT_GE(dumps_.size(), 1u);
+  EXPECT_EQ(Row(Screen(0), 3, 11, 16), " 77   ");
+  EXPECT_EQ(Row(Screen(0), 4, 11, 22), " - APPEND - ");
 }
 
 TEST_F(TablepenTest, GridEditsEveryFieldTypeInPlace) {
