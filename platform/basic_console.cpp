@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/char_width.h"
 #include "platform/cp437.h"
 
 namespace platform {
@@ -53,9 +54,11 @@ void BasicConsole::WrapIfPending() {
   if (column_ > kColumns) NewLine();
 }
 
-void BasicConsole::PutGlyph(uint8_t code) {
+void BasicConsole::PutGlyph(uint8_t code) { PutChar(Cp437ToUnicode(code)); }
+
+void BasicConsole::PutChar(char32_t ch) {
   WrapIfPending();
-  session_.grid().Set(column_ - 1, row_ - 1, Cell{Cp437ToUnicode(code), attr_});
+  session_.grid().Set(column_ - 1, row_ - 1, Cell{ch, attr_});
   ++column_;
   SyncCursor();
 }
@@ -75,6 +78,23 @@ void BasicConsole::PrintText(std::string_view text) {
   for (char c : text) {
     uint8_t byte = static_cast<uint8_t>(c);
     PutGlyph(byte < 32 || byte == 127 ? kNeutralGlyph : byte);
+  }
+}
+
+void BasicConsole::PrintChars(std::u32string_view text) {
+  for (char32_t ch : text) {
+    if (ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0)) {
+      PutGlyph(kNeutralGlyph);
+      continue;
+    }
+    const int columns = CharColumns(ch);
+    if (columns == 0) continue;  // a cell cannot show it alone
+    if (columns == 2) {
+      if (column_ == kColumns) PutChar(U' ');  // never cut by the right edge
+      PutChar(ch);
+      ch = kWideContinuation;
+    }
+    PutChar(ch);
   }
 }
 

@@ -84,6 +84,12 @@ class BasicConsole {
   // PRINT of a text from a file or the keyboard: control codes (below 32,
   // and 127) show as kNeutralGlyph, nothing rings.
   void PrintText(std::string_view text);
+  // PrintText of characters given as code points (text that is no CP437),
+  // laid out by their widths (platform/char_width.h): a wide character
+  // takes two cells and goes to the next row rather than be cut at column
+  // 80, a zero-width one is dropped, control characters show as
+  // kNeutralGlyph.
+  void PrintChars(std::u32string_view text);
   // PRINT of a number in the plain print form: " 5 ", "-3 ".
   void PrintNumber(long value);
   // The end of a PRINT line: column 1 of the next row, scrolling at row 24.
@@ -143,6 +149,7 @@ class BasicConsole {
 
  private:
   void PutGlyph(uint8_t code);  // a CP437 code
+  void PutChar(char32_t ch);
   void WrapIfPending();
   void ScrollText();
   void SyncCursor();

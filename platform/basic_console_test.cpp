@@ -23,7 +23,9 @@ class ConsoleTest : public ::testing::Test {
   // Row `row` (1-based) of the screen as UTF-8, trailing blanks dropped.
   std::string Row(int row) const {
     std::string text;
-    for (int x = 0; x < kColumns; ++x) AppendUtf8(text, session_->grid().At(x, row - 1).ch);
+    for (int x = 0; x < kColumns; ++x)
+      if (char32_t shown = session_->grid().ShownAt(x, row - 1); shown != 0)
+        AppendUtf8(text, shown);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
   }
@@ -94,6 +96,17 @@ TEST_F(ConsoleTest, PrintZonesWrapAndScroll) {
   EXPECT_EQ(Row(24), "");
   EXPECT_EQ(Row(25).substr(0, 7), "1QSL   ");
   EXPECT_EQ(console_->Row(), 24);
+}
+
+TEST_F(ConsoleTest, CodePointsAreLaidOutByTheirWidths) {
+  Start("");
+  console_->Locate(3, 77);
+  // The second ideograph would be cut at column 80: it goes to the next row.
+  console_->PrintChars(U"a\u4e2d\u6587e\u0301\x07");
+  EXPECT_EQ(Row(3), std::string(76, ' ') + "a\u4e2d");  // columns 77-79
+  EXPECT_EQ(session_->grid().At(79, 2).ch, U' ');
+  EXPECT_EQ(Row(4), "\u6587e\u00b7");  // the accent dropped, the bell a neutral glyph
+  EXPECT_EQ(terminal_->bells(), 0);
 }
 
 TEST_F(ConsoleTest, ColourRangeAndControlCodes) {
