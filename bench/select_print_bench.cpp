@@ -92,7 +92,8 @@ std::vector<viewer::SelectEntry> MatchedEntries(int count) {
   for (int i = 0; i < count; ++i) {
     seed = seed * 1103515245u + 12345u;
     entries.push_back(
-        {viewer::FitDisplay("SM" + std::to_string((seed >> 8) % 1000000), 20), i + 1});
+        {viewer::FitDisplay(table::CodePage(), "SM" + std::to_string((seed >> 8) % 1000000), 20),
+         i + 1});
   }
   return entries;
 }

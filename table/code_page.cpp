@@ -364,6 +364,12 @@ std::string CodePage::Encode(char32_t ch) const {
   return found->second;
 }
 
+std::string CodePage::EncodeTyped(char32_t ch) const {
+  std::string bytes = Encode(ch);
+  if (bytes.size() == 1 && IsControlByte(static_cast<uint8_t>(bytes[0]))) bytes.clear();
+  return bytes;
+}
+
 void CodePage::AppendUtf8(std::string& out, std::string_view text) const {
   const Tables& t = *tables_;
   // Most texts are plain ASCII: copy runs of it whole.

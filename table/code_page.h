@@ -67,6 +67,11 @@ class CodePage {
   // such character (and for U+0000-U+001F, which are keys, not text).
   std::string Encode(char32_t ch) const;
 
+  // The bytes a typed character `ch` is stored as: Encode's, but nothing
+  // for the control bytes (a typed glyph of one, the smiley or the house,
+  // would act as that control).
+  std::string EncodeTyped(char32_t ch) const;
+
   // The text of `utf8` in this code page into *out. False when it holds a
   // character this code page lacks, a control character or bytes that are
   // no UTF-8 (*out is then unspecified).

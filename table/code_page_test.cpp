@@ -177,6 +177,17 @@ TEST(CodePageTest, EncodingACharacter) {
     EXPECT_FALSE(Page("cp1252").FromUtf8(lacking, &out)) << lacking;
 }
 
+TEST(CodePageTest, TypedCharactersInCp437AreTheScreensOwn) {
+  const CodePage cp437;
+  for (char32_t ch = 0; ch < 0x2700; ++ch) {
+    const std::optional<uint8_t> screen = platform::TypedCp437(ch);
+    EXPECT_EQ(cp437.EncodeTyped(ch), screen ? std::string(1, static_cast<char>(*screen)) : "")
+        << static_cast<uint32_t>(ch);
+  }
+  EXPECT_EQ(Page("cp1252").EncodeTyped(U'☺'), "");
+  EXPECT_EQ(Page("utf-8").EncodeTyped(U'☺'), "\xE2\x98\xBA");
+}
+
 TEST(CodePageTest, UpperCaseFollowsTheCodePage) {
   struct Case {
     const char* page;

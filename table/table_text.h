@@ -1,31 +1,36 @@
 // Text as a table holds it, and text as the screen shows it.
 //
 // A table's bytes (field values, field names, memo texts) are in the
-// table's code page; the screen's cells are CP437 codes (platform/cp437.h);
-// standard output is UTF-8. Every table is read as code page 437 today, so
-// table text and screen text have the same bytes, but they are not the same
-// thing: each place where table text is shown or printed to standard
-// output, and where typed text is stored into a table, goes through one of
-// these functions, so that a table in another code page changes them and
-// nothing at the places that call them. None of them fails: a character the
-// other side cannot show becomes "?".
+// table's code page (code_page.h); the screen's cells hold Unicode
+// characters. Each place where table text is shown goes through
+// TableToScreen, and each place where a typed character is stored into a
+// table through TypedToTable, so that the code page decides both and the
+// places that call them need not know it. None of them fails: bytes that
+// are no character show as U+FFFD, and a character the code page lacks
+// gives no bytes.
 #ifndef TABLE_TABLE_TEXT_H_
 #define TABLE_TABLE_TEXT_H_
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "table/code_page.h"
 
 namespace table {
 
-// Table text as screen text (CP437 cell codes), byte for byte in length.
-std::string TableToScreen(std::string_view table_text);
-// Screen text (typed into a field or a memo) as table text.
-std::string ScreenToTable(std::string_view screen_text);
-// Table text as UTF-8, for standard output and files other tools read.
-std::string TableToUtf8(std::string_view table_text);
-// One typed character (a CP437 code of 32 or more) as the table's byte.
-uint8_t ScreenCharToTable(uint8_t screen_char);
+// Table text as the characters the screen shows, one code point a
+// character of the code page (a byte that is no character is one U+FFFD).
+std::u32string TableToScreen(const CodePage& page, std::string_view table_text);
+
+// Where each character of `table_text` starts (byte offsets), with the
+// text's size last: the character i is bytes [starts[i], starts[i + 1]).
+// TableToScreen gives one code point for each.
+std::vector<size_t> CharacterStarts(const CodePage& page, std::string_view table_text);
+
+// A typed character as the table's bytes; empty when the code page lacks it.
+std::string TypedToTable(const CodePage& page, char32_t typed);
 
 }  // namespace table
 

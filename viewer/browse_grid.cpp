@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 
+#include "platform/cp437.h"
 #include "table/dates.h"
 #include "table/field_text.h"
 #include "table/table_index.h"
@@ -62,6 +63,11 @@ std::string Fit(std::string text, int width) {
   text.resize(static_cast<size_t>(std::max(width, 0)), ' ');
   return text;
 }
+// Fit of characters (a table's text as the screen shows it).
+std::u32string FitChars(std::u32string text, int width) {
+  text.resize(static_cast<size_t>(std::max(width, 0)), U' ');
+  return text;
+}
 
 // The columns of the types the form shows as typed values (0: the field's
 // own length).
@@ -103,38 +109,41 @@ int GridColumnWidth(const table::TableFile& table, int number) {
   return std::max(value, static_cast<int>(field.name.size()));
 }
 
-std::string GridCellText(table::TableFile& table, int number) {
+std::u32string GridCellText(table::TableFile& table, int number) {
   const table::FieldInfo& field = table.Field(number);
   const int width = GridColumnWidth(table, number);
   if (std::optional<std::string> typed = table::TypedScreenText(table, number)) {
     const table::FieldKind kind = table::KindOf(field.type, table.header().dialect);
-    std::string text = table::TableToScreen(*typed);
+    std::u32string text = table::TableToScreen(table.code_page(), *typed);
     // Numbers right-aligned, as N.
     if (kind == table::FieldKind::kInteger || kind == table::FieldKind::kDouble ||
         kind == table::FieldKind::kCurrency)
       if (text.size() < static_cast<size_t>(width))
-        text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
-    return Fit(text, width);
+        text.insert(0, static_cast<size_t>(width) - text.size(), U' ');
+    return FitChars(text, width);
   }
   std::string text = table::TrimRight(table.FieldGetN(number));
   switch (field.type) {
-    case 'N':
-      text = table::TableToScreen(table::TrimLeft(text));
-      if (text.size() < static_cast<size_t>(width))
-        text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
-      return Fit(text, width);
+    case 'N': {
+      std::u32string shown = table::TableToScreen(table.code_page(), table::TrimLeft(text));
+      if (shown.size() < static_cast<size_t>(width))
+        shown.insert(0, static_cast<size_t>(width) - shown.size(), U' ');
+      return FitChars(shown, width);
+    }
     case 'D':
-      return Fit(text.empty() ? "" : table::DayNumberToText(table::TextToDayNumber(text)), width);
+      return platform::Cp437ToCodePoints(
+          Fit(text.empty() ? "" : table::DayNumberToText(table::TextToDayNumber(text)), width));
     case 'M': {
       // Visual FoxPro keeps the block number in four binary bytes.
       const std::string_view raw = table.RawField(number);
       const bool filled = table.header().dialect == table::Dialect::kVisualFoxPro && raw.size() == 4
                               ? raw.find_first_not_of('\0') != std::string_view::npos
                               : MemoFilled(text);
-      return Fit(std::string(filled ? kFilledMemo : kEmptyMemo), width);
+      return platform::Cp437ToCodePoints(
+          Fit(std::string(filled ? kFilledMemo : kEmptyMemo), width));
     }
     default:
-      return Fit(table::TableToScreen(text), width);
+      return FitChars(table::TableToScreen(table.code_page(), text), width);
   }
 }
 
@@ -167,12 +176,14 @@ std::string_view FindMessage(FindOutcome outcome) {
 }
 
 std::optional<std::string> AskInPromptBox(Screen& screen, Window& box, std::string_view question,
-                                          std::string_view start, int width) {
+                                          std::string_view start, int width,
+                                          const table::CodePage& page) {
   screen.SetTitle(box, "");
   screen.OpenWindow(box);
   screen.GotoXY(1, 1);
   screen.Write(question);
   LineEditor editor(screen);
+  editor.set_code_page(page);
   const int column = static_cast<int>(question.size()) + 1;
   const int room = box.InsideWidth() - column + 1;
   std::string answer =
@@ -441,19 +452,20 @@ void BrowseGrid::ScrollToCurrentColumn() {
 }
 
 void BrowseGrid::DrawHeading() {
-  std::string line(static_cast<size_t>(RecordColumnWidth()), ' ');
+  std::u32string line(static_cast<size_t>(RecordColumnWidth()), U' ');
   int cursor_x = 0, cursor_width = 0;
   for (int n = left_column_; n <= table_.FieldCount(); ++n) {
     if (static_cast<int>(line.size()) >= kGridWidth) break;
-    line += ' ';
+    line += U' ';
     if (n == current_column_) {
       cursor_x = static_cast<int>(line.size()) + 1;
       cursor_width = GridColumnWidth(table_, n);
     }
-    line += Fit(table::TableToScreen(table_.Field(n).name), GridColumnWidth(table_, n));
+    line += FitChars(table::TableToScreen(table_.code_page(), table_.Field(n).name),
+                     GridColumnWidth(table_, n));
   }
   screen_.NormalColours();
-  screen_.PutText(1, kGridHeadingRow, Fit(line, kGridWidth));
+  screen_.PutChars(1, kGridHeadingRow, FitChars(line, kGridWidth));
   if (cursor_x > 0) {
     const WindowColourSet colours = screen_.WindowColours();
     screen_.Recolour(cursor_x, kGridHeadingRow, cursor_x + cursor_width - 1, kGridHeadingRow,
@@ -466,16 +478,17 @@ void BrowseGrid::DrawRecord(int row) {
   if (table_.current_record() != record) table_.GetRecord(record);
   std::string number = std::to_string(record);
   const int width = RecordColumnWidth() - 1;
-  std::string line(static_cast<size_t>(std::max(width - static_cast<int>(number.size()), 0)), ' ');
-  line += number;
-  line += table_.deleted() ? kDeletedMark : ' ';
+  std::string head(static_cast<size_t>(std::max(width - static_cast<int>(number.size()), 0)), ' ');
+  head += number;
+  head += table_.deleted() ? kDeletedMark : ' ';
+  std::u32string line = platform::Cp437ToCodePoints(head);
   for (int n = left_column_; n <= table_.FieldCount(); ++n) {
     if (static_cast<int>(line.size()) >= kGridWidth) break;
-    line += ' ';
+    line += U' ';
     line += GridCellText(table_, n);
   }
   screen_.NormalColours();
-  screen_.PutText(1, kGridFirstRow + row, Fit(line, kGridWidth));
+  screen_.PutChars(1, kGridFirstRow + row, FitChars(line, kGridWidth));
   Recolour(row, row == page_.cursor);
 }
 
@@ -560,12 +573,13 @@ void BrowseGrid::SeekCommand() {
     DrawStatus();
     return;
   }
-  std::optional<std::string> typed = AskInPromptBox(
-      screen_, windows_.prompt_box, " Seek: ", form_.search_memory().seek_text, kSeekEntryWidth);
+  std::optional<std::string> typed =
+      AskInPromptBox(screen_, windows_.prompt_box, " Seek: ", form_.search_memory().seek_text,
+                     kSeekEntryWidth, table_.code_page());
   if (!typed) return;
   std::string& seek_text = form_.search_memory().seek_text;
   seek_text = table::TrimRight(*typed);
-  const SeekResult result = Seek(table_, table::ScreenToTable(seek_text));
+  const SeekResult result = Seek(table_, seek_text);
   message_ = std::string(SeekMessage(result.outcome));
   if (result.outcome == SeekOutcome::kBadValue) screen_.Beep();
   if (result.record > 0) {
@@ -578,11 +592,11 @@ void BrowseGrid::SeekCommand() {
 
 void BrowseGrid::FindCommand(bool ask) {
   if (ask) {
-    std::optional<std::string> typed = AskInPromptBox(
-        screen_, windows_.prompt_box,
-        " Find: ", table::TableToScreen(form_.search_memory().find_text), kFindEntryWidth);
+    std::optional<std::string> typed =
+        AskInPromptBox(screen_, windows_.prompt_box, " Find: ", form_.search_memory().find_text,
+                       kFindEntryWidth, table_.code_page());
     if (!typed || table::TrimRight(*typed).empty()) return;
-    form_.search_memory().find_text = table::ScreenToTable(table::TrimRight(*typed));
+    form_.search_memory().find_text = table::TrimRight(*typed);
   }
   const int32_t from = CurrentRecord();
   const FindResult result =

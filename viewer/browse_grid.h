@@ -89,13 +89,15 @@ enum class GridExit { kToForm, kLeave };
 int GridColumnWidth(const table::TableFile& table, int number);
 
 // The text of field `number` of the record buffer as the grid shows it,
-// exactly GridColumnWidth characters of screen text.
-std::string GridCellText(table::TableFile& table, int number);
+// exactly GridColumnWidth characters.
+std::u32string GridCellText(table::TableFile& table, int number);
 
-// Asks `question` in the prompt box `box` with an entry of `width`
-// characters preset to `start`; the answer, or nothing after ESC.
+// Asks `question` in the prompt box `box` with an entry of `width` bytes
+// preset to `start`, text in the code page `page` (the table's for a text
+// to look for in it); the answer, or nothing after ESC.
 std::optional<std::string> AskInPromptBox(Screen& screen, Window& box, std::string_view question,
-                                          std::string_view start, int width);
+                                          std::string_view start, int width,
+                                          const table::CodePage& page = table::CodePage());
 
 // What the status bar says after a Seek or a Find.
 std::string_view SeekMessage(SeekOutcome outcome);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
 #include "platform/keys.h"
+#include "table/table_text.h"
 
 namespace viewer {
 namespace {
@@ -54,6 +54,14 @@ constexpr KeyBinding kBindings[] = {
 
 LineEditor::LineEditor(Screen& screen) : screen_(screen) {}
 
+void LineEditor::EditRefused() { screen_.Beep(); }
+
+bool LineEditor::MayChange() {
+  if (edits_double_byte_ || code_page_.kind() != table::CodePageKind::kDoubleByte) return true;
+  EditRefused();
+  return false;
+}
+
 std::string LineEditor::EditLine(std::string_view start, int x, int y, int width, int view_width) {
   Screen& screen = screen_;
   std::string& line = screen.edit_line();
@@ -65,9 +73,9 @@ std::string LineEditor::EditLine(std::string_view start, int x, int y, int width
   screen.SetAbortFlag(false);
   changed_ = false;
   first_key_ = true;
-  // The line holds at most `width` characters from the start on, so that
-  // a start text longer than the field cannot push the cursor before the
-  // first column.
+  // The line holds at most `width` bytes from the start on, so that a start
+  // text longer than the field cannot push the cursor before the first
+  // column.
   line.assign(start.substr(0, static_cast<size_t>(width)));
   screen.SetCursorShape(true);
   position_ = 1;
@@ -77,36 +85,44 @@ std::string LineEditor::EditLine(std::string_view start, int x, int y, int width
     const int cursor = std::clamp(position_ - 1, 0, width - 1);
     if (cursor < offset) offset = cursor;
     if (cursor >= offset + view) offset = cursor - view + 1;
-    std::string shown =
-        offset < static_cast<int>(line.size()) ? line.substr(offset, view) : std::string();
-    shown.resize(static_cast<size_t>(view), ' ');
-    screen.PutText(x, y, shown);
+    const std::u32string chars = table::TableToScreen(code_page_, line);
+    std::u32string shown =
+        offset < static_cast<int>(chars.size()) ? chars.substr(offset, view) : std::u32string();
+    shown.resize(static_cast<size_t>(view), U' ');
+    screen.PutChars(x, y, shown);
     screen.GotoXY(x + cursor - offset, y);
 
     key_ = screen.ReadKey();
     if (key_.extended() || key_.code < 32) {
       SpecialKey();
     } else {
-      // The line is CP437 text: a character code page 437 lacks is no key.
-      const std::optional<uint8_t> typed = platform::TypedCp437(key_.code);
-      if (!typed) {
+      // A character the code page lacks is no key.
+      const std::string typed = table::TypedToTable(code_page_, key_.code);
+      if (typed.empty()) {
         screen.Beep();
         continue;
       }
+      if (!MayChange()) continue;
       if (first_key_) line.clear();
-      const size_t at = static_cast<size_t>(std::min<int>(position_ - 1, line.size()));
-      if (screen.InsertMode() || at >= line.size()) {
-        line.insert(at, 1, static_cast<char>(*typed));
+      const std::vector<size_t> starts = table::CharacterStarts(code_page_, line);
+      const size_t count = starts.size() - 1;
+      const size_t at = std::min(static_cast<size_t>(position_ - 1), count);
+      if (screen.InsertMode() || at >= count) {
+        line.insert(starts[at], typed);
       } else {
-        line[at] = static_cast<char>(*typed);
+        line.replace(starts[at], starts[at + 1] - starts[at], typed);
       }
       ++position_;
     }
     first_key_ = false;
 
     if (static_cast<int>(line.size()) > width) {
+      // What no longer fits goes, a whole character at a time.
       screen.Beep();
-      line.pop_back();
+      while (static_cast<int>(line.size()) > width) {
+        const std::vector<size_t> starts = table::CharacterStarts(code_page_, line);
+        line.resize(starts[starts.size() - 2]);
+      }
       --position_;
     }
     if (position_ > width) {
@@ -127,13 +143,20 @@ std::string LineEditor::EditLine(std::string_view start, int x, int y, int width
 void LineEditor::SpecialKey() {
   Screen& screen = screen_;
   std::string& line = screen.edit_line();
-  const int length = static_cast<int>(line.size());
+  const std::vector<size_t> starts = table::CharacterStarts(code_page_, line);
+  const int length = static_cast<int>(starts.size()) - 1;  // in characters
+  // Removes the character `index` (0-based).
+  auto erase = [&](int index) {
+    line.erase(starts[static_cast<size_t>(index)],
+               starts[static_cast<size_t>(index) + 1] - starts[static_cast<size_t>(index)]);
+  };
   for (const KeyBinding& binding : kBindings) {
     if (binding.key != key_) continue;
     switch (binding.action) {
       case Action::kBackspace:
         if (position_ >= 2 && position_ - 2 < length) {
-          line.erase(static_cast<size_t>(position_ - 2), 1);
+          if (!MayChange()) break;
+          erase(position_ - 2);
           --position_;
         } else if (position_ >= 2) {
           --position_;
@@ -163,8 +186,7 @@ void LineEditor::SpecialKey() {
         screen.SetCursorShape(screen.InsertMode());
         break;
       case Action::kDelete:
-        if (position_ >= 1 && position_ <= length)
-          line.erase(static_cast<size_t>(position_ - 1), 1);
+        if (position_ >= 1 && position_ <= length && MayChange()) erase(position_ - 1);
         break;
     }
     return;

@@ -14,6 +14,12 @@
 // character fields wider than its value columns (more than 66 characters):
 // EditLine(text, 13, row, field_width, 66).
 //
+// The text is in a code page (set_code_page; code page 437, the viewer's
+// own, unless a table's is set): `width` counts its bytes, positions count
+// its characters, each shown as the screen shows it; a typed character is
+// stored as its bytes there, and one the code page lacks beeps. A
+// character whose bytes no longer fit beeps and is not kept.
+//
 // All keyboard state is the Screen's: after EditLine, screen.last_key() is
 // the key that ended the entry (or the typed character that filled the
 // field), and screen.AbortFlag() tells ESC.
@@ -24,6 +30,7 @@
 #include <string>
 #include <string_view>
 
+#include "table/code_page.h"
 #include "viewer/screen.h"
 
 namespace viewer {
@@ -58,6 +65,16 @@ class LineEditor {
   // ends the entry (false).
   bool stay_in_field() const { return stay_in_field_; }
   void set_stay_in_field(bool stay) { stay_in_field_ = stay; }
+  // The code page of the texts edited from now on. `page` is copied.
+  void set_code_page(const table::CodePage& page) { code_page_ = page; }
+  const table::CodePage& code_page() const { return code_page_; }
+  // Whether double-byte text is edited (the prompts' search texts) or only
+  // shown (a record form's fields, whose wide characters the columns do not
+  // count): a key that would change it then calls EditRefused, which beeps
+  // (a record form also says why).
+  void set_edits_double_byte(bool edits) { edits_double_byte_ = edits; }
+  virtual void EditRefused();
+
   // True when the last EditLine's result differs from its start text.
   bool changed() const { return changed_; }
 
@@ -77,7 +94,13 @@ class LineEditor {
 
   // Implementation details.
  private:
+  // Whether the key being handled may change the text; calls EditRefused
+  // when it may not.
+  bool MayChange();
+
   Screen& screen_;
+  table::CodePage code_page_;
+  bool edits_double_byte_ = true;
 };
 
 }  // namespace viewer

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/cp437.h"
 #include "table/table_text.h"
 
 namespace viewer {
@@ -114,10 +113,11 @@ void MemoEditor::Start() {
 
 MemoKeyResult MemoEditor::HandleKey(platform::Key key) {
   if (!key.extended() && key.code >= 32) {
-    if (const std::optional<uint8_t> typed = platform::TypedCp437(key.code)) {
-      TypeChar(table::ScreenCharToTable(*typed));
+    const std::string typed = table::TypedToTable(code_page_, key.code);
+    if (typed.size() == 1 && editable()) {
+      TypeChar(static_cast<uint8_t>(typed[0]));
     } else if (beep_) {
-      beep_();  // a character code page 437 lacks
+      beep_();  // a character the code page lacks, or a memo not edited here
     }
     return MemoKeyResult::kContinue;
   }
@@ -125,6 +125,12 @@ MemoKeyResult MemoEditor::HandleKey(platform::Key key) {
   for (const KeyBinding& b : kKeyTable)
     if (b.key == key) binding = &b;
   if (binding == nullptr) return MemoKeyResult::kContinue;
+  const bool changes = binding->action == Action::kBackspace || binding->action == Action::kEnter ||
+                       binding->action == Action::kDeleteLine || binding->action == Action::kDel;
+  if (changes && !editable()) {
+    if (beep_) beep_();
+    return MemoKeyResult::kContinue;
+  }
   switch (binding->action) {
     case Action::kBackspace:
       Backspace();

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "platform/keys.h"
+#include "table/code_page.h"
 #include "table/error_sink.h"
 #include "table/memo_lines.h"
 
@@ -67,6 +68,14 @@ class MemoEditor {
   // or more is typed; control codes and extended keys act (Backspace, Enter,
   // Ctrl-Y, Home, End, arrows, PgUp, PgDn, Ins, Del); others do nothing.
   MemoKeyResult HandleKey(platform::Key key);
+
+  // The code page of the memo's text (code page 437 unless set): a typed
+  // character is stored as its byte there, one it lacks beeps. Only a
+  // single-byte code page is edited: in a UTF-8 or double-byte memo the
+  // keys that would change the text beep and change nothing (the columns
+  // count bytes). `page` is copied.
+  void set_code_page(const table::CodePage& page) { code_page_ = page; }
+  bool editable() const { return code_page_.kind() == table::CodePageKind::kSingleByte; }
 
   // Editing operations behind the keys.
   void TypeChar(uint8_t ch);
@@ -139,7 +148,8 @@ class MemoEditor {
   int32_t current_ = 0;  // 1-based current line number; 0 without lines
   int32_t top_ = 0;      // number of the line on window row 1
   int column_ = 1;       // 1-based cursor column in the current line
-  std::string carry_;    // tail that the last wrap moved to the next line
+  table::CodePage code_page_;
+  std::string carry_;  // tail that the last wrap moved to the next line
   bool insert_mode_ = true;
 };
 

@@ -42,17 +42,19 @@ MemoScreen::MemoScreen(Screen& screen) : screen_(screen) {
   screen_.DefineWindow(help_window_, kHelpWindowLayout);
 }
 
-bool MemoScreen::Edit(table::MemoLines& lines) {
+bool MemoScreen::Edit(table::MemoLines& lines, const table::CodePage& page) {
   const table::MemoLines original = lines;
   const bool cursor_visible = screen_.grid().cursor().visible;
-
-  screen_.OpenWindow(status_window_);
-  screen_.Write(kMemoStatusText);
-  screen_.OpenWindow(edit_window_);
 
   ErrorBoxSink errors(screen_);
   MemoEditor editor(
       lines, errors, [this] { screen_.Beep(); }, edit_window_.InsideHeight());
+  editor.set_code_page(page);
+  code_page_ = page;
+  screen_.OpenWindow(status_window_);
+  screen_.Write(editor.editable() ? kMemoStatusText : kMemoReadOnlyText);
+  screen_.OpenWindow(edit_window_);
+
   editor.Start();
   screen_.SetInsertMode(true);
   screen_.SetAbortFlag(false);
@@ -94,19 +96,20 @@ bool MemoScreen::Edit(table::MemoLines& lines) {
 void MemoScreen::Draw(const MemoEditor& editor) {
   const int width = edit_window_.InsideWidth();
   const int offset = std::max(0, editor.cursor_column() - width);
-  const std::string blank_row(static_cast<size_t>(width), ' ');
+  const std::u32string blank_row(static_cast<size_t>(width), U' ');
   screen_.NormalColours();
   for (int row = 1; row <= editor.window_height(); ++row) {
     const int32_t number = editor.top_line() + row - 1;
-    std::string shown = blank_row;
+    std::u32string shown = blank_row;
     if (number >= 1 && number <= editor.line_count()) {
-      const std::string text = table::TableToScreen(editor.lines().lines[number - 1].text);
+      const std::u32string text =
+          table::TableToScreen(code_page_, editor.lines().lines[number - 1].text);
       if (static_cast<int>(text.size()) > offset) {
         shown.replace(0, std::min(text.size() - offset, shown.size()), text, offset,
                       static_cast<size_t>(width));
       }
     }
-    screen_.PutText(1, row, shown);
+    screen_.PutChars(1, row, shown);
   }
   DrawStatus(editor);
   screen_.GotoXY(editor.cursor_column() - offset, editor.cursor_row());
@@ -138,9 +141,9 @@ void MemoScreen::ShowHelp() {
   screen_.CloseWindow(help_window_);
 }
 
-bool EditMemo(Screen& screen, table::MemoLines& lines) {
+bool EditMemo(Screen& screen, table::MemoLines& lines, const table::CodePage& page) {
   MemoScreen memo_screen(screen);
-  return memo_screen.Edit(lines);
+  return memo_screen.Edit(lines, page);
 }
 
 }  // namespace viewer

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "table/code_page.h"
 #include "table/memo_lines.h"
 #include "viewer/memo_editor.h"
 #include "viewer/screen.h"
@@ -33,6 +34,8 @@ namespace viewer {
 // The texts the editor shows.
 constexpr std::string_view kMemoStatusText = " F1 for Help    CTRL-END to Quit    ESC to Abort";
 constexpr std::string_view kMemoHelpTitle = "[ Edit Help ]";
+// The status text of a memo shown but not edited (not single-byte).
+constexpr std::string_view kMemoReadOnlyText = " F1 for Help    ESC to Quit    Not edited here";
 
 // The editor's three windows, defined once, and the key loop.
 class MemoScreen {
@@ -45,8 +48,9 @@ class MemoScreen {
   // Edits `lines` (wrapped at lines.line_width, limited to 1 .. 252) until
   // the user presses Ctrl-End (true: the edited text is in `lines`) or ESC
   // (false: `lines` is given back exactly as it came). An empty list comes
-  // back from Ctrl-End as one empty line when nothing was typed.
-  bool Edit(table::MemoLines& lines);
+  // back from Ctrl-End as one empty line when nothing was typed. The text
+  // is in the code page `page` (see MemoEditor::set_code_page).
+  bool Edit(table::MemoLines& lines, const table::CodePage& page = table::CodePage());
 
   // Implementation details.
  private:
@@ -55,6 +59,7 @@ class MemoScreen {
   void ShowHelp();
 
   Screen& screen_;
+  table::CodePage code_page_;  // of the memo being edited
   Window status_window_;
   Window edit_window_;
   Window help_window_;
@@ -62,7 +67,8 @@ class MemoScreen {
 
 // Runs the editor once on `lines` with a MemoScreen of its own; the result
 // is that of MemoScreen::Edit.
-bool EditMemo(Screen& screen, table::MemoLines& lines);
+bool EditMemo(Screen& screen, table::MemoLines& lines,
+              const table::CodePage& page = table::CodePage());
 
 }  // namespace viewer
 

@@ -48,7 +48,7 @@ ListView SettleListView(ListView view, int32_t page, int32_t count) {
 }
 
 ListStep ListStepForKey(ListView view, int32_t page, const std::vector<std::string>& items,
-                        platform::Key key) {
+                        platform::Key key, const table::CodePage& code_page) {
   const int32_t count = static_cast<int32_t>(items.size());
   ListStep step;
   view.place_search = !key.extended();
@@ -98,16 +98,17 @@ ListStep ListStepForKey(ListView view, int32_t page, const std::vector<std::stri
     step.done = true;
     step.chosen = 0;
   } else {
-    // The items are CP437 text; a character without a CP437 code finds none.
-    const std::optional<uint8_t> typed = platform::TypedCp437(key.code);
-    const uint8_t upper = typed ? platform::AsciiUpper(*typed) : 0;
+    // The items are text of the code page; a character it lacks finds none.
+    const std::string typed = table::TypedToTable(code_page, key.code);
+    std::string upper = typed;
+    if (typed.size() == 1)
+      upper[0] = code_page.kind() == table::CodePageKind::kSingleByte
+                     ? static_cast<char>(code_page.UpperByte(static_cast<uint8_t>(typed[0])))
+                     : static_cast<char>(platform::AsciiUpper(static_cast<uint8_t>(typed[0])));
     int32_t match = 0;
-    for (int32_t i = 1; i <= count && match == 0 && typed; ++i) {
+    for (int32_t i = 1; i <= count && match == 0 && !typed.empty(); ++i) {
       const std::string& text = items[static_cast<size_t>(i - 1)];
-      if (!text.empty() &&
-          (static_cast<uint8_t>(text[0]) == *typed || static_cast<uint8_t>(text[0]) == upper)) {
-        match = i;
-      }
+      if (text.starts_with(typed) || text.starts_with(upper)) match = i;
     }
     if (match > 0) {
       view.top = match;
@@ -127,13 +128,15 @@ namespace {
 
 // Draws the page of items from `top` and the "-- more --" row beneath.
 void DrawListPage(Screen& screen, const std::vector<std::string>& items, int item_size, int32_t top,
-                  int32_t page) {
+                  int32_t page, const table::CodePage& code_page) {
   const int32_t count = static_cast<int32_t>(items.size());
   const int width = screen.current_window().InsideWidth();
   screen.NormalColours();
   for (int32_t r = 1; r <= page && top + r - 1 <= count; ++r) {
-    screen.PutText(2, static_cast<int>(r),
-                   Padded(items[static_cast<size_t>(top + r - 2)], item_size));
+    std::u32string shown = table::TableToScreen(code_page, items[static_cast<size_t>(top + r - 2)]);
+    if (item_size > 0 && shown.size() < static_cast<size_t>(item_size))
+      shown.resize(static_cast<size_t>(item_size), U' ');
+    screen.PutChars(2, static_cast<int>(r), shown);
   }
   if (top + page - 1 < count) {
     screen.PutText(1, static_cast<int>(page + 1),
@@ -148,7 +151,8 @@ void DrawListPage(Screen& screen, const std::vector<std::string>& items, int ite
 }  // namespace
 
 int32_t PickList(Screen& screen, const std::vector<std::string>& items, int item_size,
-                 int32_t start, const std::function<void(int32_t item)>& highlighted) {
+                 int32_t start, const std::function<void(int32_t item)>& highlighted,
+                 const table::CodePage& code_page) {
   screen.HideCursor();
   const WindowColourSet colours = screen.WindowColours();
   const Window& window = screen.current_window();
@@ -163,7 +167,7 @@ int32_t PickList(Screen& screen, const std::vector<std::string>& items, int item
   for (;;) {
     view = SettleListView(view, page, count);
     if (view.top != drawn_top) {
-      DrawListPage(screen, items, item_size, view.top, page);
+      DrawListPage(screen, items, item_size, view.top, page, code_page);
       drawn_top = view.top;
     }
     const int bar = static_cast<int>(view.row);
@@ -173,7 +177,7 @@ int32_t PickList(Screen& screen, const std::vector<std::string>& items, int item
     const platform::Key key = screen.ReadKey();
     if (count > 0) screen.Recolour(1, bar, width, bar, colours.text_colour, colours.background);
 
-    const ListStep step = ListStepForKey(view, page, items, key);
+    const ListStep step = ListStepForKey(view, page, items, key, code_page);
     if (step.beep) screen.Beep();
     if (step.done) {
       result = step.chosen;
@@ -255,10 +259,10 @@ std::string FieldPicker(Screen& screen, Window& window, const std::vector<FieldC
     if (field.type == 'M' && !include_memo) continue;
     names.push_back(field.name.substr(0, 12));
   }
-  std::vector<std::string> shown;
-  for (const std::string& name : names) shown.push_back(table::TableToScreen(name));
+  // Field names are ASCII as dBase makes them; other bytes show as the
+  // screen's glyphs.
   screen.OpenWindow(window);
-  const int32_t chosen = PickList(screen, shown, 13, 1);
+  const int32_t chosen = PickList(screen, names, 13, 1);
   screen.CloseWindow(window);
   if (chosen < 1 || chosen > static_cast<int32_t>(names.size())) return std::string();
   return names[static_cast<size_t>(chosen - 1)];

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table/code_page.h"
 #include "viewer/screen.h"
 
 namespace viewer {
@@ -35,9 +36,13 @@ constexpr std::string_view kMoreText = "-- more --";
 // list). Returns the chosen item number, or 0 for ESC or an empty list.
 // `highlighted`, when given, is called with the highlighted item before
 // each key is read (the window current again afterwards is the caller's).
+// The items are text in `code_page` (code page 437, the viewer's own, unless
+// a table's is given): shown in its characters, and a typed character
+// searched for as its bytes there.
 // REQUIRES: the current window is at least 2 rows high inside.
 int32_t PickList(Screen& screen, const std::vector<std::string>& items, int item_size,
-                 int32_t start, const std::function<void(int32_t item)>& highlighted = {});
+                 int32_t start, const std::function<void(int32_t item)>& highlighted = {},
+                 const table::CodePage& code_page = table::CodePage());
 
 // The vertical list's state between two keys, and what a key does to it:
 // PickList is a loop of SettleListView, drawing, reading a key and
@@ -61,7 +66,7 @@ struct ListStep {
 ListView SettleListView(ListView view, int32_t page, int32_t count);
 // What `key` does to a settled view of `items` in pages of `page` rows.
 ListStep ListStepForKey(ListView view, int32_t page, const std::vector<std::string>& items,
-                        platform::Key key);
+                        platform::Key key, const table::CodePage& code_page = table::CodePage());
 
 // The one-line menu on row 1 of the current window: item i at column
 // item_size * (i - 1) + 1, padded to item_size - 1 characters; Home, Left,

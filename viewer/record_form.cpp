@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/cp437.h"
 #include "platform/keys.h"
 #include "table/dates.h"
 #include "table/field_text.h"
@@ -38,6 +39,7 @@ constexpr std::string_view kKeysTail = "  F9 to Delete/Undelete";
 constexpr Key kHelpKey = Key::Extended(scan::kF1);
 constexpr Key kGridKey = Key::Extended(scan::kF2);
 constexpr int kMessageColumn = 40;
+constexpr std::string_view kDoubleByteText = "Double-byte text: shown, not edited";
 
 constexpr Key kFilterKey = Key::Extended(scan::kF7);
 constexpr int kFilterColumn = 62;
@@ -102,6 +104,7 @@ RecordForm::RecordForm(Screen& screen, table::TableFile& table, AppWindows& wind
       edit_memo_(std::move(edit_memo)) {
   // Typing past the end of a field ends its entry.
   set_stay_in_field(false);
+  set_edits_double_byte(false);
 }
 
 int RecordForm::FieldCount() const { return table_.FieldCount(); }
@@ -129,6 +132,15 @@ void RecordForm::SpecialKey() {
     return;
   }
   LineEditor::SpecialKey();
+}
+
+void RecordForm::EditRefused() {
+  Screen& s = screen();
+  s.Beep();
+  const uint8_t attr = s.TextAttr();
+  s.HighlightColours();
+  s.PutText(kMessageColumn, kFormStatusRow, kDoubleByteText);
+  s.SetTextAttr(attr);
 }
 
 void RecordForm::ShowHelp() {
@@ -167,43 +179,44 @@ void RecordForm::DrawStatusBar() {
 
 void RecordForm::ShowValue(int number, int row) {
   const table::FieldInfo& field = table_.Field(number);
+  const table::CodePage& page = table_.code_page();
   std::string name = field.name.substr(0, kFormLabelWidth);
-  std::string line(kFormLabelWidth - name.size(), ' ');
-  line += table::TableToScreen(name);
-  line += ": ";
-  std::string text = table::TrimRight(table_.FieldGetN(number));
+  std::u32string line(kFormLabelWidth - name.size(), U' ');
+  line += table::TableToScreen(page, name);
+  line += U": ";
+  const std::string stored = table::TrimRight(table_.FieldGetN(number));
+  std::u32string text;
   std::optional<std::string> typed = table::TypedScreenText(table_, number);
   if (typed) {
-    text = table::TableToScreen(*typed);
+    text = table::TableToScreen(page, *typed);
   } else {
     switch (field.type) {
       case 'C':
       case 'L':
-        text = table::TableToScreen(text);
-        text.resize(std::max<size_t>(text.size(), static_cast<size_t>(field.length)), ' ');
+        text = table::TableToScreen(page, stored);
+        text.resize(std::max<size_t>(text.size(), static_cast<size_t>(field.length)), U' ');
         break;
       case 'D':
-        text = table::DayNumberToText(table::TextToDayNumber(text));
+        text = platform::Cp437ToCodePoints(table::DayNumberToText(table::TextToDayNumber(stored)));
         break;
       case 'F':
       case 'N':
-        text = table::TableToScreen(text);
-        if (text.empty()) text = "0";
+        text = table::TableToScreen(page, stored);
+        if (text.empty()) text = U"0";
         if (text.size() < static_cast<size_t>(field.length))
-          text.insert(0, static_cast<size_t>(field.length) - text.size(), ' ');
+          text.insert(0, static_cast<size_t>(field.length) - text.size(), U' ');
         break;
       case 'M':
-        text = std::string(kMemoMark);
+        text = platform::Cp437ToCodePoints(kMemoMark);
         break;
       default:
-        text.clear();
         break;
     }
   }
   line += text.substr(0, kFormValueColumns);
   // The whole row is written at once, so nothing is left of a longer one.
-  line.resize(kFormLabelWidth + 2 + kFormValueColumns, ' ');
-  screen().PutText(1, row, line);
+  line.resize(kFormLabelWidth + 2 + kFormValueColumns, U' ');
+  screen().PutChars(1, row, line);
 }
 
 void RecordForm::DrawPage() {
@@ -215,17 +228,20 @@ void RecordForm::DrawPage() {
 }
 
 void RecordForm::WriteValue(int row, const std::string& text, int width) {
-  std::string shown = table::TableToScreen(text);
-  if (shown.size() < static_cast<size_t>(width)) shown.resize(static_cast<size_t>(width), ' ');
-  screen().PutText(value_column_, row, shown.substr(0, static_cast<size_t>(value_columns_)));
+  std::u32string shown = table::TableToScreen(table_.code_page(), text);
+  if (shown.size() < static_cast<size_t>(width)) shown.resize(static_cast<size_t>(width), U' ');
+  screen().PutChars(value_column_, row, shown.substr(0, static_cast<size_t>(value_columns_)));
 }
 
-std::string RecordForm::CharacterEntry(const std::string& text, int row, int width) {
+std::string RecordForm::CharacterEntry(const std::string& text, int row, int width,
+                                       bool table_text) {
   Screen& s = screen();
   s.HighlightColours();
   int view = width > value_columns_ ? value_columns_ : 0;
-  std::string result = table::ScreenToTable(
-      EditLine(table::TableToScreen(text), value_column_, row, std::clamp(width, 1, 255), view));
+  // A character field holds the table's text; every other entry is ASCII.
+  if (table_text) set_code_page(table_.code_page());
+  std::string result = EditLine(text, value_column_, row, std::clamp(width, 1, 255), view);
+  set_code_page(table::CodePage());
   last_typed_ = result;
   if (result != text) modified_ = true;
   s.NormalColours();
@@ -438,7 +454,7 @@ std::optional<std::string> RecordForm::EditField(int number, int row, bool* edit
   switch (kind) {
     case FieldKind::kCharacter:
       text = CharacterEntry(was_null ? std::string() : table::TrimRight(table_.FieldGetN(number)),
-                            row, field.length);
+                            row, field.length, /*table_text=*/true);
       break;
     case FieldKind::kNumber:
       text = NumericEntry(number, row);
@@ -567,11 +583,11 @@ void RecordForm::SearchKey(Key key) {
   const int32_t from = table_.current_record();
   SearchMemory& memory = search_memory_;
   if (key == Key::Extended(scan::kF3)) {
-    std::optional<std::string> typed =
-        AskInPromptBox(s, windows_.prompt_box, " Seek: ", memory.seek_text, kSeekEntryWidth);
+    std::optional<std::string> typed = AskInPromptBox(
+        s, windows_.prompt_box, " Seek: ", memory.seek_text, kSeekEntryWidth, table_.code_page());
     if (!typed) return;
     memory.seek_text = table::TrimRight(*typed);
-    const SeekResult result = Seek(table_, table::ScreenToTable(memory.seek_text));
+    const SeekResult result = Seek(table_, memory.seek_text);
     message_ = std::string(SeekMessage(result.outcome));
     if (result.outcome == SeekOutcome::kBadValue || result.outcome == SeekOutcome::kNoIndex)
       s.Beep();
@@ -604,9 +620,9 @@ void RecordForm::SearchKey(Key key) {
   }
   if (key == Key::Extended(scan::kF4) || memory.find_text.empty()) {
     std::optional<std::string> typed = AskInPromptBox(
-        s, windows_.prompt_box, " Find: ", table::TableToScreen(memory.find_text), kFindEntryWidth);
+        s, windows_.prompt_box, " Find: ", memory.find_text, kFindEntryWidth, table_.code_page());
     if (!typed || table::TrimRight(*typed).empty()) return;
-    memory.find_text = table::ScreenToTable(table::TrimRight(*typed));
+    memory.find_text = table::TrimRight(*typed);
   }
   const FindResult result = Find(
       table_, memory.find_text, from, memory.hide_deleted,

@@ -95,6 +95,9 @@ class RecordForm : public LineEditor {
   // leave for the grid. They end the entry as Enter does, leaving the
   // screen's last_key() at the key. F1 shows the form's keys and goes on.
   void SpecialKey() override;
+  // A key that would change double-byte text: a beep, and the status bar
+  // says why.
+  void EditRefused() override;
 
   // Implementation details.
  private:
@@ -108,7 +111,9 @@ class RecordForm : public LineEditor {
   // Edits field `number` on form row `row`; returns the text to store, or
   // nothing when the field is not edited (ESC, or a type without an entry).
   std::optional<std::string> EditField(int number, int row, bool* editable);
-  std::string CharacterEntry(const std::string& text, int row, int width);
+  // `table_text`: the text is the table's (a C field), edited in its code
+  // page; otherwise ASCII (numbers, dates, logicals, typed values).
+  std::string CharacterEntry(const std::string& text, int row, int width, bool table_text = false);
   std::optional<std::string> NumericEntry(int number, int row);
   std::optional<std::string> DateEntry(int number, int row);
   std::optional<std::string> LogicalEntry(int number, int row);

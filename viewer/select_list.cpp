@@ -70,8 +70,13 @@ std::string AppendEntryText(size_t width, size_t shown) {
   return text;
 }
 
-std::string FitDisplay(std::string_view text, size_t width) {
-  std::string fitted(text.substr(0, width));
+std::string FitDisplay(const table::CodePage& page, std::string_view text, size_t width) {
+  // Cut between characters, never inside one.
+  const std::vector<size_t> starts = table::CharacterStarts(page, text);
+  size_t end = 0;
+  for (size_t start : starts)
+    if (start <= width) end = start;
+  std::string fitted(text.substr(0, end));
   fitted.resize(width, ' ');
   return fitted;
 }
@@ -118,14 +123,13 @@ bool SelectList::Build(const std::string& key_field, const std::string& criterio
   int32_t count = table_.record_count();
   if (count > 0) table_.ReadRecordAt(1);
   const table::CodePage& page = table_.code_page();
-  std::string k = SelectKey(page, table::ScreenToTable(criterion), value_of(key));
+  std::string k = SelectKey(page, criterion, value_of(key));
   display_width_ = std::min(value_of(display).size(), kMaxSelectDisplay);
   for (int32_t n = 1; n <= count; ++n) {
     if (!table_.ReadRecordAt(n)) break;
     if (SelectMatches(page, value_of(key), k))
-      entries_.push_back(
-          SelectEntry{FitDisplay(table::TableToScreen(value_of(display)), display_width_), n,
-                      !table_.record().empty() && table_.record()[0] == '*'});
+      entries_.push_back(SelectEntry{FitDisplay(page, value_of(display), display_width_), n,
+                                     !table_.record().empty() && table_.record()[0] == '*'});
   }
   table_.GetRecord(table::kFirst);
 
@@ -147,7 +151,8 @@ bool SelectList::Choose() {
   for (const SelectEntry& entry : entries_)
     items.push_back(entry.deleted ? std::string(1, kDeletedMark) + entry.text : entry.text);
   // Slots as wide as the display text plus the room its record number took.
-  int32_t chosen = PickList(screen_, items, static_cast<int>(display_width_) + 5, current_entry_);
+  int32_t chosen = PickList(screen_, items, static_cast<int>(display_width_) + 5, current_entry_,
+                            {}, table_.code_page());
   if (chosen <= 0) return false;
   if (chosen == static_cast<int32_t>(entries_.size())) {
     append_chosen_ = true;

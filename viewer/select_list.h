@@ -47,8 +47,9 @@ void SortEntries(std::vector<SelectEntry>& entries);
 // so that a list of very wide texts still shows it.
 std::string AppendEntryText(size_t width, size_t shown = std::string::npos);
 
-// Fits a display text to the list's width: cut when longer, blanks when shorter.
-std::string FitDisplay(std::string_view text, size_t width);
+// Fits a display text (in the table's code page `page`) to the list's width
+// in bytes: cut between two characters when longer, blanks when shorter.
+std::string FitDisplay(const table::CodePage& page, std::string_view text, size_t width);
 
 // The list of matching records shown in the select list window. It is
 // built once per select action and shown again after each record edited

@@ -55,8 +55,10 @@ TEST(SelectListTest, AppendEntryIsCentredInTheWidth) {
   // A list wider than its window: centred in the part the window shows.
   EXPECT_EQ(AppendEntryText(30, 20), "     - APPEND -     " + std::string(10, ' '));
   EXPECT_EQ(AppendEntryText(20, 30), "     - APPEND -     ");
-  EXPECT_EQ(FitDisplay("abc", 5), "abc  ");
-  EXPECT_EQ(FitDisplay("abcdef", 5), "abcde");
+  EXPECT_EQ(FitDisplay(table::CodePage(), "abc", 5), "abc  ");
+  EXPECT_EQ(FitDisplay(table::CodePage(), "abcdef", 5), "abcde");
+  // A UTF-8 character that would be cut goes whole.
+  EXPECT_EQ(FitDisplay(*table::CodePage::Named("utf-8"), "abcd\xC3\xA9", 5), "abcd ");
 }
 
 }  // namespace

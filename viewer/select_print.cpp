@@ -25,7 +25,12 @@ void SelectAction(Screen& screen, table::TableFile& table, AppWindows& windows, 
   screen.OpenWindow(windows.prompt_box);
   screen.GotoXY(1, 1);
   screen.Write("Enter select criteria:");
+  // The criterion is compared with the table's bytes: typed in its code
+  // page (ASCII in a double-byte one, whose text the form does not edit).
+  if (table.code_page().kind() != table::CodePageKind::kDoubleByte)
+    form.set_code_page(table.code_page());
   std::string criterion = form.EditLine("", 8, 2, 20).substr(0, kMaxSelectCriterion);
+  form.set_code_page(table::CodePage());
   form.set_stay_in_field(stay);
   screen.CloseWindow(windows.prompt_box);
   if (screen.AbortFlag()) return;
@@ -59,7 +64,7 @@ void PrintAction(Screen& screen, table::TableFile& table, AppWindows& windows, L
     std::string name = FieldPicker(screen, windows.field_picker, FieldChoices(table), false);
     if (name.empty()) break;
     PrintColumn column{name.substr(0, kPrintNameLength), 0};
-    screen.Write(table::TableToScreen(column.name) + " ");
+    screen.Write(column.name + " ");  // field names are ASCII as dBase makes them
     table.FieldGet(name);
     column.width = table.current_field().length;
     columns.push_back(column);

@@ -128,8 +128,9 @@ TablepenApp::TablepenApp(platform::Session& session, platform::FileSystem& files
       progress_(screen_, windows_.progress),
       table_(files, clock, sink_),
       select_list_(screen_, table_, windows_.select_list),
-      form_(screen_, table_, windows_, select_list_,
-            [this](table::MemoLines& lines) { return EditMemo(screen_, lines); }),
+      form_(
+          screen_, table_, windows_, select_list_,
+          [this](table::MemoLines& lines) { return EditMemo(screen_, lines, table_.code_page()); }),
       grid_(screen_, table_, windows_, form_),
       printer_port_(OpenPrinterPort(printer_destination)),
       printer_(screen_, *printer_port_) {
