@@ -52,6 +52,7 @@ constexpr uint8_t kF4 = 62;
 constexpr uint8_t kF5 = 63;
 constexpr uint8_t kF6 = 64;
 constexpr uint8_t kF7 = 65;
+constexpr uint8_t kF8 = 66;
 constexpr uint8_t kF9 = 67;
 constexpr uint8_t kF10 = 68;
 constexpr uint8_t kHome = 71;

@@ -185,7 +185,7 @@ std::string DescribeCodePage(const CodePageChoice& choice) {
       text += "from --encoding";
       break;
     case CodePageSource::kSwitched:
-      text += "switched in the viewer";
+      text += "chosen with F8";
       break;
     case CodePageSource::kCpgFile:
       text += "from " + choice.cpg_name;

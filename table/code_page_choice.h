@@ -39,7 +39,7 @@ std::optional<uint8_t> LanguageDriverOfCodePage(std::string_view canonical_name)
 
 enum class CodePageSource {
   kGiven,           // --encoding
-  kSwitched,        // switched to in the viewer
+  kSwitched,        // chosen in the viewer (F8 on its information screen)
   kCpgFile,         // the .cpg file beside the table
   kLanguageDriver,  // header byte 29
   kDefault,         // none of them: code page 437

@@ -207,5 +207,31 @@ table.close()
   EXPECT_EQ(ReadFileText(fs::path(dir_) / "jp.dbf"), before);
 }
 
+// F8 on the information screen reads the table in another code page at
+// once; no byte of the files changes.
+TEST_F(CodePageProgramTest, F8OnTheInformationScreenSwitchesTheCodePage) {
+  Python(R"(
+import dbf
+table = dbf.Table('people.dbf', 'NAME C(20)', codepage='cp1252', dbf_type='db3')
+table.open(dbf.READ_WRITE)
+table.append(('Café',))
+table.close()
+)");
+  const std::string before = ReadFileText(fs::path(dir_) / "people.dbf");
+  // Info from the menu, F8, from cp1252 up to cp850, Enter; then Edit.
+  EXPECT_EQ(Run("\n<End><Left>\n<dump><F8><Up><Up><Up><Up><Up><Up>\n<dump>\n<Home>\n<dump>"
+                "<Esc><End>\n",
+                {"people.dbf"}),
+            0)
+      << errors_;
+  ASSERT_GE(screens_.size(), 3u);
+  EXPECT_NE(screens_[0][21].find("Code page: cp1252 (byte 29 = 03h)"), std::string::npos);
+  EXPECT_NE(screens_[0][8].find("F8 reads it in another code page."), std::string::npos);
+  EXPECT_NE(screens_[1][21].find("Code page: cp850 (chosen with F8)"), std::string::npos)
+      << screens_[1][21];
+  EXPECT_NE(screens_[2][1].find("NAME: CafÚ "), std::string::npos) << screens_[2][1];
+  EXPECT_EQ(ReadFileText(fs::path(dir_) / "people.dbf"), before);
+}
+
 }  // namespace
 }  // namespace viewer

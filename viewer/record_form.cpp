@@ -52,7 +52,7 @@ bool IsSearchKey(Key key) {
 }
 
 // clang-format off
-constexpr std::array<std::string_view, 13> kFormHelp = {
+constexpr std::array<std::string_view, 14> kFormHelp = {
     "Enter     next field",
     "Up        previous field",
     "PgUp      first field, previous record",
@@ -63,6 +63,7 @@ constexpr std::array<std::string_view, 13> kFormHelp = {
     "F4, F5    find a text, find it again (Edit)",
     "F6        go to a record number (Edit)",
     "F7        hide / show deleted records (Edit)",
+    "F8        another code page (Info screen)",
     "F9        delete / undelete",
     "F10       next record",
     "ESC       leave",

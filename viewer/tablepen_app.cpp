@@ -56,9 +56,20 @@ std::vector<std::string_view> ReadOnlyLines(const table::TableFile& table) {
   return {};
 }
 
-// The code page of the open table, below the text.
+// The code page of the open table, below the text, and the key that reads
+// it in another one (a list of these) above it.
 constexpr int kCodePageRow = 19;
 constexpr size_t kInfoWidth = 40;
+constexpr int kCodePageKeyRow = 6;
+constexpr std::string_view kCodePageKeyText = "F8 reads it in another code page.";
+constexpr platform::Key kCodePageKey = platform::Key::Extended(platform::scan::kF8);
+constexpr const char* kSwitchCodePages[] = {
+    "cp437",  "cp850",  "cp852",  "cp865",  "cp866",      "cp1250",
+    "cp1251", "cp1252", "cp1253", "cp1254", "iso-8859-1", "iso-8859-15",
+    "koi8-r", "utf-8",  "cp932",  "cp936",  "cp949",      "cp950",
+};
+constexpr int kCodePageNameWidth = 12;
+constexpr std::string_view kCodePageTitle = "[ CODE PAGE ]";
 
 constexpr std::string_view kPressAnyKey = "Press any Key to continue";
 constexpr std::string_view kTablePrompt = "Select dBase File to Examine";
@@ -140,39 +151,66 @@ TablepenApp::TablepenApp(platform::Session& session, platform::FileSystem& files
 }
 
 void TablepenApp::ShowInformation() {
-  screen_.OpenWindow(windows_.information);
-  for (const InfoLine& line : kInfoLines) {
-    screen_.GotoXY(kInfoColumn, line.row);
-    screen_.Write(line.text);
-  }
-  // Why the open table may not be written.
-  int row = kReadOnlyRow;
-  for (std::string_view text : ReadOnlyLines(table_)) {
-    screen_.GotoXY(kInfoColumn, row++);
-    screen_.Write(text);
-  }
-  if (table_.usable()) {
-    // "Code page: cp1252 (byte 29 = 03h)" on the last free row, or on two
-    // rows when it is longer than the text above.
-    const std::string text =
-        platform::Utf8ToCp437("Code page: " + table::DescribeCodePage(table_.code_page_choice()));
-    const size_t split = text.find(" (");
-    if (text.size() <= kInfoWidth || split == std::string::npos) {
-      screen_.GotoXY(kInfoColumn, kCodePageRow);
-      screen_.Write(text.substr(0, kInfoWidth));
-    } else {
-      screen_.GotoXY(kInfoColumn, kCodePageRow - 1);
-      screen_.Write(text.substr(0, split));
-      screen_.GotoXY(kInfoColumn, kCodePageRow);
-      screen_.Write(text.substr(split + 1, kInfoWidth));
+  for (;;) {
+    screen_.OpenWindow(windows_.information);
+    for (const InfoLine& line : kInfoLines) {
+      screen_.GotoXY(kInfoColumn, line.row);
+      screen_.Write(line.text);
     }
+    // Why the open table may not be written.
+    int row = kReadOnlyRow;
+    for (std::string_view text : ReadOnlyLines(table_)) {
+      screen_.GotoXY(kInfoColumn, row++);
+      screen_.Write(text);
+    }
+    if (table_.usable()) {
+      // "Code page: cp1252 (byte 29 = 03h)" on the last free row, or on two
+      // rows when it is longer than the text above; the key that changes it
+      // above the text.
+      screen_.GotoXY(kInfoColumn, kCodePageKeyRow);
+      screen_.Write(kCodePageKeyText);
+      const std::string text =
+          platform::Utf8ToCp437("Code page: " + table::DescribeCodePage(table_.code_page_choice()));
+      const size_t split = text.find(" (");
+      if (text.size() <= kInfoWidth || split == std::string::npos) {
+        screen_.GotoXY(kInfoColumn, kCodePageRow);
+        screen_.Write(text.substr(0, kInfoWidth));
+      } else {
+        screen_.GotoXY(kInfoColumn, kCodePageRow - 1);
+        screen_.Write(text.substr(0, split));
+        screen_.GotoXY(kInfoColumn, kCodePageRow);
+        screen_.Write(text.substr(split + 1, kInfoWidth));
+      }
+    }
+    screen_.OpenWindow(windows_.status_line);
+    screen_.Write(std::string(27, ' '));
+    screen_.Write(kPressAnyKey);
+    const platform::Key key = screen_.ReadKey();
+    screen_.CloseWindow(windows_.status_line);
+    screen_.CloseWindow(windows_.information);
+    if (!table_.usable() || key != kCodePageKey) return;
+    SwitchCodePage();
   }
-  screen_.OpenWindow(windows_.status_line);
-  screen_.Write(std::string(27, ' '));
-  screen_.Write(kPressAnyKey);
-  screen_.WaitKey();
-  screen_.CloseWindow(windows_.status_line);
-  screen_.CloseWindow(windows_.information);
+}
+
+void TablepenApp::SwitchCodePage() {
+  std::vector<std::string> names(std::begin(kSwitchCodePages), std::end(kSwitchCodePages));
+  int32_t start = 1;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == table_.code_page().name()) start = static_cast<int32_t>(i) + 1;
+  const std::string field_title = windows_.field_picker.title;
+  screen_.SetTitle(windows_.field_picker, kCodePageTitle);
+  screen_.OpenWindow(windows_.field_picker);
+  const int32_t chosen = PickList(screen_, names, kCodePageNameWidth, start);
+  screen_.CloseWindow(windows_.field_picker);
+  screen_.SetTitle(windows_.field_picker, field_title);
+  if (chosen < 1) return;
+  // Every name of the list is one the system has; one it lacked is left out.
+  if (platform::StatusOr<table::CodePage> page =
+          table::CodePage::Named(names[static_cast<size_t>(chosen - 1)]);
+      page.ok()) {
+    table_.SwitchCodePage(*page);
+  }
 }
 
 std::string TablepenApp::ChooseFile(std::string_view prompt, int last_column,

@@ -96,7 +96,10 @@ class TablepenApp {
     TablepenApp& app_;
   };
 
+  // The information screen; with a table open, F8 there chooses the code
+  // page the table is read in (SwitchCodePage) and shows the screen again.
   void ShowInformation();
+  void SwitchCodePage();
   std::string ChooseFile(std::string_view prompt, int last_column, std::string_view start_path,
                          std::string_view pattern, bool navigation);
   void MenuLoop();
