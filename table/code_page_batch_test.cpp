@@ -206,5 +206,16 @@ TEST_F(CodePageBatchTest, SalvageKeepsTheCodePage) {
   EXPECT_EQ(files_.Bytes("d/given.DBF")[kLanguageDriverOffset], 0x65);
 }
 
+// In a UTF-8 memo the last byte of "č" (C4h 8Dh) before a line feed is the
+// letter's, not a soft line end; an 8Dh 0Ah after a whole character still is.
+TEST_F(CodePageBatchTest, Utf8MemosKeepTheirCharactersBeforeLineFeeds) {
+  WriteTable(0x00);
+  WriteCpg("UTF-8");
+  files_.Bytes("d/people.dbt") = MemoBytes({"Zo\xC4\x8D\nnext\x8D\nsoft \xC5\xBE"});
+  ASSERT_EQ(Run({"--json", "d/people"}), 0) << err_.str();
+  EXPECT_NE(out_.str().find("\"NOTE\":\"Zo\xC4\x8D\\nnext soft \xC5\xBE\""), std::string::npos)
+      << out_.str();
+}
+
 }  // namespace
 }  // namespace table

@@ -134,7 +134,7 @@ std::string MemoExportText(TableFile& table, int field) {
   std::string text;
   std::string line;
   bool had_line_end = false;
-  MemoByteReader reader;
+  MemoByteReader reader(table.code_page().kind() == CodePageKind::kUtf8);
   auto take = [&](MemoByteReader::Meaning meaning, uint8_t b) {
     switch (meaning) {
       case MemoByteReader::Meaning::kCharacter:

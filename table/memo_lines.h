@@ -21,7 +21,7 @@ constexpr int kMinLineWidth = 1;
 constexpr int kMaxLineWidth = 252;
 
 struct MemoLine {
-  std::string text;  // CP437 bytes, at most kMaxMemoLineLength
+  std::string text;  // bytes in the table's code page, at most kMaxMemoLineLength
   uint8_t end_mark = kHardLineEnd;
   bool operator==(const MemoLine&) const = default;
 };
@@ -54,17 +54,30 @@ struct MemoLines {
 // for every reader of memo texts. A hard line end is 0Dh (the 0Ah after it
 // says nothing more) or an 0Ah alone, as tools that end lines the Unix way
 // write it; a soft line end is the pair 8Dh 0Ah; an 8Dh alone is the letter
-// it stands for in the character set (i grave). The closing 1Ah is the
-// caller's to find.
+// it stands for in the character set (i grave). In UTF-8 text an 8Dh that
+// continues a character (the last byte of "č", C4h 8Dh) is part of it,
+// whatever follows. The closing 1Ah is the caller's to find.
 class MemoByteReader {
  public:
   enum class Meaning { kCharacter, kSoftLineEnd, kHardLineEnd };
+
+  // `utf8`: the text is UTF-8 (see above).
+  explicit MemoByteReader(bool utf8 = false) : utf8_(utf8) {}
 
   // Calls `take(meaning, character)` for what `b` completes: nothing (the
   // 8Dh of a pair, the 0Ah after a 0Dh), one meaning, or two when `b` shows
   // that an 8Dh held back was a letter.
   template <typename Take>
   void Feed(uint8_t b, Take&& take) {
+    if (utf8_) {
+      if (continuation_left_ > 0 && (b & 0xC0) == 0x80 && !soft_pending_) {
+        --continuation_left_;
+        after_hard_end_ = false;
+        take(Meaning::kCharacter, b);
+        return;
+      }
+      continuation_left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 ? 1 : 0;
+    }
     const bool follows_hard_end = after_hard_end_;
     after_hard_end_ = b == kHardLineEnd;
     if (soft_pending_) {
@@ -95,6 +108,8 @@ class MemoByteReader {
   static constexpr uint8_t kLineFeed = 0x0A;
   bool soft_pending_ = false;    // an 8Dh whose next byte tells what it is
   bool after_hard_end_ = false;  // the byte before was 0Dh
+  bool utf8_ = false;
+  int continuation_left_ = 0;  // utf-8: bytes still to come of the character begun
 };
 
 }  // namespace table

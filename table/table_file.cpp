@@ -1179,7 +1179,7 @@ void TableFile::ReadMemo(std::string_view block_text) {
   auto& lines = memo_lines_.lines;
   lines.push_back(MemoLine{});
   int col = 0;
-  MemoByteReader reader;
+  MemoByteReader reader(code_page().kind() == CodePageKind::kUtf8);
   auto take = [&](MemoByteReader::Meaning meaning, uint8_t b) {
     switch (meaning) {
       case MemoByteReader::Meaning::kCharacter:
