@@ -63,11 +63,9 @@ std::string Fit(std::string text, int width) {
   text.resize(static_cast<size_t>(std::max(width, 0)), ' ');
   return text;
 }
-// Fit of characters (a table's text as the screen shows it).
-std::u32string FitChars(std::u32string text, int width) {
-  text.resize(static_cast<size_t>(std::max(width, 0)), U' ');
-  return text;
-}
+// Fit of characters (a table's text as the screen shows it), by their
+// widths on the screen.
+std::u32string FitChars(std::u32string_view text, int width) { return FitColumns(text, width); }
 
 // The columns of the types the form shows as typed values (0: the field's
 // own length).

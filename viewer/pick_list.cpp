@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/char_width.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "table/table_text.h"
@@ -134,8 +135,8 @@ void DrawListPage(Screen& screen, const std::vector<std::string>& items, int ite
   screen.NormalColours();
   for (int32_t r = 1; r <= page && top + r - 1 <= count; ++r) {
     std::u32string shown = table::TableToScreen(code_page, items[static_cast<size_t>(top + r - 2)]);
-    if (item_size > 0 && shown.size() < static_cast<size_t>(item_size))
-      shown.resize(static_cast<size_t>(item_size), U' ');
+    if (item_size > 0 && platform::TextColumns(shown) < item_size)
+      shown = FitColumns(shown, item_size);
     screen.PutChars(2, static_cast<int>(r), shown);
   }
   if (top + page - 1 < count) {

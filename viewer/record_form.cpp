@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/char_width.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "table/dates.h"
@@ -214,9 +215,8 @@ void RecordForm::ShowValue(int number, int row) {
         break;
     }
   }
-  line += text.substr(0, kFormValueColumns);
   // The whole row is written at once, so nothing is left of a longer one.
-  line.resize(kFormLabelWidth + 2 + kFormValueColumns, U' ');
+  line += FitColumns(text, kFormValueColumns);
   screen().PutChars(1, row, line);
 }
 
@@ -229,9 +229,10 @@ void RecordForm::DrawPage() {
 }
 
 void RecordForm::WriteValue(int row, const std::string& text, int width) {
-  std::u32string shown = table::TableToScreen(table_.code_page(), text);
-  if (shown.size() < static_cast<size_t>(width)) shown.resize(static_cast<size_t>(width), U' ');
-  screen().PutChars(value_column_, row, shown.substr(0, static_cast<size_t>(value_columns_)));
+  const std::u32string shown = table::TableToScreen(table_.code_page(), text);
+  screen().PutChars(
+      value_column_, row,
+      FitColumns(shown, std::min(std::max(width, platform::TextColumns(shown)), value_columns_)));
 }
 
 std::string RecordForm::CharacterEntry(const std::string& text, int row, int width,

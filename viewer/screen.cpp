@@ -219,6 +219,13 @@ void Screen::PutText(int x, int y, std::string_view text) {
   PutChars(x, y, platform::Cp437ToCodePoints(text));
 }
 
+std::u32string FitColumns(std::u32string_view text, int columns) {
+  columns = std::max(columns, 0);
+  std::u32string fitted(text.substr(0, platform::CharsThatFit(text, columns)));
+  fitted.append(static_cast<size_t>(columns - platform::TextColumns(fitted)), U' ');
+  return fitted;
+}
+
 void Screen::PutChars(int x, int y, std::u32string_view text) {
   const int width = writer_.WindowRight() - writer_.WindowLeft() + 1;
   const int height = writer_.WindowBottom() - writer_.WindowTop() + 1;

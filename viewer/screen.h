@@ -33,6 +33,11 @@
 
 namespace viewer {
 
+// `text` laid out in exactly `columns` columns of the screen: cut after the
+// characters that fit (by their widths, platform/char_width.h), blanks after
+// them. A table's text in a field of the form or a column of the grid.
+std::u32string FitColumns(std::u32string_view text, int columns);
+
 // Frame characters (code page 437, as every text of the viewer's own is;
 // the writers below turn them into the characters the cells hold).
 constexpr uint8_t kFrameTopLeft = 213;

@@ -265,4 +265,16 @@ TEST(MonochromeTest, EveryWindowIsGreyOnBlackWithInverseHighlight) {
 }
 
 }  // namespace
+TEST(FitColumnsTest, TextIsLaidOutByTheWidthsOfItsCharacters) {
+  struct Case {
+    std::u32string text;
+    int columns;
+    std::u32string fitted;
+  } const kCases[] = {
+      {U"ab", 4, U"ab  "},    {U"abcdef", 3, U"abc"}, {U"東京a", 5, U"東京a"},
+      {U"東京a", 4, U"東京"}, {U"東京", 3, U"東 "},   {U"", 2, U"  "},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(FitColumns(c.text, c.columns), c.fitted) << c.columns;
+}
+
 }  // namespace viewer
