@@ -5,6 +5,7 @@
 #include <set>
 
 #include "table/dates.h"
+#include "table/field_text.h"
 #include "table/number_text.h"
 #include "table/table_index.h"
 #include "table/text_helpers.h"
@@ -50,6 +51,21 @@ bool RecordHolds(table::TableFile& table, std::string_view text) {
     if (table.Field(n).type == 'M') {
       if (table::TrimLeft(table::TrimRight(bytes)).empty()) continue;
       if (Holds(table.StoredMemoText(bytes), text)) return true;
+    } else if (table::HasTypedValue(table, n)) {
+      // The binary types hold their values as the form shows them; binary
+      // bytes hold no text.
+      const table::FieldKind kind = table::KindOf(table.Field(n).type, table.header().dialect);
+      if (kind == table::FieldKind::kBinaryMemo || kind == table::FieldKind::kVarBinary ||
+          kind == table::FieldKind::kNullFlags)
+        continue;
+      const table::TypedValue value = table::TypedFieldValue(table, n);
+      using Form = table::TypedValue::Form;
+      if (value.form == Form::kUntyped
+              ? Holds(bytes, text)
+              : (value.form == Form::kNumber || value.form == Form::kDateTime ||
+                 value.form == Form::kText) &&
+                    Holds(value.text, text))
+        return true;
     } else if (Holds(bytes, text)) {
       return true;
     }

@@ -1285,6 +1285,11 @@ print(t[1].cnt, type(t[1].name).__name__)
   ASSERT_GE(dumps_.size(), 1u);
   EXPECT_EQ(Row(Screen(0), 3, 11, 16), " 77   ");
   EXPECT_EQ(Row(Screen(0), 4, 11, 22), " - APPEND - ");
+
+  // Find looks for the text of the value, not its bytes.
+  EXPECT_EQ(Run("<F4>77\n<dump><Esc>" + std::string(kExit), {"--browse", "V.DBF"}), 0);
+  ASSERT_GE(dumps_.size(), 1u);
+  EXPECT_EQ(Row(Screen(0), 23, 3, 13), "Record 2/2 ");
 }
 
 TEST_F(TablepenTest, GridEditsEveryFieldTypeInPlace) {
