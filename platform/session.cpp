@@ -1,5 +1,6 @@
 #include "platform/session.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +66,12 @@ void Session::Refresh() { terminal_->Present(grid_); }
 
 KeyOrEnd Session::ReadKeyOrEnd() {
   terminal_->Present(grid_);
+  if (!typed_ahead_.empty()) {
+    const Key key = typed_ahead_.front();
+    typed_ahead_.pop_front();
+    return KeyOrEnd{key};
+  }
+  if (held_end_) return *held_end_;
   return terminal_->ReadKey();
 }
 
@@ -79,7 +86,22 @@ Key Session::ReadKey() {
   Exit(terminal_->Headless() ? kExitScriptExhausted : input_end_status_);
 }
 
-bool Session::KeyWaiting() { return terminal_->KeyWaiting(); }
+bool Session::KeyWaiting() { return !typed_ahead_.empty() || held_end_ || terminal_->KeyWaiting(); }
+
+bool Session::TakeTypedKey(Key key) {
+  while (!held_end_ && terminal_->KeyWaiting()) {
+    KeyOrEnd got = terminal_->ReadKey();
+    if (!got.key) {
+      held_end_ = got;
+      break;
+    }
+    typed_ahead_.push_back(*got.key);
+  }
+  const auto found = std::find(typed_ahead_.begin(), typed_ahead_.end(), key);
+  if (found == typed_ahead_.end()) return false;
+  typed_ahead_.erase(found);
+  return true;
+}
 void Session::Bell() { terminal_->Bell(); }
 void Session::Beep(int hertz, int milliseconds) { terminal_->Beep(hertz, milliseconds); }
 bool Session::Monochrome() const { return terminal_->Monochrome(); }

@@ -13,6 +13,7 @@
 #ifndef PLATFORM_SESSION_H_
 #define PLATFORM_SESSION_H_
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -92,6 +93,11 @@ class Session {
   // The same, but hands the end of input or the signal to the caller.
   KeyOrEnd ReadKeyOrEnd();
   bool KeyWaiting();
+  // For a long operation that stops at one key (ESC): reads the keys typed
+  // ahead so far, takes the first one equal to `key` out of them and says
+  // whether there was one. The others stay, in their order, for ReadKey.
+  // (Headless: a dump token among them is written as it is passed.)
+  bool TakeTypedKey(Key key);
 
   void Bell();
   void Beep(int hertz = 600, int milliseconds = 200);
@@ -116,6 +122,8 @@ class Session {
  private:
   Grid grid_;
   std::unique_ptr<Terminal> terminal_;
+  std::deque<Key> typed_ahead_;       // read by TakeTypedKey, not yet by ReadKey
+  std::optional<KeyOrEnd> held_end_;  // the end of input TakeTypedKey met
   std::function<void(int)> exit_;
   std::function<void()> on_input_end_;
   int input_end_status_ = 0;

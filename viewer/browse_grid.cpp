@@ -602,9 +602,7 @@ void BrowseGrid::FindCommand(bool ask) {
         message_ = "searching, " + std::to_string(searched) + " records (ESC stops)";
         DrawStatus();
         screen_.Refresh();
-        while (screen_.KeyWaiting())
-          if (screen_.ReadKey() == Key::Char(platform::ch::kEsc)) return true;
-        return false;
+        return screen_.EscTyped();
       });
   switch (result.outcome) {
     case FindOutcome::kFound:

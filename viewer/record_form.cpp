@@ -626,9 +626,8 @@ void RecordForm::SearchKey(Key key) {
     if (!typed || table::TrimRight(*typed).empty()) return;
     memory.find_text = table::TrimRight(*typed);
   }
-  const FindResult result = Find(
-      table_, memory.find_text, from, memory.hide_deleted,
-      [&s](int64_t) { return s.KeyWaiting() && s.ReadKey() == Key::Char(platform::ch::kEsc); });
+  const FindResult result = Find(table_, memory.find_text, from, memory.hide_deleted,
+                                 [&s](int64_t) { return s.EscTyped(); });
   message_ = std::string(FindMessage(result.outcome));
 }
 

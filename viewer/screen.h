@@ -226,6 +226,9 @@ class Screen {
   void WaitKey() { ReadKey(); }
   // True when a key can be read without waiting.
   bool KeyWaiting() { return session_.KeyWaiting(); }
+  // Whether ESC was typed ahead, taking it out of the keys waiting and
+  // leaving every other key for ReadKey (a long search stops at it).
+  bool EscTyped() { return session_.TakeTypedKey(platform::Key::Char(platform::ch::kEsc)); }
   // A 600 Hz tone for 200 ms (the terminal bell where there is no speaker).
   void Beep() { session_.Beep(600, 200); }
 

@@ -1151,6 +1151,39 @@ TEST_F(TablepenTest, FindInFieldsAndMemosWrappingOnce) {
   }
 }
 
+// A Find long enough to look for ESC (every 4096 records) takes only an
+// ESC out of the keys typed ahead; the others act after it, in the grid and
+// in the form. Every key of a script is typed ahead, so these scripts end
+// without leaving (exit status 3).
+TEST_F(TablepenTest, LongFindKeepsTheKeysTypedAhead) {
+  std::vector<Record> records;
+  for (int i = 1; i <= 5000; ++i) records.push_back({false, {"R" + std::to_string(i)}});
+  Write("L.DBF", fixture::BuildDbf({{"NAME", 'C', 5, 0}}, records));
+  struct Case {
+    std::string keys;
+    std::vector<std::string> args;
+    std::string status;  // grid: the record; form: "Update n/5000"
+  } const kCases[] = {
+      // Found past the first check: the Downs move on from it.
+      {"<F4>R4500\n<Down><Down><dump>", {"--browse", "L.DBF"}, "4502"},
+      // Not found: back on record 1, then the Downs.
+      {"<F4>nowhere\n<Down><Down><dump>", {"--browse", "L.DBF"}, "3"},
+      // ESC behind a Down stops the search and does not leave the grid.
+      {"<F4>nowhere\n<Down><Esc><Down><dump>", {"--browse", "L.DBF"}, "3"},
+      {"\n\n<F4>R4999\n<PgDn><dump>", {"L.DBF"}, "Update 5000/5000"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_EQ(Run(c.keys, c.args), 3);  // the script ran out
+    ASSERT_FALSE(dumps_.empty());
+    if (c.args[0] == "--browse") {
+      EXPECT_EQ(std::to_string(GridCurrent(Screen(0))), c.status);
+    } else {
+      EXPECT_EQ(FormStatus(Screen(0)).substr(11, c.status.size()), c.status);
+    }
+  }
+}
+
 TEST_F(TablepenTest, GoToTakesOnlyARecordNumberOfTheTable) {
   Write("N.DBF", fixture::BuildDbf({{"NAME", 'C', 4, 0}}, NumberedRecords(45)));
   EXPECT_EQ(Run("<F6>33\n<dump><F6>0\n<dump><F6>46\n<dump><F6>x\n<dump><F6>1\n<dump><Esc>" +
