@@ -1,8 +1,10 @@
 #include "viewer/record_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <set>
+#include <vector>
 
 #include "table/dates.h"
 #include "table/field_text.h"
@@ -36,22 +38,78 @@ std::set<int> FieldsNamed(const table::TableFile& table, std::string_view expres
   return fields;
 }
 
-bool SameLetter(char a, char b) {
-  return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-}
+// ASCII letters folded to upper case, every other byte as it is: Find
+// ignores the case of a-z only, as the rest of the program does.
+constexpr std::array<uint8_t, 256> kFolded = [] {
+  std::array<uint8_t, 256> folded{};
+  for (int b = 0; b < 256; ++b) folded[size_t(b)] = uint8_t(b >= 'a' && b <= 'z' ? b - 32 : b);
+  return folded;
+}();
 
-bool Holds(std::string_view haystack, std::string_view needle) {
-  return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(), SameLetter) !=
-         haystack.end();
-}
+// A text looked for with letter case ignored. Find tries it on every field
+// of every record, so the needle is folded once and a place is tried only
+// where its first byte matches.
+class FoldedNeedle {
+ public:
+  explicit FoldedNeedle(std::string_view text) {
+    for (char c : text) folded_.push_back(kFolded[static_cast<uint8_t>(c)]);
+    if (!folded_.empty())
+      for (int b = 0; b < 256; ++b) starts_[size_t(b)] = kFolded[size_t(b)] == folded_[0];
+  }
 
-bool RecordHolds(table::TableFile& table, std::string_view text) {
+  bool In(std::string_view haystack) const {
+    const size_t m = folded_.size();
+    if (m == 0) return true;
+    if (haystack.size() < m) return false;
+    const auto* s = reinterpret_cast<const uint8_t*>(haystack.data());
+    const size_t last = haystack.size() - m;
+    for (size_t i = 0; i <= last; ++i) {
+      if (!starts_[s[i]]) continue;
+      size_t k = 1;
+      while (k < m && kFolded[s[i + k]] == folded_[k]) ++k;
+      if (k == m) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::vector<uint8_t> folded_;
+  std::array<bool, 256> starts_{};
+};
+
+// Where each field lies in the record buffer, found once for a whole Find.
+struct FieldSpan {
+  int number;
+  size_t offset;
+  size_t length;
+  bool memo;
+  bool typed;  // table::HasTypedValue: searched by its value as the form shows it
+};
+
+std::vector<FieldSpan> FieldSpans(const table::TableFile& table) {
+  std::vector<FieldSpan> spans;
   for (int n = 1; n <= table.FieldCount(); ++n) {
-    std::string_view bytes = table.RawField(n);
-    if (table.Field(n).type == 'M') {
+    const table::FieldInfo& field = table.Field(n);
+    spans.push_back({n, static_cast<size_t>(field.offset), static_cast<size_t>(field.length),
+                     field.type == 'M', table::HasTypedValue(table, n)});
+  }
+  return spans;
+}
+
+// Whether a field of the record buffer holds the text: each field as
+// stored, a memo field by its memo's text, a binary type by its value as
+// the form shows it.
+bool RecordHolds(table::TableFile& table, const std::vector<FieldSpan>& spans,
+                 const FoldedNeedle& needle) {
+  const std::string& record = table.record();
+  for (const FieldSpan& span : spans) {
+    if (span.offset + span.length > record.size()) continue;
+    const std::string_view bytes(record.data() + span.offset, span.length);
+    const int n = span.number;
+    if (span.memo) {
       if (table::TrimLeft(table::TrimRight(bytes)).empty()) continue;
-      if (Holds(table.StoredMemoText(bytes), text)) return true;
-    } else if (table::HasTypedValue(table, n)) {
+      if (needle.In(table.StoredMemoText(bytes))) return true;
+    } else if (span.typed) {
       // The binary types hold their values as the form shows them; binary
       // bytes hold no text.
       const table::FieldKind kind = table::KindOf(table.Field(n).type, table.header().dialect);
@@ -61,12 +119,12 @@ bool RecordHolds(table::TableFile& table, std::string_view text) {
       const table::TypedValue value = table::TypedFieldValue(table, n);
       using Form = table::TypedValue::Form;
       if (value.form == Form::kUntyped
-              ? Holds(bytes, text)
+              ? needle.In(bytes)
               : (value.form == Form::kNumber || value.form == Form::kDateTime ||
                  value.form == Form::kText) &&
-                    Holds(value.text, text))
+                    needle.In(value.text))
         return true;
-    } else if (Holds(bytes, text)) {
+    } else if (needle.In(bytes)) {
       return true;
     }
   }
@@ -156,8 +214,10 @@ FindResult Find(table::TableFile& table, std::string_view text, int32_t from, bo
   }
   FindResult result;
   int64_t searched = 0;
+  const FoldedNeedle needle(text);
+  const std::vector<FieldSpan> spans = FieldSpans(table);
   while (record != 0) {
-    if (RecordHolds(table, text)) return {FindOutcome::kFound, record};
+    if (RecordHolds(table, spans, needle)) return {FindOutcome::kFound, record};
     if (++searched % kFindProgressStep == 0 && progress && progress(searched)) {
       result.outcome = FindOutcome::kStopped;
       break;
