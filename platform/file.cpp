@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,6 +93,34 @@ class PosixFile : public File {
       done += static_cast<size_t>(n);
     }
     return done;
+  }
+
+  Status ReadPieces(std::span<ReadPiece> pieces) override {
+    if (fd_ < 0) return IoStatus(kIoFileNotOpen);
+    // What the file cache holds is copied at once; each piece still missing
+    // is then asked for, all before the first wait, so that the disk reads
+    // them together.
+    size_t missing = 0;
+    for (ReadPiece& piece : pieces) {
+      piece.done = 0;
+      struct iovec vector = {piece.buffer, piece.count};
+      const ssize_t n = preadv2(fd_, &vector, 1, static_cast<off_t>(piece.offset), RWF_NOWAIT);
+      if (n > 0) piece.done = static_cast<size_t>(n);
+      if (piece.done == piece.count) continue;
+      ++missing;
+      (void)posix_fadvise(fd_, static_cast<off_t>(piece.offset + piece.done),
+                          static_cast<off_t>(piece.count - piece.done), POSIX_FADV_WILLNEED);
+    }
+    if (missing == 0) return Status::Ok();
+    for (ReadPiece& piece : pieces) {
+      if (piece.done == piece.count) continue;
+      StatusOr<size_t> more =
+          ReadAt(piece.offset + piece.done, static_cast<uint8_t*>(piece.buffer) + piece.done,
+                 piece.count - piece.done);
+      if (!more.ok()) return more.status();
+      piece.done += *more;
+    }
+    return Status::Ok();
   }
 
   Status WriteAt(uint64_t offset, const void* buffer, size_t count, size_t* done) override {
@@ -629,6 +658,16 @@ StatusOr<std::vector<DirEntry>> MemoryFileSystem::ListDirectory(const std::strin
   for (const auto& [name, bytes] : files_)
     if (DirectoryOf(name) == dir) entries.push_back(DirEntry{BaseName(name), false});
   return entries;
+}
+
+Status File::ReadPieces(std::span<ReadPiece> pieces) {
+  for (ReadPiece& piece : pieces) {
+    piece.done = 0;
+    StatusOr<size_t> read = ReadAt(piece.offset, piece.buffer, piece.count);
+    if (!read.ok()) return read.status();
+    piece.done = *read;
+  }
+  return Status::Ok();
 }
 
 std::vector<uint8_t>& MemoryFileSystem::Bytes(const std::string& path) {

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,12 +73,27 @@ enum class OpenMode {
   kAppend,           // write only, at the end; created when missing
 };
 
+// One piece of File::ReadPieces: `count` bytes at `offset` into `buffer`;
+// `done` gets what arrived (fewer at the end of the file).
+struct ReadPiece {
+  uint64_t offset = 0;
+  void* buffer = nullptr;
+  size_t count = 0;
+  size_t done = 0;
+};
+
 class File {
  public:
   virtual ~File() = default;
   // Reads up to `count` bytes at `offset`: the number that arrived (fewer
   // at the end of the file, which is no failure).
   virtual StatusOr<size_t> ReadAt(uint64_t offset, void* buffer, size_t count) = 0;
+  // Reads every piece as ReadAt would, one after another; the first failure
+  // is returned and the pieces after it are left unread. The machine's
+  // files ask for every piece the file cache does not hold before waiting
+  // for any, so that a disk fetches scattered pieces together rather than
+  // one after another.
+  virtual Status ReadPieces(std::span<ReadPiece> pieces);
   // Writes `count` bytes at `offset`. A short write (disk full) fails with
   // kIoWriteFault; *done, when given, gets what was written either way.
   virtual Status WriteAt(uint64_t offset, const void* buffer, size_t count,

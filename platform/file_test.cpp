@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -49,6 +50,53 @@ TEST(IoStatus, KeepsTheCodeAndNamesTheKind) {
     EXPECT_EQ(status.number(), c.code);
     EXPECT_EQ(status.ToString(), c.text);
   }
+}
+
+// ReadPieces on the machine's files (cached pieces at once, the others
+// asked for together) and on memory (one by one) gives what ReadAt gives:
+// pieces anywhere, a piece cut short by the end of the file, one past it.
+TEST(ReadPieces, GiveWhatReadAtGivesOnEveryFileSystem) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "read_pieces_XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string path = pattern + "/t.dbf";
+  std::string bytes(300000, ' ');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i * 7 % 26);
+  std::ofstream(path, std::ios::binary) << bytes;
+  MemoryFileSystem memory;
+  memory.Bytes(path).assign(bytes.begin(), bytes.end());
+  struct Piece {
+    uint64_t offset;
+    size_t count;
+  } const kPieces[] = {{250000, 17}, {3, 17}, {131072, 4096}, {299990, 17}, {400000, 5}, {0, 0}};
+  for (FileSystem* files : {&PosixFiles(), static_cast<FileSystem*>(&memory)}) {
+    StatusOr<std::unique_ptr<File>> opened = files->Open(path, OpenMode::kRead);
+    ASSERT_TRUE(opened.ok());
+    std::unique_ptr<File> file = std::move(opened).value();
+    std::vector<std::string> buffers;
+    std::vector<ReadPiece> pieces;
+    for (const Piece& p : kPieces) buffers.emplace_back(p.count, '?');
+    for (size_t i = 0; i < std::size(kPieces); ++i)
+      pieces.push_back({kPieces[i].offset, buffers[i].data(), kPieces[i].count, 99});
+    ASSERT_TRUE(file->ReadPieces(pieces).ok());
+    for (size_t i = 0; i < std::size(kPieces); ++i) {
+      SCOPED_TRACE(i);
+      const std::string want = kPieces[i].offset < bytes.size()
+                                   ? bytes.substr(kPieces[i].offset, kPieces[i].count)
+                                   : std::string();
+      EXPECT_EQ(pieces[i].done, want.size());
+      EXPECT_EQ(buffers[i].substr(0, pieces[i].done), want);
+    }
+    ASSERT_TRUE(file->Close().ok());
+    EXPECT_EQ(file->ReadPieces(pieces).number(), kIoFileNotOpen);
+  }
+  memory.FailReads(true);
+  StatusOr<std::unique_ptr<File>> file = memory.Open(path, OpenMode::kRead);
+  ASSERT_TRUE(file.ok());
+  char one[4];
+  ReadPiece piece{0, one, sizeof one, 0};
+  EXPECT_EQ((*file)->ReadPieces(std::span<ReadPiece>(&piece, 1)).number(), kIoReadFault);
+  fs::remove_all(pattern);
 }
 
 TEST(Paths, FindNoCaseAndParts) {

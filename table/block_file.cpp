@@ -93,6 +93,18 @@ bool BlockFile::ReadUnits(int64_t position, void* buffer, size_t count, size_t* 
   return true;
 }
 
+bool BlockFile::ReadPieces(std::span<platform::ReadPiece> pieces) {
+  int64_t position = 0;
+  size_t done = 0;
+  if (!StartTransfer(&position, &done, platform::kIoReadFault)) return false;
+  last_result_ = file_->ReadPieces(pieces).number();
+  if (last_result_ != platform::kIoOk) {
+    ReportFailure(last_result_);
+    return false;
+  }
+  return true;
+}
+
 bool BlockFile::WriteUnits(int64_t position, const void* buffer, size_t count, size_t* done) {
   if (!StartTransfer(&position, done, platform::kIoWriteFault)) return false;
   size_t bytes = 0;

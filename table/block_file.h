@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/file.h"
@@ -68,6 +69,11 @@ class BlockFile {
   bool ReadUnits(int64_t position, void* buffer, size_t count, size_t* done);
   // The same for writing; a short write is a failure.
   bool WriteUnits(int64_t position, const void* buffer, size_t count, size_t* done);
+  // Reads byte pieces (offsets and counts in bytes, whatever the unit size)
+  // together, as platform::File::ReadPieces does; each piece's `done` says
+  // what arrived. On failure reports and returns false. The position state
+  // is left as it was.
+  bool ReadPieces(std::span<platform::ReadPiece> pieces);
   // The file's size in whole units; -1 after a reported (fatal) failure.
   int64_t FileUnits();
   // The file's size in units, a part unit counting as one; -1 on failure.

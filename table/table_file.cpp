@@ -1,6 +1,7 @@
 #include "table/table_file.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -386,6 +387,8 @@ void TableFile::GetRecord(int32_t n) {
   eof_ = false;
   TableIndex* master = master_index();
   if (master != nullptr && n < 0) {
+    if (n == kNext || n == kPrevious) RestoreMasterPosition();
+    master_moved_ = false;
     target = master->Skip(n);
     eof_ = master->eof();
     if (eof_) return;
@@ -422,6 +425,101 @@ void TableFile::GetRecord(int32_t n) {
 void TableFile::PositionMaster(int32_t n) {
   TableIndex* master = master_index();
   master->FindRecord(n, master->KeyOf(*this));
+  master_moved_ = false;
+}
+
+void TableFile::RestoreMasterPosition() {
+  if (!master_moved_) return;
+  master_moved_ = false;
+  if (current_record_ < 1 || master_index() == nullptr) return;
+  // An entry typed into the buffer but not written must not change the key
+  // the entry is looked for by.
+  const bool on_disk = disk_number_ == current_record_ && disk_record_.size() == record_.size();
+  if (on_disk) std::swap(record_, disk_record_);
+  PositionMaster(current_record_);
+  if (on_disk) std::swap(record_, disk_record_);
+}
+
+std::vector<int32_t> TableFile::ListRecords(int32_t step, int count) {
+  std::vector<int32_t> numbers;
+  if (!usable_ || state_ == TableState::kClosed || current_record_ < 1 || count < 1 ||
+      (step != kNext && step != kPrevious))
+    return numbers;
+  TableIndex* master = master_index();
+  if (master == nullptr) {
+    const int32_t by = step == kNext ? 1 : -1;
+    for (int32_t n = current_record_ + by;
+         n >= 1 && n <= record_count_ && static_cast<int>(numbers.size()) < count; n += by)
+      numbers.push_back(n);
+    return numbers;
+  }
+  RestoreMasterPosition();
+  master_moved_ = true;
+  int32_t last = current_record_;
+  while (static_cast<int>(numbers.size()) < count) {
+    const int32_t n = master->Skip(step);
+    // Next on the last entry sets EOF; previous on the first stays on it.
+    if (n == 0 || master->eof() || n == last) break;
+    numbers.push_back(n);
+    last = n;
+  }
+  return numbers;
+}
+
+bool TableFile::ReadRecords(std::span<const int32_t> numbers, std::string* out) {
+  const size_t length = header_.record_length;
+  out->resize(numbers.size() * length);
+  std::vector<platform::ReadPiece> pieces;
+  for (size_t i = 0; i < numbers.size();) {
+    const int32_t n = numbers[i];
+    if (!usable_ || n < 1 || n > record_count_) {
+      Report(kErrorRange,
+             Cut("Record " + std::to_string(n) + " Out of Range for File " + ReportedName(path_),
+                 kMaxReportText));
+      return false;
+    }
+    char* to = out->data() + i * length;
+    if (n >= read_ahead_first_ && n < read_ahead_first_ + read_ahead_count_) {
+      std::memcpy(to, read_ahead_.data() + size_t(n - read_ahead_first_) * length, length);
+      ++i;
+      continue;
+    }
+    size_t run = 1;
+    while (i + run < numbers.size() && numbers[i + run] == n + static_cast<int32_t>(run) &&
+           numbers[i + run] <= record_count_)
+      ++run;
+    pieces.push_back(
+        {uint64_t(header_.header_length) + uint64_t(n - 1) * length, to, run * length, 0});
+    i += run;
+  }
+  if (pieces.empty()) return true;
+  if (!table_file_.ReadPieces(pieces)) return false;
+  for (const platform::ReadPiece& piece : pieces) {
+    if (piece.done == piece.count) continue;
+    const int32_t n = static_cast<int32_t>(
+        (piece.offset - uint64_t(header_.header_length) + piece.done) / length + 1);
+    Report(platform::kIoReadFault,
+           Cut("Record " + std::to_string(n) + " cut short in " + ReportedName(path_),
+               kMaxReportText));
+    return false;
+  }
+  return true;
+}
+
+void TableFile::TakeRecord(int32_t n, std::string_view bytes) {
+  assert(n >= 1 && n <= record_count_ && bytes.size() == header_.record_length);
+  record_.assign(bytes);
+  current_record_ = n;
+  last_read_ = n;
+  eof_ = false;
+  deleted_ = !record_.empty() && static_cast<uint8_t>(record_[0]) == kDeletedFlag;
+  if (indexes_.empty()) {
+    disk_number_ = 0;
+    return;
+  }
+  disk_record_ = record_;
+  disk_number_ = n;
+  PositionMaster(n);
 }
 
 bool TableFile::WriteCount() {
@@ -474,6 +572,7 @@ bool TableFile::WriteRecord(int32_t n) {
   state_ = TableState::kChanged;
   last_read_ = m;
   UpdateIndexes(m, n);
+  master_moved_ = false;  // the indexes stand on the record written
   if (!indexes_.empty()) {
     disk_record_ = record_;
     disk_number_ = m;
@@ -655,6 +754,7 @@ bool TableFile::AttachIndex(std::unique_ptr<TableIndex> index) {
 void TableFile::CloseIndexes() {
   for (auto& index : indexes_) index->Flush();
   indexes_.clear();
+  master_moved_ = false;
   disk_number_ = 0;
 }
 

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,6 +124,26 @@ class TableFile : public RecordFields {
   // number puts the master index on its entry (found by its key); one the
   // index has no entry for is still read by its position.
   void GetRecord(int32_t n);
+  // The numbers of up to `count` records after (kNext) or before
+  // (kPrevious) the current record in the table's order, nearest first,
+  // found without reading the records: the master index's entries, else
+  // the physical numbers. Fewer at the end of the order; none without a
+  // current record. The current record and the buffer stay as they are
+  // (the next GetRecord move goes on from the current record).
+  std::vector<int32_t> ListRecords(int32_t step, int count);
+  // Reads the records numbered `numbers` (each 1..record count) into `out`,
+  // one after another, record length bytes each, in one request to the
+  // file: records side by side in the file make one piece, and a disk
+  // fetches the scattered pieces together (platform::File::ReadPieces).
+  // The current record and the buffer stay as they are. A number out of
+  // range or a short or failed read is reported as GetRecord reports it;
+  // false then, with `out` of no use.
+  bool ReadRecords(std::span<const int32_t> numbers, std::string* out);
+  // Makes `bytes`, record n as ReadRecords read it just now, the record
+  // buffer and record n the current record, as GetRecord(n) would (the
+  // master index on its entry), without reading the file again.
+  // REQUIRES: 1 <= n <= record_count(), bytes.size() == record_length().
+  void TakeRecord(int32_t n, std::string_view bytes);
   // Writes the record buffer as record n, appending for n outside 1..record
   // count, and keeps every open index in step. An append rewrites the
   // header's record count and the closing 1Ah at once; before it, each
@@ -334,6 +355,9 @@ class TableFile : public RecordFields {
   void ClearCurrentField();
   void UpdateIndexes(int32_t m, int32_t n);
   void PositionMaster(int32_t n);
+  // Puts the master index back on the current record after ListRecords
+  // moved it, by the record's key on disk.
+  void RestoreMasterPosition();
   bool WriteCount();
   std::string ResolveIndexPath(const std::string& name);
   // The path of the file `path` names, symbolic links followed, in its
@@ -395,6 +419,7 @@ class TableFile : public RecordFields {
   bool deleted_ = false;
   bool eof_ = false;
   std::vector<std::unique_ptr<TableIndex>> indexes_;
+  bool master_moved_ = false;  // ListRecords left the master off the current record
 
   // Read-ahead for scans in physical order; dropped on every write.
   std::vector<uint8_t> append_buffer_;  // a record and the closing 1Ah

@@ -192,6 +192,89 @@ TEST_F(TableFileTest, MovesInPhysicalOrder) {
   EXPECT_EQ(Name(), "P2        ");
 }
 
+// A page of records for the grid: ListRecords names the records beyond the
+// current one in the table's order without moving it, ReadRecords reads
+// them in one request, TakeRecord stands on one of them; a move afterwards
+// goes on from the current record, in physical and in index order.
+TEST_F(TableFileTest, ListsReadsAndTakesAPageOfRecordsInEitherOrder) {
+  std::vector<std::string> records;
+  std::mt19937 random(5);
+  std::vector<int> names(30);
+  for (int i = 0; i < 30; ++i) names[size_t(i)] = i;
+  std::shuffle(names.begin(), names.end(), random);
+  for (int i = 0; i < 30; ++i)
+    records.push_back(Person("P" + std::to_string(100 + names[size_t(i)])));
+  Write("PEOPLE.DBF", TableBytes(kPeople, records));
+  for (bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "index order" : "physical order");
+    ASSERT_TRUE(OpenTable());
+    if (indexed) {
+      ASSERT_TRUE(table_.Reindex("NAME", "NAME"));
+    }
+    std::vector<int32_t> order;
+    for (table_.GetRecord(kFirst); !table_.eof(); table_.GetRecord(kNext))
+      order.push_back(table_.current_record());
+    ASSERT_EQ(order.size(), 30u);
+    // What the order gives from place `at`, `count` places with `step`.
+    auto expected = [&](int at, int32_t step, int count) {
+      std::vector<int32_t> want;
+      for (int k = at + (step == kNext ? 1 : -1); k >= 0 && k < 30 && int(want.size()) < count;
+           k += step == kNext ? 1 : -1)
+        want.push_back(order[size_t(k)]);
+      return want;
+    };
+    struct Case {
+      int at;
+      int32_t step;
+      int count;
+    } const kCases[] = {{0, kNext, 5},      {10, kNext, 20},    {25, kNext, 20},  {29, kNext, 3},
+                        {29, kPrevious, 4}, {3, kPrevious, 20}, {0, kPrevious, 2}};
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::to_string(c.at) + (c.step == kNext ? " next " : " previous ") +
+                   std::to_string(c.count));
+      const int32_t at = order[size_t(c.at)];
+      table_.GetRecord(at);
+      const std::string buffer = table_.record();
+      const std::vector<int32_t> listed = table_.ListRecords(c.step, c.count);
+      EXPECT_EQ(listed, expected(c.at, c.step, c.count));
+      std::string bytes;
+      ASSERT_TRUE(table_.ReadRecords(listed, &bytes));
+      std::string want;
+      for (int32_t n : listed) want += records[size_t(n - 1)];
+      EXPECT_EQ(bytes, want);
+      EXPECT_EQ(table_.current_record(), at);
+      EXPECT_EQ(table_.record(), buffer);
+      // A move goes on from the current record, even with its key changed
+      // in the buffer and not written.
+      table_.FieldPutN(1, "ZZZZ");
+      table_.GetRecord(c.step);
+      const std::vector<int32_t> next = expected(c.at, c.step, 1);
+      EXPECT_EQ(table_.current_record(), next.empty() ? at : next[0]);
+      // Standing on a record of the page: the next move goes on from it.
+      if (!listed.empty()) {
+        table_.TakeRecord(listed.back(), std::string_view(bytes).substr(bytes.size() - 26));
+        EXPECT_EQ(table_.record(), records[size_t(listed.back() - 1)]);
+        const int place = int(std::find(order.begin(), order.end(), listed.back()) - order.begin());
+        const std::vector<int32_t> after = expected(place, c.step, 1);
+        table_.GetRecord(c.step);
+        EXPECT_EQ(table_.current_record(), after.empty() ? listed.back() : after[0]);
+      }
+    }
+    EXPECT_TRUE(Reported().empty());
+    // Physical neighbours make one piece; out of range is reported.
+    std::string bytes;
+    const int32_t run[] = {4, 5, 6, 2, 30};
+    ASSERT_TRUE(table_.ReadRecords(run, &bytes));
+    EXPECT_EQ(bytes, records[3] + records[4] + records[5] + records[1] + records[29]);
+    const int32_t beyond[] = {3, 31};
+    EXPECT_FALSE(table_.ReadRecords(beyond, &bytes));
+    EXPECT_EQ(Reported(),
+              (std::vector<Entry>{{kErrorRange, "Record 31 Out of Range for File PEOPLE.DBF"}}));
+    sink_.Clear();
+    table_.Close();
+  }
+}
+
 TEST_F(TableFileTest, EmptyTableSetsEofAndReadsNothing) {
   WritePeople(0);
   ASSERT_TRUE(OpenTable());

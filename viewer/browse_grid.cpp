@@ -217,10 +217,11 @@ void BrowseGrid::LeaveRecord() {
   if (form_.SaveQuestion()) {
     table_.PutRecord(record);
     // A changed key may have moved the record in the index's order.
-    page_.records.clear();
+    page_.rows.clear();
     ShowRecord(record);
   } else {
     table_.GetRecord(record);
+    KeepCursorRow();
     DrawRecord(page_.cursor);
   }
 }
@@ -230,7 +231,7 @@ void BrowseGrid::WriteRecord() {
   record_changed_ = false;
   const int32_t record = CurrentRecord();
   table_.PutRecord(record);
-  page_.records.clear();
+  page_.rows.clear();
   ShowRecord(record);
 }
 
@@ -252,58 +253,87 @@ void BrowseGrid::EditCurrentCell() {
 }
 
 int32_t BrowseGrid::CurrentRecord() const {
-  return page_.records.empty() ? 0 : page_.records[static_cast<size_t>(page_.cursor)];
+  return page_.rows.empty() ? 0 : page_.rows[static_cast<size_t>(page_.cursor)].number;
 }
 
 int BrowseGrid::RecordColumnWidth() const { return DigitCount(table_.record_count()) + 1; }
 
-int32_t BrowseGrid::Neighbour(int32_t record, int32_t step) {
-  table_.GetRecord(record);
-  if (table_.current_record() != record) return 0;
-  return MoveSkipping(table_, step, hide_deleted_);
+int32_t BrowseGrid::Visible(int32_t record) {
+  if (!hide_deleted_) return record >= 1 && record <= table_.record_count() ? record : 0;
+  return VisibleRecord(table_, record, hide_deleted_);
 }
 
-int32_t BrowseGrid::Visible(int32_t record) { return VisibleRecord(table_, record, hide_deleted_); }
+std::optional<BrowseGrid::Row> BrowseGrid::RowOf(int32_t record) {
+  if (record < 1) return std::nullopt;
+  if (table_.current_record() != record) table_.GetRecord(record);
+  if (table_.current_record() != record) return std::nullopt;
+  return Row{record, table_.record()};
+}
 
-void BrowseGrid::FillFrom(int32_t record) {
-  page_.records.clear();
-  if (record < 1) return;
-  table_.GetRecord(record);
-  if (table_.current_record() != record) return;
-  page_.records.push_back(record);
-  while (static_cast<int>(page_.records.size()) < kGridRows) {
-    const int32_t after = MoveSkipping(table_, table::kNext, hide_deleted_);
-    if (after == 0) break;
-    page_.records.push_back(after);
+std::vector<BrowseGrid::Row> BrowseGrid::RowsBeyond(const Row& from, int32_t step, int count) {
+  std::vector<Row> rows;
+  const size_t length = static_cast<size_t>(table_.record_length());
+  if (from.bytes.size() != length) return rows;
+  table_.TakeRecord(from.number, from.bytes);
+  std::string bytes;
+  while (static_cast<int>(rows.size()) < count) {
+    const int wanted = count - static_cast<int>(rows.size());
+    const std::vector<int32_t> numbers = table_.ListRecords(step, wanted);
+    if (numbers.empty() || !table_.ReadRecords(numbers, &bytes)) break;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      std::string_view record(bytes.data() + i * length, length);
+      if (hide_deleted_ && static_cast<uint8_t>(record[0]) == table::kDeletedFlag) continue;
+      rows.push_back(Row{numbers[i], std::string(record)});
+    }
+    if (static_cast<int>(numbers.size()) < wanted) break;  // the end of the order
+    // Hidden records left the page short: on from the last one listed.
+    table_.TakeRecord(numbers.back(), std::string_view(bytes).substr(bytes.size() - length));
   }
+  return rows;
+}
+
+void BrowseGrid::FillFrom(Row first) {
+  page_.rows.clear();
+  std::vector<Row> after = RowsBeyond(first, table::kNext, kGridRows - 1);
+  std::vector<Row> before;
   // Short of the end: the page is filled from before its first record.
-  for (int32_t before = page_.records.front();
-       static_cast<int>(page_.records.size()) < kGridRows;) {
-    before = Neighbour(before, table::kPrevious);
-    if (before == 0) break;
-    page_.records.insert(page_.records.begin(), before);
-  }
+  if (static_cast<int>(after.size()) < kGridRows - 1)
+    before = RowsBeyond(first, table::kPrevious, kGridRows - 1 - static_cast<int>(after.size()));
+  page_.rows.assign(std::make_move_iterator(before.rbegin()),
+                    std::make_move_iterator(before.rend()));
+  page_.rows.push_back(std::move(first));
+  for (Row& row : after) page_.rows.push_back(std::move(row));
 }
 
-void BrowseGrid::FillUpTo(int32_t record) {
-  page_.records.clear();
-  if (record < 1) return;
-  table_.GetRecord(record);
-  if (table_.current_record() != record) return;
-  page_.records.push_back(record);
-  while (static_cast<int>(page_.records.size()) < kGridRows) {
-    const int32_t before = MoveSkipping(table_, table::kPrevious, hide_deleted_);
-    if (before == 0) break;
-    page_.records.insert(page_.records.begin(), before);
-  }
-  if (static_cast<int>(page_.records.size()) < kGridRows) FillFrom(page_.records.front());
+void BrowseGrid::FillUpTo(Row last) {
+  page_.rows.clear();
+  std::vector<Row> before = RowsBeyond(last, table::kPrevious, kGridRows - 1);
+  std::vector<Row> after;
+  if (static_cast<int>(before.size()) < kGridRows - 1)
+    after = RowsBeyond(last, table::kNext, kGridRows - 1 - static_cast<int>(before.size()));
+  page_.rows.assign(std::make_move_iterator(before.rbegin()),
+                    std::make_move_iterator(before.rend()));
+  page_.rows.push_back(std::move(last));
+  for (Row& row : after) page_.rows.push_back(std::move(row));
+}
+
+void BrowseGrid::KeepCursorRow() {
+  if (page_.rows.empty() || record_changed_) return;
+  Row& row = page_.rows[static_cast<size_t>(page_.cursor)];
+  if (table_.current_record() == row.number) row.bytes = table_.record();
+}
+
+void BrowseGrid::StandOnCursor() {
+  if (page_.rows.empty()) return;
+  const Row& row = page_.rows[static_cast<size_t>(page_.cursor)];
+  if (table_.current_record() != row.number) table_.TakeRecord(row.number, row.bytes);
 }
 
 void BrowseGrid::MoveCursorTo(int row) {
   Recolour(page_.cursor, false);
   page_.cursor = row;
   Recolour(page_.cursor, true);
-  table_.GetRecord(CurrentRecord());
+  StandOnCursor();
   DrawStatus();
 }
 
@@ -320,18 +350,20 @@ void BrowseGrid::Perform(GridCommand command) {
       break;
     default:
       LeaveRecord();
+      KeepCursorRow();
       break;
   }
-  const int last_row = static_cast<int>(page_.records.size()) - 1;
-  const int32_t current = CurrentRecord();
+  const int last_row = static_cast<int>(page_.rows.size()) - 1;
   switch (command) {
     case GridCommand::kUp:
       if (page_.cursor > 0) {
         MoveCursorTo(page_.cursor - 1);
-      } else if (int32_t before = Neighbour(current, table::kPrevious)) {
+      } else if (last_row >= 0) {
+        std::vector<Row> before = RowsBeyond(page_.rows.front(), table::kPrevious, 1);
+        if (before.empty()) return StandOnCursor();
         // The page moves down by one: the record before the top comes in.
-        page_.records.insert(page_.records.begin(), before);
-        if (static_cast<int>(page_.records.size()) > kGridRows) page_.records.pop_back();
+        page_.rows.insert(page_.rows.begin(), std::move(before.front()));
+        if (static_cast<int>(page_.rows.size()) > kGridRows) page_.rows.pop_back();
         page_.cursor = 0;
         DrawAll();
       }
@@ -339,48 +371,54 @@ void BrowseGrid::Perform(GridCommand command) {
     case GridCommand::kDown:
       if (page_.cursor < last_row) {
         MoveCursorTo(page_.cursor + 1);
-      } else if (int32_t after = Neighbour(current, table::kNext)) {
-        page_.records.push_back(after);
-        if (static_cast<int>(page_.records.size()) > kGridRows)
-          page_.records.erase(page_.records.begin());
-        page_.cursor = static_cast<int>(page_.records.size()) - 1;
+      } else if (last_row >= 0) {
+        std::vector<Row> after = RowsBeyond(page_.rows.back(), table::kNext, 1);
+        if (after.empty()) return StandOnCursor();
+        page_.rows.push_back(std::move(after.front()));
+        if (static_cast<int>(page_.rows.size()) > kGridRows) page_.rows.erase(page_.rows.begin());
+        page_.cursor = static_cast<int>(page_.rows.size()) - 1;
         DrawAll();
       }
       return;
     case GridCommand::kPageDown: {
+      if (last_row < 0) return;
+      std::vector<Row> after = RowsBeyond(page_.rows.back(), table::kNext, kGridRows);
+      if (after.empty()) return MoveCursorTo(last_row);
+      // The next page; near the end it keeps the last rows of this one, so
+      // that it is full.
       const int row = page_.cursor;
-      int32_t after = last_row >= 0 ? Neighbour(page_.records.back(), table::kNext) : 0;
-      if (after == 0) {
-        if (last_row >= 0) MoveCursorTo(last_row);
-        return;
-      }
-      FillFrom(after);
-      page_.cursor = std::min(row, static_cast<int>(page_.records.size()) - 1);
+      const size_t kept = std::min(page_.rows.size(), kGridRows - after.size());
+      page_.rows.erase(page_.rows.begin(), page_.rows.end() - static_cast<std::ptrdiff_t>(kept));
+      for (Row& r : after) page_.rows.push_back(std::move(r));
+      page_.cursor = std::min(row, static_cast<int>(page_.rows.size()) - 1);
       DrawAll();
       return;
     }
     case GridCommand::kPageUp: {
+      if (last_row < 0) return;
+      std::vector<Row> before = RowsBeyond(page_.rows.front(), table::kPrevious, kGridRows);
+      if (before.empty()) return MoveCursorTo(0);
       const int row = page_.cursor;
-      int32_t before = last_row >= 0 ? Neighbour(page_.records.front(), table::kPrevious) : 0;
-      if (before == 0) {
-        if (last_row >= 0) MoveCursorTo(0);
-        return;
-      }
-      FillUpTo(before);
-      page_.cursor = std::min(row, static_cast<int>(page_.records.size()) - 1);
+      const size_t kept = std::min(page_.rows.size(), kGridRows - before.size());
+      page_.rows.resize(kept);
+      page_.rows.insert(page_.rows.begin(), std::make_move_iterator(before.rbegin()),
+                        std::make_move_iterator(before.rend()));
+      page_.cursor = std::min(row, static_cast<int>(page_.rows.size()) - 1);
       DrawAll();
       return;
     }
     case GridCommand::kFirstRecord:
-      FillFrom(MoveSkipping(table_, table::kFirst, hide_deleted_));
-      page_.cursor = 0;
+    case GridCommand::kLastRecord: {
+      const bool first = command == GridCommand::kFirstRecord;
+      std::optional<Row> end =
+          RowOf(MoveSkipping(table_, first ? table::kFirst : table::kLast, hide_deleted_));
+      page_.rows.clear();
+      if (end && first) FillFrom(std::move(*end));
+      if (end && !first) FillUpTo(std::move(*end));
+      page_.cursor = first ? 0 : std::max(static_cast<int>(page_.rows.size()) - 1, 0);
       DrawAll();
       return;
-    case GridCommand::kLastRecord:
-      FillUpTo(MoveSkipping(table_, table::kLast, hide_deleted_));
-      page_.cursor = std::max(static_cast<int>(page_.records.size()) - 1, 0);
-      DrawAll();
-      return;
+    }
     case GridCommand::kLeft:
     case GridCommand::kRight:
     case GridCommand::kFirstColumn:
@@ -401,7 +439,7 @@ void BrowseGrid::Perform(GridCommand command) {
       return;
     }
     case GridCommand::kMarkDeleted:
-      if (current < 1) return;
+      if (CurrentRecord() < 1) return;
       if (table_.deleted()) {
         table_.UndeleteRecord();
       } else {
@@ -472,22 +510,37 @@ void BrowseGrid::DrawHeading() {
 }
 
 void BrowseGrid::DrawRecord(int row) {
-  const int32_t record = page_.records[static_cast<size_t>(row)];
-  if (table_.current_record() != record) table_.GetRecord(record);
-  std::string number = std::to_string(record);
+  const Row& shown = page_.rows[static_cast<size_t>(row)];
+  // The cursor's record as the buffer holds it (an entry not yet written);
+  // any other row's bytes stand in the buffer while the table's own field
+  // functions format them.
+  const bool buffered = row == page_.cursor && table_.current_record() == shown.number;
+  std::string& buffer = table_.record();
+  std::string saved;
+  if (!buffered) {
+    saved = std::move(buffer);
+    buffer = shown.bytes;
+  }
+  std::string number = std::to_string(shown.number);
   const int width = RecordColumnWidth() - 1;
   std::string head(static_cast<size_t>(std::max(width - static_cast<int>(number.size()), 0)), ' ');
   head += number;
-  head += table_.deleted() ? kDeletedMark : ' ';
+  head += !buffer.empty() && static_cast<uint8_t>(buffer[0]) == table::kDeletedFlag ? kDeletedMark
+                                                                                    : ' ';
   std::u32string line = platform::Cp437ToCodePoints(head);
   for (int n = left_column_; n <= table_.FieldCount(); ++n) {
     if (static_cast<int>(line.size()) >= kGridWidth) break;
     line += U' ';
     line += GridCellText(table_, n);
   }
-  screen_.NormalColours();
+  if (!buffered) buffer = std::move(saved);
+  if (row == page_.cursor) {
+    screen_.HighlightColours();
+  } else {
+    screen_.NormalColours();
+  }
   screen_.PutChars(1, kGridFirstRow + row, FitChars(line, kGridWidth));
-  Recolour(row, row == page_.cursor);
+  screen_.NormalColours();
 }
 
 void BrowseGrid::Recolour(int row, bool highlight) {
@@ -520,22 +573,15 @@ void BrowseGrid::DrawStatus() {
 }
 
 void BrowseGrid::DrawAll() {
-  // An entry not yet written survives the reading of the other rows.
-  const std::string pending = record_changed_ ? table_.record() : std::string();
+  StandOnCursor();
   DrawHeading();
   for (int row = 0; row < kGridRows; ++row) {
-    if (row >= static_cast<int>(page_.records.size())) {
+    if (row >= static_cast<int>(page_.rows.size())) {
       screen_.NormalColours();
       screen_.PutText(1, kGridFirstRow + row, std::string(kGridWidth, ' '));
-    } else if (row != page_.cursor) {
+    } else {
       DrawRecord(row);
     }
-  }
-  // The table's current record is the one under the cursor.
-  if (CurrentRecord() > 0) {
-    table_.GetRecord(CurrentRecord());
-    if (record_changed_) table_.record() = pending;
-    DrawRecord(page_.cursor);
   }
   DrawStatus();
 }
@@ -549,17 +595,15 @@ void BrowseGrid::ShowHelp() {
 
 void BrowseGrid::ShowRecord(int32_t record) {
   page_.cursor = 0;
-  if (record < 1) {
-    page_.records.clear();
-    DrawAll();
-    return;
+  const auto on_page = std::find_if(page_.rows.begin(), page_.rows.end(),
+                                    [&](const Row& row) { return row.number == record; });
+  if (on_page == page_.rows.end()) {
+    std::optional<Row> row = RowOf(record);
+    page_.rows.clear();
+    if (row) FillFrom(std::move(*row));
   }
-  const auto on_page = std::find(page_.records.begin(), page_.records.end(), record);
-  if (on_page == page_.records.end()) {
-    FillFrom(record);
-  }
-  for (size_t i = 0; i < page_.records.size(); ++i)
-    if (page_.records[i] == record) page_.cursor = static_cast<int>(i);
+  for (size_t i = 0; i < page_.rows.size(); ++i)
+    if (page_.rows[i].number == record) page_.cursor = static_cast<int>(i);
   DrawAll();
 }
 
@@ -638,7 +682,7 @@ void BrowseGrid::ToggleDeletedFilter() {
   hide_deleted_ = !hide_deleted_;
   form_.search_memory().filter_chosen = true;
   const int32_t record = CurrentRecord();
-  page_.records.clear();
+  page_.rows.clear();
   ShowRecord(Visible(record));
 }
 
@@ -650,11 +694,14 @@ void BrowseGrid::Open() {
   if (start < 1) {
     table_.GetRecord(table::kFirst);
     start = table_.current_record();
+  } else {
+    // The record as it is on disk: a change the form dropped is gone.
+    table_.GetRecord(start);
   }
   record_changed_ = false;
   current_column_ = std::clamp(current_column_, 1, std::max(table_.FieldCount(), 1));
   ScrollToCurrentColumn();
-  page_.records.clear();
+  page_.rows.clear();
   ShowRecord(Visible(start));
 }
 

@@ -8,11 +8,12 @@
 // or its name, a memo shown as "memo" (empty) or "MEMO" (filled). Fields
 // that do not fit scroll sideways with the current column.
 //
-// Only what is visible is read: a page is the records reached from its top
-// record by the engine's own moves, so a move costs a page of reads however
-// large the table. The current record of the table is always the record
-// under the cursor, so the record form shows the same record after F2.
-// The grid reports nothing itself: the engine reports through its sink.
+// Only what is visible is read: a page is the records listed from one of
+// its rows in the table's order (TableFile::ListRecords) and read in one
+// request (TableFile::ReadRecords), so a move costs a page of reads however
+// large the table, and the rows are drawn from the bytes read. The current record of the table is
+// always the record under the cursor, so the record form shows the same record after F2. The grid
+// reports nothing itself: the engine reports through its sink.
 //
 // Enter edits the current cell in place with the record form's entry for
 // its type (a memo in the memo editor); the record is written with F10 or
@@ -128,9 +129,14 @@ class BrowseGrid {
 
   // Implementation details.
  private:
+  // One record on show: its number and its bytes as read.
+  struct Row {
+    int32_t number = 0;
+    std::string bytes;
+  };
   // The records on show, top to bottom, and the row of the cursor in it.
   struct Page {
-    std::vector<int32_t> records;
+    std::vector<Row> rows;
     int cursor = 0;
   };
 
@@ -151,13 +157,21 @@ class BrowseGrid {
   // `record` when it is shown, else the nearest shown record after it, else
   // before it; 0 when none.
   int32_t Visible(int32_t record);
-  // Fills the page starting at `record`; near the end it starts earlier,
+  // Record `record` read, when it is one of the table's.
+  std::optional<Row> RowOf(int32_t record);
+  // Up to `count` shown records after (step kNext) or before (kPrevious)
+  // the record of `from`, nearest first. The table then stands on a record
+  // of the page, not necessarily the cursor's.
+  std::vector<Row> RowsBeyond(const Row& from, int32_t step, int count);
+  // Fills the page starting at `first`; near the end it starts earlier,
   // so that a page is full whenever the table has enough records.
-  void FillFrom(int32_t record);
-  // Fills the page ending at `record`.
-  void FillUpTo(int32_t record);
-  // The record after (step kNext) or before (kPrevious) `record`; 0 none.
-  int32_t Neighbour(int32_t record, int32_t step);
+  void FillFrom(Row first);
+  // Fills the page ending at `last`.
+  void FillUpTo(Row last);
+  // The cursor's row takes the buffer's bytes (a deletion mark set on it).
+  void KeepCursorRow();
+  // The table stands on the cursor's record, as read for the page.
+  void StandOnCursor();
   void MoveCursorTo(int row);
   void ScrollToCurrentColumn();
   void DrawAll();
