@@ -1,12 +1,19 @@
 // The browse grid on a large indexed table, on a headless screen: what a
 // person waits for when the grid opens, pages, jumps to the end or seeks a
 // key, each next to its floor measured in the same run, one 512-byte
-// pread() of a page of the index file at a random place (the OS file cache
-// warm, as for the grid).
+// pread() of a page of the index file at a random place. Twice:
+//   warm   the OS file cache holding both files (floor IndexPageFloor);
+//   cold   both files dropped from the OS file cache before each iteration
+//          (posix_fadvise POSIX_FADV_DONTNEED), so that every record and
+//          index page the program does not hold itself comes from the disk
+//          (floor ColdIndexPageFloor, one index page from the disk);
+//          ColdRecordsInTurn reads 20 records at random places one after
+//          another, as a page would without asking for them together.
 //
 // The table (C10 NAME, N5 AGE; 17-byte records, names in shuffled order)
 // and its index on NAME are built by the benchmark's own setup in a
-// temporary directory: RADIO_GRID_RECORDS records (default 10,000,000).
+// temporary directory: RADIO_GRID_RECORDS records (default 10,000,000);
+// RADIO_GRID_ITERATIONS sets the iterations (default 200).
 // bench/README.md has the figures and how they were taken.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -42,11 +49,22 @@ namespace scan = platform::scan;
 using platform::Key;
 
 constexpr int kRecordLength = 1 + 10 + 5;
-constexpr int kIterations = 200;  // fixed, so that the key script is long enough
-
 int RecordCount() {
   const char* value = std::getenv("RADIO_GRID_RECORDS");
   return value != nullptr ? std::atoi(value) : 10'000'000;
+}
+
+// Fixed, so that the key script of SeekKey is long enough.
+int Iterations() {
+  const char* value = std::getenv("RADIO_GRID_ITERATIONS");
+  return value != nullptr ? std::atoi(value) : 200;
+}
+
+// Drops `path` from the OS file cache.
+void DropFromCache(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  (void)posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  close(fd);
 }
 
 // The name of record number i (0-based) before shuffling: "N" and 8 digits.
@@ -143,22 +161,51 @@ struct Viewer {
   viewer::BrowseGrid grid;
 };
 
-void IndexPageFloor(benchmark::State& state) {
+// Before each timed iteration of a cold figure: both files off the cache.
+void DropBoth(benchmark::State& state) {
+  state.PauseTiming();
+  DropFromCache(Big().Path("BIG.DBF"));
+  DropFromCache(Big().Path("BIG.NDX"));
+  state.ResumeTiming();
+}
+
+// One random page of the index, read as the index reads its pages.
+void ReadIndexPages(benchmark::State& state, bool cold) {
   const int fd = open(Big().Path("BIG.NDX").c_str(), O_RDONLY);
   const off_t pages = lseek(fd, 0, SEEK_END) / 512;
   std::mt19937 random(99);
   char page[512];
   for (auto _ : state) {
+    if (cold) DropBoth(state);
     const off_t at = 1 + static_cast<off_t>(random() % static_cast<unsigned>(pages - 1));
     benchmark::DoNotOptimize(pread(fd, page, sizeof page, at * 512));
   }
   close(fd);
 }
+void IndexPageFloor(benchmark::State& state) { ReadIndexPages(state, false); }
+void ColdIndexPageFloor(benchmark::State& state) { ReadIndexPages(state, true); }
+
+// Twenty records at random places, read one after another.
+void ColdRecordsInTurn(benchmark::State& state) {
+  const int fd = open(Big().Path("BIG.DBF").c_str(), O_RDONLY);
+  std::mt19937 random(98);
+  char record[kRecordLength];
+  const off_t header = 32 + 2 * 32 + 1;
+  for (auto _ : state) {
+    DropBoth(state);
+    for (int i = 0; i < 20; ++i) {
+      const off_t n = static_cast<off_t>(random() % static_cast<unsigned>(Big().count()));
+      benchmark::DoNotOptimize(pread(fd, record, sizeof record, header + n * kRecordLength));
+    }
+  }
+  close(fd);
+}
 
 // The grid shown on the first record: the first page read and drawn.
-void OpenGrid(benchmark::State& state) {
+void ShowGrid(benchmark::State& state, bool cold) {
   Viewer v("");
   for (auto _ : state) {
+    if (cold) DropBoth(state);
     v.grid.Open();
     state.PauseTiming();
     v.grid.Close();
@@ -166,32 +213,64 @@ void OpenGrid(benchmark::State& state) {
   }
   state.counters["records"] = Big().count();
 }
+void OpenGrid(benchmark::State& state) { ShowGrid(state, false); }
+void ColdOpenGrid(benchmark::State& state) { ShowGrid(state, true); }
 
-void KeyInGrid(benchmark::State& state, Key key, const std::string& script) {
+void KeyInGrid(benchmark::State& state, Key key, const std::string& script, bool cold) {
   Viewer v(script);
   v.grid.Open();
-  for (auto _ : state) benchmark::DoNotOptimize(v.grid.HandleKey(key));
+  for (auto _ : state) {
+    if (cold) DropBoth(state);
+    benchmark::DoNotOptimize(v.grid.HandleKey(key));
+  }
   v.grid.Close();
 }
 
-void PageDown(benchmark::State& state) { KeyInGrid(state, Key::Extended(scan::kPgDn), ""); }
-void LastRecord(benchmark::State& state) { KeyInGrid(state, Key::Extended(scan::kCtrlEnd), ""); }
+void PageDown(benchmark::State& state) { KeyInGrid(state, Key::Extended(scan::kPgDn), "", false); }
+void ColdPageDown(benchmark::State& state) {
+  KeyInGrid(state, Key::Extended(scan::kPgDn), "", true);
+}
+void LastRecord(benchmark::State& state) {
+  KeyInGrid(state, Key::Extended(scan::kCtrlEnd), "", false);
+}
+void ColdLastRecord(benchmark::State& state) {
+  KeyInGrid(state, Key::Extended(scan::kCtrlEnd), "", true);
+}
 
 // F3 with a key typed: one descent of the index, the page around the
 // record found drawn. Random names, each of the table.
-void SeekKey(benchmark::State& state) {
+std::string SeekScript() {
   std::mt19937 random(7);
   std::string script;
-  for (int i = 0; i < kIterations + 10; ++i)
+  for (int i = 0; i < Iterations() + 10; ++i)
     script += NameOf(static_cast<int>(random() % static_cast<unsigned>(Big().count()))) + "\n";
-  KeyInGrid(state, Key::Extended(scan::kF3), script);
+  return script;
+}
+void SeekKey(benchmark::State& state) {
+  KeyInGrid(state, Key::Extended(scan::kF3), SeekScript(), false);
+}
+void ColdSeekKey(benchmark::State& state) {
+  KeyInGrid(state, Key::Extended(scan::kF3), SeekScript(), true);
+}
+
+void Warm(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMicrosecond)->Iterations(Iterations());
+}
+void Cold(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMicrosecond)->Iterations(Iterations());
 }
 
 BENCHMARK(IndexPageFloor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(OpenGrid)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);
-BENCHMARK(PageDown)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);
-BENCHMARK(LastRecord)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);
-BENCHMARK(SeekKey)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);
+BENCHMARK(OpenGrid)->Apply(Warm);
+BENCHMARK(PageDown)->Apply(Warm);
+BENCHMARK(LastRecord)->Apply(Warm);
+BENCHMARK(SeekKey)->Apply(Warm);
+BENCHMARK(ColdIndexPageFloor)->Apply(Cold);
+BENCHMARK(ColdRecordsInTurn)->Apply(Cold);
+BENCHMARK(ColdOpenGrid)->Apply(Cold);
+BENCHMARK(ColdPageDown)->Apply(Cold);
+BENCHMARK(ColdLastRecord)->Apply(Cold);
+BENCHMARK(ColdSeekKey)->Apply(Cold);
 
 }  // namespace
 

@@ -442,22 +442,26 @@ void TableFile::RestoreMasterPosition() {
 
 std::vector<int32_t> TableFile::ListRecords(int32_t step, int count) {
   std::vector<int32_t> numbers;
-  if (!usable_ || state_ == TableState::kClosed || current_record_ < 1 || count < 1 ||
-      (step != kNext && step != kPrevious))
+  const bool from_end = step == kFirst || step == kLast;
+  if (!usable_ || state_ == TableState::kClosed || count < 1 ||
+      (!from_end && (current_record_ < 1 || (step != kNext && step != kPrevious))))
     return numbers;
+  const int32_t onward = step == kNext || step == kFirst ? kNext : kPrevious;
   TableIndex* master = master_index();
   if (master == nullptr) {
-    const int32_t by = step == kNext ? 1 : -1;
-    for (int32_t n = current_record_ + by;
-         n >= 1 && n <= record_count_ && static_cast<int>(numbers.size()) < count; n += by)
+    const int32_t by = onward == kNext ? 1 : -1;
+    int32_t n = current_record_ + by;
+    if (step == kFirst) n = 1;
+    if (step == kLast) n = record_count_;
+    for (; n >= 1 && n <= record_count_ && static_cast<int>(numbers.size()) < count; n += by)
       numbers.push_back(n);
     return numbers;
   }
-  RestoreMasterPosition();
+  if (!from_end) RestoreMasterPosition();
   master_moved_ = true;
-  int32_t last = current_record_;
+  int32_t last = from_end ? 0 : current_record_;
   while (static_cast<int>(numbers.size()) < count) {
-    const int32_t n = master->Skip(step);
+    const int32_t n = master->Skip(numbers.empty() && from_end ? step : onward);
     // Next on the last entry sets EOF; previous on the first stays on it.
     if (n == 0 || master->eof() || n == last) break;
     numbers.push_back(n);
@@ -519,7 +523,9 @@ void TableFile::TakeRecord(int32_t n, std::string_view bytes) {
   }
   disk_record_ = record_;
   disk_number_ = n;
-  PositionMaster(n);
+  // The master index is put on it when a move needs it, not now: the grid
+  // stands on many records of a page and moves from one.
+  master_moved_ = true;
 }
 
 bool TableFile::WriteCount() {

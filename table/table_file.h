@@ -126,10 +126,12 @@ class TableFile : public RecordFields {
   void GetRecord(int32_t n);
   // The numbers of up to `count` records after (kNext) or before
   // (kPrevious) the current record in the table's order, nearest first,
-  // found without reading the records: the master index's entries, else
-  // the physical numbers. Fewer at the end of the order; none without a
-  // current record. The current record and the buffer stay as they are
-  // (the next GetRecord move goes on from the current record).
+  // or the first `count` from the start (kFirst) or from the end backwards
+  // (kLast), found without reading the records: the master index's
+  // entries, else the physical numbers. Fewer at the end of the order;
+  // none for kNext and kPrevious without a current record. The current
+  // record and the buffer stay as they are (the next GetRecord move goes on
+  // from the current record).
   std::vector<int32_t> ListRecords(int32_t step, int count);
   // Reads the records numbered `numbers` (each 1..record count) into `out`,
   // one after another, record length bytes each, in one request to the
@@ -141,7 +143,7 @@ class TableFile : public RecordFields {
   bool ReadRecords(std::span<const int32_t> numbers, std::string* out);
   // Makes `bytes`, record n as ReadRecords read it just now, the record
   // buffer and record n the current record, as GetRecord(n) would (the
-  // master index on its entry), without reading the file again.
+  // next move goes on from it), without reading the file again.
   // REQUIRES: 1 <= n <= record_count(), bytes.size() == record_length().
   void TakeRecord(int32_t n, std::string_view bytes);
   // Writes the record buffer as record n, appending for n outside 1..record
@@ -355,8 +357,8 @@ class TableFile : public RecordFields {
   void ClearCurrentField();
   void UpdateIndexes(int32_t m, int32_t n);
   void PositionMaster(int32_t n);
-  // Puts the master index back on the current record after ListRecords
-  // moved it, by the record's key on disk.
+  // Puts the master index on the current record when master_moved_, by the
+  // record's key on disk.
   void RestoreMasterPosition();
   bool WriteCount();
   std::string ResolveIndexPath(const std::string& name);
@@ -419,7 +421,9 @@ class TableFile : public RecordFields {
   bool deleted_ = false;
   bool eof_ = false;
   std::vector<std::unique_ptr<TableIndex>> indexes_;
-  bool master_moved_ = false;  // ListRecords left the master off the current record
+  // The master index may stand off the current record (ListRecords moved
+  // it, TakeRecord left it): the next move puts it back first.
+  bool master_moved_ = false;
 
   // Read-ahead for scans in physical order; dropped on every write.
   std::vector<uint8_t> append_buffer_;  // a record and the closing 1Ah

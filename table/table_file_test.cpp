@@ -260,6 +260,9 @@ TEST_F(TableFileTest, ListsReadsAndTakesAPageOfRecordsInEitherOrder) {
         EXPECT_EQ(table_.current_record(), after.empty() ? listed.back() : after[0]);
       }
     }
+    // From either end of the order, wherever the table stands.
+    EXPECT_EQ(table_.ListRecords(kFirst, 3), expected(-1, kNext, 3));
+    EXPECT_EQ(table_.ListRecords(kLast, 40), expected(30, kPrevious, 40));
     EXPECT_TRUE(Reported().empty());
     // Physical neighbours make one piece; out of range is reported.
     std::string bytes;

@@ -270,15 +270,20 @@ std::optional<BrowseGrid::Row> BrowseGrid::RowOf(int32_t record) {
   return Row{record, table_.record()};
 }
 
-std::vector<BrowseGrid::Row> BrowseGrid::RowsBeyond(const Row& from, int32_t step, int count) {
+std::vector<BrowseGrid::Row> BrowseGrid::RowsBeyond(const Row* from, int32_t step, int count) {
   std::vector<Row> rows;
   const size_t length = static_cast<size_t>(table_.record_length());
-  if (from.bytes.size() != length) return rows;
-  table_.TakeRecord(from.number, from.bytes);
+  if (from != nullptr) {
+    if (from->bytes.size() != length) return rows;
+    table_.TakeRecord(from->number, from->bytes);
+  }
   std::string bytes;
   while (static_cast<int>(rows.size()) < count) {
     const int wanted = count - static_cast<int>(rows.size());
     const std::vector<int32_t> numbers = table_.ListRecords(step, wanted);
+    // After the first round: on from the last record listed.
+    if (step == table::kFirst) step = table::kNext;
+    if (step == table::kLast) step = table::kPrevious;
     if (numbers.empty() || !table_.ReadRecords(numbers, &bytes)) break;
     for (size_t i = 0; i < numbers.size(); ++i) {
       std::string_view record(bytes.data() + i * length, length);
@@ -294,11 +299,11 @@ std::vector<BrowseGrid::Row> BrowseGrid::RowsBeyond(const Row& from, int32_t ste
 
 void BrowseGrid::FillFrom(Row first) {
   page_.rows.clear();
-  std::vector<Row> after = RowsBeyond(first, table::kNext, kGridRows - 1);
+  std::vector<Row> after = RowsBeyond(&first, table::kNext, kGridRows - 1);
   std::vector<Row> before;
   // Short of the end: the page is filled from before its first record.
   if (static_cast<int>(after.size()) < kGridRows - 1)
-    before = RowsBeyond(first, table::kPrevious, kGridRows - 1 - static_cast<int>(after.size()));
+    before = RowsBeyond(&first, table::kPrevious, kGridRows - 1 - static_cast<int>(after.size()));
   page_.rows.assign(std::make_move_iterator(before.rbegin()),
                     std::make_move_iterator(before.rend()));
   page_.rows.push_back(std::move(first));
@@ -307,10 +312,10 @@ void BrowseGrid::FillFrom(Row first) {
 
 void BrowseGrid::FillUpTo(Row last) {
   page_.rows.clear();
-  std::vector<Row> before = RowsBeyond(last, table::kPrevious, kGridRows - 1);
+  std::vector<Row> before = RowsBeyond(&last, table::kPrevious, kGridRows - 1);
   std::vector<Row> after;
   if (static_cast<int>(before.size()) < kGridRows - 1)
-    after = RowsBeyond(last, table::kNext, kGridRows - 1 - static_cast<int>(before.size()));
+    after = RowsBeyond(&last, table::kNext, kGridRows - 1 - static_cast<int>(before.size()));
   page_.rows.assign(std::make_move_iterator(before.rbegin()),
                     std::make_move_iterator(before.rend()));
   page_.rows.push_back(std::move(last));
@@ -359,7 +364,7 @@ void BrowseGrid::Perform(GridCommand command) {
       if (page_.cursor > 0) {
         MoveCursorTo(page_.cursor - 1);
       } else if (last_row >= 0) {
-        std::vector<Row> before = RowsBeyond(page_.rows.front(), table::kPrevious, 1);
+        std::vector<Row> before = RowsBeyond(&page_.rows.front(), table::kPrevious, 1);
         if (before.empty()) return StandOnCursor();
         // The page moves down by one: the record before the top comes in.
         page_.rows.insert(page_.rows.begin(), std::move(before.front()));
@@ -372,7 +377,7 @@ void BrowseGrid::Perform(GridCommand command) {
       if (page_.cursor < last_row) {
         MoveCursorTo(page_.cursor + 1);
       } else if (last_row >= 0) {
-        std::vector<Row> after = RowsBeyond(page_.rows.back(), table::kNext, 1);
+        std::vector<Row> after = RowsBeyond(&page_.rows.back(), table::kNext, 1);
         if (after.empty()) return StandOnCursor();
         page_.rows.push_back(std::move(after.front()));
         if (static_cast<int>(page_.rows.size()) > kGridRows) page_.rows.erase(page_.rows.begin());
@@ -382,7 +387,7 @@ void BrowseGrid::Perform(GridCommand command) {
       return;
     case GridCommand::kPageDown: {
       if (last_row < 0) return;
-      std::vector<Row> after = RowsBeyond(page_.rows.back(), table::kNext, kGridRows);
+      std::vector<Row> after = RowsBeyond(&page_.rows.back(), table::kNext, kGridRows);
       if (after.empty()) return MoveCursorTo(last_row);
       // The next page; near the end it keeps the last rows of this one, so
       // that it is full.
@@ -396,7 +401,7 @@ void BrowseGrid::Perform(GridCommand command) {
     }
     case GridCommand::kPageUp: {
       if (last_row < 0) return;
-      std::vector<Row> before = RowsBeyond(page_.rows.front(), table::kPrevious, kGridRows);
+      std::vector<Row> before = RowsBeyond(&page_.rows.front(), table::kPrevious, kGridRows);
       if (before.empty()) return MoveCursorTo(0);
       const int row = page_.cursor;
       const size_t kept = std::min(page_.rows.size(), kGridRows - before.size());
@@ -409,12 +414,15 @@ void BrowseGrid::Perform(GridCommand command) {
     }
     case GridCommand::kFirstRecord:
     case GridCommand::kLastRecord: {
+      // The page at that end of the order, its records read together.
       const bool first = command == GridCommand::kFirstRecord;
-      std::optional<Row> end =
-          RowOf(MoveSkipping(table_, first ? table::kFirst : table::kLast, hide_deleted_));
-      page_.rows.clear();
-      if (end && first) FillFrom(std::move(*end));
-      if (end && !first) FillUpTo(std::move(*end));
+      std::vector<Row> rows = RowsBeyond(nullptr, first ? table::kFirst : table::kLast, kGridRows);
+      if (first) {
+        page_.rows = std::move(rows);
+      } else {
+        page_.rows.assign(std::make_move_iterator(rows.rbegin()),
+                          std::make_move_iterator(rows.rend()));
+      }
       page_.cursor = first ? 0 : std::max(static_cast<int>(page_.rows.size()) - 1, 0);
       DrawAll();
       return;

@@ -160,9 +160,10 @@ class BrowseGrid {
   // Record `record` read, when it is one of the table's.
   std::optional<Row> RowOf(int32_t record);
   // Up to `count` shown records after (step kNext) or before (kPrevious)
-  // the record of `from`, nearest first. The table then stands on a record
-  // of the page, not necessarily the cursor's.
-  std::vector<Row> RowsBeyond(const Row& from, int32_t step, int count);
+  // the record of `from`, nearest first; without `from`, from the start
+  // (kFirst) or the end (kLast) of the order. The table then stands on a
+  // record of the page, not necessarily the cursor's.
+  std::vector<Row> RowsBeyond(const Row* from, int32_t step, int count);
   // Fills the page starting at `first`; near the end it starts earlier,
   // so that a page is full whenever the table has enough records.
   void FillFrom(Row first);
