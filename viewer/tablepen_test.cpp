@@ -1217,6 +1217,45 @@ TEST_F(TablepenTest, DeletedFilterHidesAndShowsDeletedRecords) {
   EXPECT_EQ(GridCurrent(Screen(4)), 1);
 }
 
+// With every third record deleted and hidden, each page is full of shown
+// records in the table's order, physical or the index's (reversed here).
+TEST_F(TablepenTest, PagesOfTheGridPassOverHiddenRecords) {
+  std::vector<Record> records;
+  for (int i = 1; i <= 60; ++i) {
+    const std::string name = std::to_string(61 - i);
+    records.push_back({i % 3 == 0, {"R" + std::string(3 - name.size(), '0') + name}});
+  }
+  Write("N.DBF", fixture::BuildDbf({{"NAME", 'C', 4, 0}}, records));
+  MakeIndex("N.DBF", "NAME.NDX", "NAME");
+  for (bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "index order" : "physical order");
+    std::vector<int> shown;  // the records shown, in the table's order
+    for (int k = 1; k <= 60; ++k) {
+      const int record = indexed ? 61 - k : k;
+      if (record % 3 != 0) shown.push_back(record);
+    }
+    std::vector<std::string> args = {"--browse", "N.DBF"};
+    if (indexed) args.push_back("NAME.NDX");
+    ASSERT_EQ(Run("<F7><dump><PgDn><dump><PgDn><dump><C-Home><dump><C-End><dump><PgUp><dump><Esc>" +
+                      std::string(kExit),
+                  args),
+              0);
+    // Each screen: the place in `shown` of its top row and of the cursor.
+    const struct {
+      size_t top, current;
+    } kScreens[] = {{0, 0}, {20, 20}, {20, 39}, {0, 0}, {20, 39}, {0, 19}};
+    ASSERT_GE(dumps_.size(), std::size(kScreens));
+    for (size_t i = 0; i < std::size(kScreens); ++i) {
+      SCOPED_TRACE(i);
+      for (int row = 1; row <= 20; ++row)
+        EXPECT_EQ(std::atoi(GridNumber(Screen(i), row).c_str()),
+                  shown[kScreens[i].top + size_t(row) - 1])
+            << "row " << row;
+      EXPECT_EQ(GridCurrent(Screen(i)), shown[kScreens[i].current]);
+    }
+  }
+}
+
 // Standard output of `command` run in the test's directory.
 std::string Output(const fs::path& dir, const std::string& command) {
   std::string full = "cd '" + dir.string() + "' && " + command + " 2>&1";
