@@ -92,7 +92,7 @@ std::string MemoTable() {
                        "\x1A\x1A";
     memo.replace(table::kMemoBlockSize * (size_t(i) + 1), text.size(), text);
   }
-  const std::string made = FillTable("MEMO", "NAME C(20), NOTES M", count, records);
+  std::string made = FillTable("MEMO", "NAME C(20), NOTES M", count, records);
   std::ofstream(Dir().File("MEMO.DBT"), std::ios::binary) << memo;
   return made;
 }
