@@ -174,11 +174,6 @@ std::optional<StoredMemo> MemoFile::ReadWithLeader(int64_t start) {
     return std::nullopt;
   memo.data.resize(done);
   memo.blocks = static_cast<int64_t>(MemoBlocksFor(kind_, header_.block_size, memo.data.size()));
-  if (kind_ == MemoKind::kDbase4) {
-    // Some writers close the text with 1Ah inside the length as well.
-    if (size_t end = memo.data.find(static_cast<char>(kMemoTextEnd)); end != std::string::npos)
-      memo.data.resize(end);
-  }
   return memo;
 }
 

@@ -32,7 +32,9 @@ namespace table {
 // One memo as read.
 struct StoredMemo {
   MemoType type = MemoType::kText;
-  std::string data;        // dBase III and IV: the text up to its first 1Ah
+  // dBase III: the text up to its first 1Ah; the others: every byte the
+  // leader's length counts (a dBase IV text may end at a 1Ah inside them).
+  std::string data;
   int64_t blocks = 0;      // blocks it fills, from its first
   bool cut_short = false;  // the file ended inside it (reported)
 };

@@ -1301,7 +1301,11 @@ void TableFile::ReadMemo(std::string_view block_text) {
         break;
     }
   };
-  for (char c : memo->data) reader.Feed(static_cast<uint8_t>(c), take);
+  // Some dBase IV writers end a text with 1Ah inside the memo's length.
+  for (char c : memo->data) {
+    if (static_cast<uint8_t>(c) == kMemoEnd && memo_kind_ == MemoKind::kDbase4) break;
+    reader.Feed(static_cast<uint8_t>(c), take);
+  }
   reader.Finish(take);
   if (!lines.empty() && lines.back().text.empty()) lines.pop_back();
 }
@@ -1329,7 +1333,12 @@ std::optional<StoredMemo> TableFile::ReadStoredMemo(std::string_view block_text)
 
 std::string TableFile::StoredMemoText(std::string_view block_text) {
   std::optional<StoredMemo> memo = ReadStoredMemo(block_text);
-  return memo ? std::move(memo->data) : std::string();
+  if (!memo) return std::string();
+  // A dBase IV text may end at a 1Ah before its length does.
+  if (memo_kind_ == MemoKind::kDbase4)
+    if (size_t end = memo->data.find(static_cast<char>(kMemoEnd)); end != std::string::npos)
+      memo->data.resize(end);
+  return std::move(memo->data);
 }
 
 std::string TableFile::WriteMemo() {

@@ -248,8 +248,9 @@ class TableFile : public RecordFields {
   // wrapped; "" for no memo. Reports what ReadMemo reports; leaves
   // memo_lines() as it was.
   std::string StoredMemoText(std::string_view block_text);
-  // The same with the memo's type; nullopt for no memo or one that could
-  // not be read (reported).
+  // The memo with its type, every byte of a dBase IV or FoxPro memo
+  // (a binary one may hold 1Ah); nullopt for no memo or one that could not
+  // be read (reported).
   std::optional<StoredMemo> ReadStoredMemo(std::string_view block_text);
   // The first block number a memo field's bytes name: 0 for none (blank),
   // nullopt for bytes that are no number.

@@ -152,7 +152,7 @@ TEST_F(TableMemoKindsTest, PackCompactsKeepingBlockSizeAndHeader) {
     Make(d,
          {{MemoType::kText, "gone"},
           {MemoType::kText, std::string(700, 'k')},
-          {MemoType::kPicture, std::string("\0\x01\xFF", 3)}},
+          {MemoType::kPicture, std::string("\0\x1A\xFF", 3)}},
          {true, false, false});
     const std::vector<uint8_t> header_before(files_.Bytes(d.memo_name).begin(),
                                              files_.Bytes(d.memo_name).begin() + 512);
@@ -166,7 +166,7 @@ TEST_F(TableMemoKindsTest, PackCompactsKeepingBlockSizeAndHeader) {
     table_.GetRecord(2);
     std::optional<StoredMemo> binary = table_.ReadStoredMemo(table_.FieldGetN(2));
     ASSERT_TRUE(binary);
-    EXPECT_EQ(binary->data, std::string("\0\x01\xFF", 3));
+    EXPECT_EQ(binary->data, std::string("\0\x1A\xFF", 3));
     EXPECT_EQ(binary->type, d.kind == MemoKind::kFoxPro ? MemoType::kPicture : MemoType::kText);
     // The memos moved up to the first data block; the header is as it was
     // but for the next free block.
@@ -226,6 +226,16 @@ TEST_F(TableMemoKindsTest, PackCrashedAtAnyMomentLeavesOldOrNewMemos) {
       table.Close();
     }
   }
+}
+
+TEST_F(TableMemoKindsTest, DbaseFourTextsEndAtAnEndMarkInsideTheirLength) {
+  Make(kDialects[0], {{MemoType::kText, std::string("text\x1A\x1Ajunk")}}, {false});
+  table_.GetRecord(1);
+  EXPECT_EQ(table_.StoredMemoText(table_.FieldGetN(2)), "text");
+  table_.ReadMemo(table_.FieldGetN(2));
+  EXPECT_EQ(Lines(), (std::vector<MemoLine>{{"text", kHardLineEnd}}));
+  // The bytes themselves stay whole, for a pack to copy.
+  EXPECT_EQ(table_.ReadStoredMemo(table_.FieldGetN(2))->data, "text\x1A\x1Ajunk");
 }
 
 TEST_F(TableMemoKindsTest, BinaryMemosAreNeverRewrittenAsText) {
