@@ -27,6 +27,9 @@ constexpr size_t kMaxReportText = 80;
 // wraps it).
 constexpr size_t kMaxReasonText = 160;
 
+// A byte 80h-BFh: in UTF-8 text, the second or a later byte of a character.
+bool IsUtf8Continuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
+
 std::string Cut(std::string text, size_t n) {
   if (text.size() > n) text.resize(n);
   return text;
@@ -1238,30 +1241,38 @@ void TableFile::SetMemoWidth(int width) {
 // after a line that ends in neither a blank nor a hyphen, and for nothing
 // after one that does. So a blank just past the width is dropped only when
 // the soft line end will stand for it; a hyphen there is kept, the line
-// breaking at the blank or hyphen before it.
+// breaking at the blank or hyphen before it. The width counts characters:
+// the line has just been given the first byte of the character past it,
+// and a UTF-8 character is never cut (blanks and hyphens are single bytes).
 void TableFile::WrapLine(MemoLine& line, int* col) {
   const int width = memo_lines_.line_width;
-  auto is_break = [&](int w) {
-    return line.text[size_t(w - 1)] == ' ' || line.text[size_t(w - 1)] == '-';
+  const bool utf8 = code_page().kind() == CodePageKind::kUtf8;
+  // The columns of the first `bytes` bytes of `text`.
+  auto columns = [utf8](const std::string& text, size_t bytes) {
+    if (!utf8) return static_cast<int>(bytes);
+    return static_cast<int>(std::count_if(text.begin(), text.begin() + bytes,
+                                          [](char c) { return !IsUtf8Continuation(c); }));
   };
-  int w = *col;
+  auto is_break = [&](size_t w) { return line.text[w - 1] == ' ' || line.text[w - 1] == '-'; };
+  const size_t last = line.text.size() - 1;  // where the character past the width starts
+  size_t w = line.text.size();
   while (w > 0 && !is_break(w)) --w;
-  if (w > width) {
-    // At this point w = width + 1: a blank or hyphen just past the width.
-    if (is_break(width)) {
-      w = width;  // it goes on with the next line
-    } else if (line.text[size_t(w - 1)] == '-') {
+  if (columns(line.text, w) > width) {
+    // At this point w = last + 1: a blank or hyphen just past the width.
+    if (is_break(last)) {
+      w = last;  // it goes on with the next line
+    } else if (line.text[w - 1] == '-') {
       --w;
       while (w > 0 && !is_break(w)) --w;
     }
   }
-  if (w == 0) w = static_cast<int>(line.text.size()) - 1;
-  std::string tail = line.text.substr(size_t(w));
-  if (w > width) w = width;
-  line.text.resize(size_t(w));
+  if (w == 0) w = last;
+  std::string tail = line.text.substr(w);
+  if (columns(line.text, w) > width) w = last;
+  line.text.resize(w);
   line.end_mark = kSoftLineEnd;
+  *col = columns(tail, tail.size());
   memo_lines_.lines.push_back(MemoLine{std::move(tail), kHardLineEnd});
-  *col = static_cast<int>(memo_lines_.lines.back().text.size());
 }
 
 void TableFile::ReadMemo(std::string_view block_text) {
@@ -1312,6 +1323,8 @@ void TableFile::ReadMemo(std::string_view block_text) {
 
 void TableFile::PutMemoChar(uint8_t b, int* col) {
   memo_lines_.lines.back().text.push_back(static_cast<char>(b));
+  // The bytes after the first of a UTF-8 character take no column.
+  if (code_page().kind() == CodePageKind::kUtf8 && IsUtf8Continuation(static_cast<char>(b))) return;
   ++*col;
   if (*col > memo_lines_.line_width) WrapLine(memo_lines_.lines.back(), col);
 }

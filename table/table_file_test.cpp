@@ -644,6 +644,33 @@ TEST_F(MemoTest, WrapsLongLines) {
       EXPECT_EQ(Lines(), c.lines);
     }
   }
+  // In UTF-8 the width counts characters, and a line never breaks inside
+  // one.
+  struct Utf8Case {
+    std::string text;
+    std::vector<MemoLine> lines;
+  } const kUtf8[] = {
+      {"\xC3\xA9\xC3\xA9\xC3\xA9 "
+       "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC z",
+       {{"\xC3\xA9\xC3\xA9\xC3\xA9 "
+         "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC",
+         kSoftLineEnd},
+        {"z", kHardLineEnd}}},
+      {"\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6"
+       "\xD0\xB6",
+       {{"\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6",
+         kSoftLineEnd},
+        {"\xD0\xB6\xD0\xB6", kHardLineEnd}}},
+  };
+  for (const Utf8Case& c : kUtf8) {
+    SCOPED_TRACE(c.text);
+    memo_bytes_ = MemoBytes({c.text}, &starts);
+    MakeMemoTable(memo_bytes_, {MemoRef(starts.back())});
+    table_.SwitchCodePage(*CodePage::Named("utf-8"));
+    table_.SetMemoWidth(10);
+    table_.ReadMemo(MemoRef(starts.back()));
+    EXPECT_EQ(Lines(), c.lines);
+  }
   table_.SetMemoWidth(0);
   EXPECT_EQ(table_.memo_lines().line_width, 1);
   table_.SetMemoWidth(1000);
