@@ -130,6 +130,7 @@ struct CodePage::Tables {
   std::array<uint8_t, 256> upper{};   // single-byte: each byte's upper-case byte
   std::vector<std::pair<char32_t, std::string>> encode;  // sorted by character
   std::unique_ptr<Converter> decoder;                    // utf-8: the decoder
+  std::shared_ptr<const UnicodeCase> letter_case;        // utf-8, double-byte: for UpperText
 };
 
 std::string CanonicalName(std::string_view name) {
@@ -261,14 +262,15 @@ platform::StatusOr<CodePage> CodePage::Build(std::string_view given, const std::
   }
 
   // Upper case, byte to byte, where the upper-case letter is in the code page.
-  const UnicodeCase letter_case;
+  auto letter_case = std::make_shared<const UnicodeCase>();
+  if (tables->kind != CodePageKind::kSingleByte) tables->letter_case = letter_case;
   CodePage page(tables);
   for (int b = 0; b < 256; ++b) {
     uint8_t upper = static_cast<uint8_t>(b);
     if (tables->kind == CodePageKind::kSingleByte && tables->valid[static_cast<size_t>(b)] &&
         !IsControlByte(static_cast<uint8_t>(b))) {
       const std::string bytes =
-          page.Encode(letter_case.Upper(tables->chars[static_cast<size_t>(b)]));
+          page.Encode(letter_case->Upper(tables->chars[static_cast<size_t>(b)]));
       if (bytes.size() == 1) upper = static_cast<uint8_t>(bytes[0]);
     } else if (b < 0x80) {
       upper = platform::AsciiUpper(static_cast<uint8_t>(b));
@@ -429,5 +431,26 @@ std::string CodePage::ToUtf8(std::string_view text) const {
 }
 
 uint8_t CodePage::UpperByte(uint8_t byte) const { return tables_->upper[byte]; }
+
+std::string CodePage::UpperText(std::string_view text) const {
+  std::string upper(text);
+  if (kind() == CodePageKind::kSingleByte) {
+    for (char& c : upper) c = static_cast<char>(UpperByte(static_cast<uint8_t>(c)));
+    return upper;
+  }
+  for (size_t at = 0; at < text.size();) {
+    const TextChar c = CharAt(text, at);
+    if (c.valid && c.ch < 0x80) {
+      upper[at] = static_cast<char>(platform::AsciiUpper(static_cast<uint8_t>(text[at])));
+    } else if (c.valid && tables_->letter_case) {
+      // Only a letter of as many bytes: the text keeps its size, and so a
+      // prefix of it stays a prefix.
+      const std::string bytes = Encode(tables_->letter_case->Upper(c.ch));
+      if (bytes.size() == c.size) upper.replace(at, c.size, bytes);
+    }
+    at += c.size;
+  }
+  return upper;
+}
 
 }  // namespace table

@@ -86,6 +86,12 @@ class CodePage {
   // Unicode gives it, never the host locale's).
   uint8_t UpperByte(uint8_t byte) const;
 
+  // `text` with each letter in upper case where the code page has the
+  // upper-case letter in as many bytes (else kept), character by character:
+  // never a trail byte of a double-byte character taken for a letter. The
+  // result is as long as `text`.
+  std::string UpperText(std::string_view text) const;
+
   // Implementation details.
   struct Tables;
 

@@ -23,13 +23,13 @@ constexpr char kDeletedMark = '*';
 std::string SelectKey(const table::CodePage& page, std::string_view criterion,
                       std::string_view first_value) {
   if (criterion.size() > first_value.size()) criterion = criterion.substr(0, first_value.size());
-  std::string key(criterion);
-  for (char& c : key) c = static_cast<char>(page.UpperByte(static_cast<uint8_t>(c)));
-  return key;
+  return page.UpperText(criterion);
 }
 
 bool SelectMatches(const table::CodePage& page, std::string_view value, std::string_view key) {
   if (value.size() < key.size()) return false;
+  if (page.kind() != table::CodePageKind::kSingleByte)
+    return page.UpperText(value.substr(0, key.size())) == key;
   for (size_t i = 0; i < key.size(); ++i)
     if (page.UpperByte(static_cast<uint8_t>(value[i])) != static_cast<uint8_t>(key[i]))
       return false;

@@ -25,8 +25,17 @@ TEST(SelectListTest, KeyAndMatching) {
       {"\xE9", "Jones     ", "\xC9lan    ", true, "cp1252"},  // é É
       {"\xE9", "Jones     ", "\x90lan    ", false, "cp1252"},
       {"\xE0", "Jones     ", "\xC0\xED\xE4\xF0\xE5\xE9", true, "cp1251"},  // а А
-      {"\xC3\xA9", "Jones     ", "\xC3\x89lan   ", false, "utf-8"},        // bytes kept whole
+      {"\xC3\xA9", "Jones     ", "\xC3\x89lan   ", true, "utf-8"},         // é É
+      {"\xD0\xB6", "Jones     ", "\xD0\x96uk   ", true, "utf-8"},          // ж Ж
+      {"\xC3\xA9", "Jones     ", "\xC3\xA8lan   ", false, "utf-8"},
       {"el", "Jones     ", "ELAN      ", true, "utf-8"},
+      {"\x82\x81", "Jones     ",
+       "\x82\x60"
+       "bc   ",
+       true, "cp932"},  // fullwidth a A
+      // A trail byte in the range of the ASCII letters is no letter.
+      {"\x83\x41", "Jones     ", "\x83\x61    ", false, "cp932"},
+      {"\xA4\xA4", "Jones     ", "\xA4\xA4    ", true, "cp936"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.criterion + "|" + c.value + "|" + c.code_page);
