@@ -207,6 +207,49 @@ table.close()
   EXPECT_EQ(ReadFileText(fs::path(dir_) / "jp.dbf"), before);
 }
 
+// A UTF-8 table (named so by its .cpg): its field names are shown in
+// UTF-8 by the field picker and by Print, Select folds its letters beyond
+// ASCII, and a long memo line wraps between characters, 72 of them a line.
+TEST_F(CodePageProgramTest, Utf8NamesSelectAndMemoLines) {
+  std::string long_line;
+  for (int i = 0; i < 80; ++i) long_line += "ж";
+  std::vector<int> starts;
+  fixture::WriteFile(dir_ + "/u.dbt", fixture::BuildDbt({long_line}, &starts));
+  fixture::WriteFile(dir_ + "/u.dbf",
+                     fixture::BuildDbf({{"NAMÉ", 'C', 10}, {"NOTE", 'M', 10}},
+                                       {{false, {"élan", std::to_string(starts[0])}},
+                                        {false, {"Émile"}},
+                                        {false, {"zed"}},
+                                        {false, {"èze"}}},
+                                       true));
+  fixture::WriteFile(dir_ + "/u.cpg", std::string("UTF-8"));
+  const std::string before = ReadFileText(fs::path(dir_) / "u.dbf");
+  // Select: the picker, NAMÉ, the criterion "é"; then the memo of record 1.
+  EXPECT_EQ(Run("\n<Right><Right>\n<dump>\né\n<dump><Esc><Left><Left>\n\n<dump>"
+                "y<dump><C-W>n<Esc><End>\n",
+                {"u.dbf"}),
+            0)
+      << errors_;
+  ASSERT_GE(screens_.size(), 4u);
+  const auto shows = [](const std::vector<std::string>& screen, const std::string& text) {
+    for (const std::string& row : screen)
+      if (row.find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(shows(screens_[0], "NAMÉ")) << screens_[0][3];
+  EXPECT_TRUE(shows(screens_[1], "élan")) << screens_[1][2];
+  EXPECT_TRUE(shows(screens_[1], "Émile")) << screens_[1][3];
+  EXPECT_FALSE(shows(screens_[1], "èze"));
+  EXPECT_FALSE(shows(screens_[1], "zed"));
+  EXPECT_TRUE(shows(screens_[2], "NAMÉ: élan")) << screens_[2][1] << screens_[2][2];
+  std::string first_row;
+  for (int i = 0; i < 72; ++i) first_row += "ж";
+  EXPECT_EQ(screens_[3][0].substr(0, first_row.size()), first_row) << screens_[3][0];
+  EXPECT_TRUE(shows(screens_[3], "жжжжжжжж "));
+  EXPECT_FALSE(shows(screens_[3], "\uFFFD"));
+  EXPECT_EQ(ReadFileText(fs::path(dir_) / "u.dbf"), before);
+}
+
 // F8 on the information screen reads the table in another code page at
 // once; no byte of the files changes.
 TEST_F(CodePageProgramTest, F8OnTheInformationScreenSwitchesTheCodePage) {

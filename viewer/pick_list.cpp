@@ -253,17 +253,20 @@ int QZ_Pick_Line_Item(Screen& screen, const std::vector<std::string>& items, int
 }
 
 std::string FieldPicker(Screen& screen, Window& window, const std::vector<FieldChoice>& fields,
-                        bool include_memo) {
+                        bool include_memo, const table::CodePage& page) {
+  constexpr size_t kShownNameBytes = 12;
   std::vector<std::string> names;
   for (const FieldChoice& field : fields) {
     if (names.size() >= kMaxPickedFields) break;
     if (field.type == 'M' && !include_memo) continue;
-    names.push_back(field.name.substr(0, 12));
+    // Cut between characters, never inside one.
+    size_t end = 0;
+    for (size_t start : table::CharacterStarts(page, field.name))
+      if (start <= kShownNameBytes) end = start;
+    names.push_back(field.name.substr(0, end));
   }
-  // Field names are ASCII as dBase makes them; other bytes show as the
-  // screen's glyphs.
   screen.OpenWindow(window);
-  const int32_t chosen = PickList(screen, names, 13, 1);
+  const int32_t chosen = PickList(screen, names, 13, 1, {}, page);
   screen.CloseWindow(window);
   if (chosen < 1 || chosen > static_cast<int32_t>(names.size())) return std::string();
   return names[static_cast<size_t>(chosen - 1)];

@@ -89,9 +89,10 @@ constexpr size_t kMaxPickedFields = 128;
 // Lists the names of `fields` in their order (memo fields, type 'M', only
 // when `include_memo`; at most 128 names) in `window` (the field picker
 // window, opened and closed here) and returns the chosen name, or empty text
-// for ESC or when there is nothing to choose.
+// for ESC or when there is nothing to choose. The names are shown in the
+// table's code page `page`, as its values are.
 std::string FieldPicker(Screen& screen, Window& window, const std::vector<FieldChoice>& fields,
-                        bool include_memo);
+                        bool include_memo, const table::CodePage& page = table::CodePage());
 
 }  // namespace viewer
 

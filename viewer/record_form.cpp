@@ -182,9 +182,11 @@ void RecordForm::DrawStatusBar() {
 void RecordForm::ShowValue(int number, int row) {
   const table::FieldInfo& field = table_.Field(number);
   const table::CodePage& page = table_.code_page();
-  std::string name = field.name.substr(0, kFormLabelWidth);
-  std::u32string line(kFormLabelWidth - name.size(), U' ');
-  line += table::TableToScreen(page, name);
+  // The name right-aligned in the label's columns (a UTF-8 name has fewer
+  // characters than bytes).
+  const std::u32string name = table::TableToScreen(page, field.name);
+  std::u32string line(name.substr(0, platform::CharsThatFit(name, kFormLabelWidth)));
+  line.insert(0, static_cast<size_t>(kFormLabelWidth - platform::TextColumns(line)), U' ');
   line += U": ";
   const std::string stored = table::TrimRight(table_.FieldGetN(number));
   std::u32string text;

@@ -14,8 +14,9 @@ std::vector<FieldChoice> FieldChoices(const table::TableFile& table) {
 
 void SelectAction(Screen& screen, table::TableFile& table, AppWindows& windows, SelectList& list,
                   RecordForm& form) {
-  std::string field = FieldPicker(screen, windows.field_picker, FieldChoices(table), false)
-                          .substr(0, kMaxSelectFieldName);
+  std::string field =
+      FieldPicker(screen, windows.field_picker, FieldChoices(table), false, table.code_page())
+          .substr(0, kMaxSelectFieldName);
   if (field.empty()) return;
 
   // Typing beyond the end of the criterion beeps instead of ending the entry.
@@ -61,10 +62,15 @@ void PrintAction(Screen& screen, table::TableFile& table, AppWindows& windows, L
   std::vector<PrintColumn> columns;
   std::vector<int> numbers;
   while (columns.size() < static_cast<size_t>(kMaxPrintFields)) {
-    std::string name = FieldPicker(screen, windows.field_picker, FieldChoices(table), false);
+    std::string name =
+        FieldPicker(screen, windows.field_picker, FieldChoices(table), false, table.code_page());
     if (name.empty()) break;
-    PrintColumn column{name.substr(0, kPrintNameLength), 0};
-    screen.Write(column.name + " ");  // field names are ASCII as dBase makes them
+    // Cut between characters, never inside one.
+    size_t end = 0;
+    for (size_t start : table::CharacterStarts(table.code_page(), name))
+      if (start <= kPrintNameLength) end = start;
+    PrintColumn column{name.substr(0, end), 0};
+    screen.WriteChars(table::TableToScreen(table.code_page(), column.name) + U" ");
     table.FieldGet(name);
     column.width = table.current_field().length;
     columns.push_back(column);
