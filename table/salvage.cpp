@@ -172,6 +172,25 @@ platform::Status Salvager::ReadHeader() {
             ": nothing to salvage",
         kErrorSalvage);
   stated_ = DecodeHeaderStart(ByteView(head));
+  // A sound header of another dialect: its descriptors and memo blocks are
+  // not laid out as dBase III's, and read as dBase III they would come out
+  // as wrong fields and memo texts, so such a table is refused rather than
+  // half copied. A version byte of another dialect on a header that does
+  // not decode as that dialect's is damage, mended below like any other.
+  TableHeader as_stated;
+  const VersionInfo* known = FindVersion(stated_.version);
+  const bool sound_as_stated =
+      known != nullptr && known->dialect != Dialect::kDbase3 &&
+      DecodeTableHeader(ByteView(head), &as_stated) == HeaderProblem::kNone &&
+      (known->dialect != Dialect::kVisualFoxPro ||
+       as_stated.header_length >= kTableHeaderSize +
+                                      as_stated.fields.size() * as_stated.descriptor_size + 1 +
+                                      kBacklinkSize);
+  if (sound_as_stated)
+    return platform::Status::NotSupported(
+        path_ + ": a " + known->name + " table (version " + HexByte(stated_.version) +
+            "): salvage reads dBase III tables only; open it and export it with --csv",
+        kErrorSalvageDialect);
   language_driver_ = head[kLanguageDriverOffset];
   // The descriptors, up to the 0Dh or the first thing that is no descriptor.
   size_t at = kTableHeaderSize;

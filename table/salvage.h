@@ -3,7 +3,9 @@
 // never writing to the original.
 //
 // What is looked at, in order, and what is done about it:
-//   - the version byte: neither 03h nor 83h is written as one of them;
+//   - the version byte: another dialect's on a header that decodes as that
+//     dialect's is refused; any other that is neither 03h nor 83h is written
+//     as one of them;
 //   - the field descriptors: read from offset 32 while they look like
 //     descriptors (a name of printable characters, a type of C, N, D, L, M
 //     or F, a length above 0), up to the 0Dh that ends them;
@@ -23,6 +25,9 @@
 //
 // Failures are a platform::Status: kNotFound when the table is missing,
 // kCorruption (number kErrorSalvage) when nothing can be read as a table,
+// kNotSupported (number kErrorSalvageDialect) for a sound header of another
+// dialect (dBase IV, 7, FoxBASE, FoxPro, Visual FoxPro), whose field and
+// memo layouts this rescue does not read,
 // kIoError with the file system's code (the new file exists already: 80).
 #ifndef TABLE_SALVAGE_H_
 #define TABLE_SALVAGE_H_
@@ -37,7 +42,8 @@
 
 namespace table {
 
-constexpr int kErrorSalvage = 930;  // nothing in the file can be read as a table
+constexpr int kErrorSalvage = 930;         // nothing in the file can be read as a table
+constexpr int kErrorSalvageDialect = 931;  // a table of a dialect other than dBase III
 
 struct SalvageResult {
   std::string table_path;  // the new table

@@ -143,6 +143,31 @@ TEST_F(SalvageTest, WhatCannotBeSalvaged) {
     EXPECT_EQ(Salvage(c.dbf, {}, 1), c.err);
     EXPECT_FALSE(files.Has("new.DBF"));
   }
+  // Sound headers of other dialects, whose fields and memos are laid out
+  // otherwise: refused whole, nothing written, rather than copied as dBase
+  // III. (30h on this header is damage: a Visual FoxPro header needs its
+  // backlink, and DamagedTables mends it.)
+  const struct {
+    uint8_t version;
+    const char* err;
+  } kDialects[] = {
+      {0x8B,
+       "tablepen: error 931: BAD.DBF: a dBase IV with memo table (version 8Bh): salvage reads "
+       "dBase III tables only; open it and export it with --csv\n"},
+      {0xF5,
+       "tablepen: error 931: BAD.DBF: a FoxPro 2 with memo table (version F5h): salvage reads "
+       "dBase III tables only; open it and export it with --csv\n"},
+      {0xFB,
+       "tablepen: error 931: BAD.DBF: a FoxBASE with memo table (version FBh): salvage reads "
+       "dBase III tables only; open it and export it with --csv\n"},
+  };
+  for (const auto& d : kDialects) {
+    std::vector<uint8_t> dbf = table_;
+    dbf[0] = d.version;
+    EXPECT_EQ(Salvage(dbf, memo_, 1), d.err);
+    EXPECT_FALSE(files.Has("new.DBF"));
+    EXPECT_FALSE(files.Has("new.DBT"));
+  }
   EXPECT_EQ(Batch({"--salvage", "none", "new"}), 1);
   EXPECT_EQ(err.str(), "tablepen: error 2: none: No such file or directory\n");
   // The new table is never written over, nor the old one.
