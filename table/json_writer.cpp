@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "table/field_text.h"
+#include "table/quoted_values.h"
 
 namespace table {
 
@@ -30,6 +31,13 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
+namespace {
+
+// A stored value that is no value of its type is written as its text.
+constexpr QuotedSyntax kJsonSyntax = {"null", '"', AppendJsonString, false};
+
+}  // namespace
+
 void JsonWriter::Begin(TableFile& table, std::string&) {
   keys_.clear();
   for (int f = 1; f <= table.FieldCount(); ++f) {
@@ -51,25 +59,7 @@ void JsonWriter::Row(TableFile& table, std::string& out) {
   for (int f = 1; f <= table.FieldCount(); ++f) {
     out += keys_[static_cast<size_t>(f - 1)];
     const std::string_view raw = table.RawField(f);
-    if (HasTypedValue(table, f)) {
-      TypedValue typed = TypedFieldValue(table, f);
-      using Form = TypedValue::Form;
-      if (typed.form != Form::kUntyped) {
-        value_.clear();
-        if (typed.form == Form::kNull) {
-          out += "null";
-        } else if (typed.form == Form::kNumber) {
-          out += typed.text;
-        } else if (typed.form == Form::kBytes) {
-          AppendHex(value_, typed.text);
-          AppendJsonString(out, value_);
-        } else {
-          table.code_page().AppendUtf8(value_, typed.text);
-          AppendJsonString(out, value_);
-        }
-        continue;
-      }
-    }
+    if (AppendTypedValue(table, f, kJsonSyntax, value_, out)) continue;
     switch (table.Field(f).type) {
       case 'N':
       case 'F': {
@@ -79,9 +69,7 @@ void JsonWriter::Row(TableFile& table, std::string& out) {
         } else if (IsStoredNumber(text)) {
           AppendJsonNumber(out, text);
         } else {
-          value_.clear();
-          table.code_page().AppendUtf8(value_, text);
-          AppendJsonString(out, value_);
+          AppendQuotedText(table, text, kJsonSyntax, special_, value_, out);
         }
         break;
       }
@@ -105,15 +93,7 @@ void JsonWriter::Row(TableFile& table, std::string& out) {
         AppendJsonString(out, MemoExportText(table, f));
         break;
       default:
-        out += '"';
-        if (AppendIfPlain(out, WithoutTrailingBlanks(raw), special_)) {
-          out += '"';
-          break;
-        }
-        out.pop_back();
-        value_.clear();
-        table.code_page().AppendUtf8(value_, WithoutTrailingBlanks(raw));
-        AppendJsonString(out, value_);
+        AppendQuotedText(table, WithoutTrailingBlanks(raw), kJsonSyntax, special_, value_, out);
         break;
     }
   }

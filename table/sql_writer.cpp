@@ -5,6 +5,7 @@
 
 #include "platform/file.h"
 #include "table/field_text.h"
+#include "table/quoted_values.h"
 
 namespace table {
 namespace {
@@ -75,6 +76,14 @@ void AppendSqlString(std::string& out, std::string_view text) {
   AppendQuotedDoubling(out, text, '\'');
 }
 
+namespace {
+
+// A stored value that is no value of its type is NULL: a column of the
+// type takes nothing else.
+constexpr QuotedSyntax kSqlSyntax = {"NULL", '\'', AppendSqlString, true};
+
+}  // namespace
+
 void SqlWriter::Begin(TableFile& table, std::string& out) {
   std::string name;
   AppendSqlIdentifier(name, TableNameOf(table.path()));
@@ -104,25 +113,7 @@ void SqlWriter::Row(TableFile& table, std::string& out) {
   for (int f = 1; f <= table.FieldCount(); ++f) {
     out += ',';
     const std::string_view raw = table.RawField(f);
-    if (HasTypedValue(table, f)) {
-      TypedValue typed = TypedFieldValue(table, f);
-      using Form = TypedValue::Form;
-      if (typed.form != Form::kUntyped) {
-        value_.clear();
-        if (typed.form == Form::kNull || typed.form == Form::kInvalid) {
-          out += "NULL";
-        } else if (typed.form == Form::kNumber) {
-          out += typed.text;
-        } else if (typed.form == Form::kBytes) {
-          AppendHex(value_, typed.text);
-          AppendSqlString(out, value_);
-        } else {
-          table.code_page().AppendUtf8(value_, typed.text);
-          AppendSqlString(out, value_);
-        }
-        continue;
-      }
-    }
+    if (AppendTypedValue(table, f, kSqlSyntax, value_, out)) continue;
     switch (table.Field(f).type) {
       case 'N':
       case 'F': {
@@ -156,15 +147,7 @@ void SqlWriter::Row(TableFile& table, std::string& out) {
         AppendSqlString(out, MemoExportText(table, f));
         break;
       default:
-        out += '\'';
-        if (AppendIfPlain(out, WithoutTrailingBlanks(raw), special_)) {
-          out += '\'';
-          break;
-        }
-        out.pop_back();
-        value_.clear();
-        table.code_page().AppendUtf8(value_, WithoutTrailingBlanks(raw));
-        AppendSqlString(out, value_);
+        AppendQuotedText(table, WithoutTrailingBlanks(raw), kSqlSyntax, special_, value_, out);
         break;
     }
   }
