@@ -23,12 +23,7 @@ using fixture::BinaryDir;
 
 class MemoProgramTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "memo_program_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -54,7 +49,8 @@ class MemoProgramTest : public testing::Test {
     return dumps_.at(dump).at(static_cast<size_t>(row - 1));
   }
 
-  fs::path dir_;
+  fixture::ScratchDir scratch_{"memo_program_test"};
+  const fs::path dir_ = scratch_.path();
   std::vector<std::vector<std::string>> dumps_;
 };
 

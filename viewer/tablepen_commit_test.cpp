@@ -26,9 +26,7 @@ using fixture::BinaryDir;
 class TablepenCommitTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tablepen_commit_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(root_.empty());
     fs::create_directory(root_ / "t");
     // 30 people, every third deleted, each with a memo (some longer than a
     // block), and an index on the name.
@@ -51,7 +49,6 @@ class TablepenCommitTest : public testing::Test {
     ASSERT_EQ(Tablepen({"--reindex", "T.DBF", "T.NDX", "NAME"}), 0) << Stderr();
     Snapshot();
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   std::string Path(const std::string& name) const { return (root_ / "t" / name).string(); }
   // Runs `prefix tablepen args` in the table's directory; the exit status.
@@ -91,7 +88,8 @@ class TablepenCommitTest : public testing::Test {
   }
   bool StraceWorks() { return std::system("strace -f -o /dev/null true > /dev/null 2>&1") == 0; }
 
-  fs::path root_;
+  fixture::ScratchDir scratch_{"tablepen_commit"};
+  const fs::path root_ = scratch_.path();
 };
 
 TEST_F(TablepenCommitTest, KilledPackOrReindexLeavesTheOldStateOrTheNew) {

@@ -59,12 +59,7 @@ const std::vector<Record> kPeople = {
 
 class TablepenTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tablepen_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -150,7 +145,8 @@ class TablepenTest : public testing::Test {
   static std::string FormRow(const Dump& dump, int n) { return Row(dump, n + 1, 2, 79); }
   static std::string FormStatus(const Dump& dump) { return Row(dump, 23, 2, 79); }
 
-  fs::path dir_;
+  fixture::ScratchDir scratch_{"tablepen_test"};
+  const fs::path dir_ = scratch_.path();
   std::vector<Dump> dumps_;
 };
 
