@@ -6,7 +6,6 @@
 // indexes after --append-csv walked by XBase::Index; salvaged tables read by
 // dbfread. A tool that is missing skips its test with a message.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +17,7 @@
 
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "platform/test_shell.h"
 #include "table/batch.h"
 #include "table/data_io_fixture.h"
 #include "table/table_file.h"
@@ -35,31 +35,16 @@ std::string SourceDir() {
   return dir ? dir : ".";
 }
 
-// Runs a shell command; its output (standard error too) and exit status.
-std::string Shell(const std::string& command, int* status) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  const int raw = pclose(pipe);
-  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return out;
-}
+using platform::testing::RunShell;
+using platform::testing::SystemPython;
 
 bool Have(const std::string& command) {
   int status = 0;
-  Shell(command + " >/dev/null", &status);
+  RunShell(command + " >/dev/null", &status);
   return status == 0;
 }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-// The system's python3, where the distribution's modules are, before one
-// earlier on PATH (a pyenv, a virtualenv).
-std::string PythonProgram() {
-  return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-}
 
 // Fields apart by 1Fh, rows by 1Eh, NULL as 15h (none of them in any text
 // an export writes), in the shell's own words.
@@ -142,7 +127,7 @@ class DataInteropTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   std::string Python(const std::string& script) const {
-    return PythonProgram() + " " + Quoted(SourceDir() + "/table/testdata/" + script);
+    return SystemPython() + " " + Quoted(SourceDir() + "/table/testdata/" + script);
   }
 
   platform::FixedClock clock_{0, platform::Date{2026, 12, 22}};
@@ -151,14 +136,14 @@ class DataInteropTest : public ::testing::Test {
 };
 
 TEST_F(DataInteropTest, JsonReadByJqAndPython) {
-  if (!Have("jq --version") || !Have(PythonProgram() + " -c 'import json'"))
+  if (!Have("jq --version") || !Have(SystemPython() + " -c 'import json'"))
     GTEST_SKIP() << "jq or python3 is missing";
   for (const Fixture& f : fixtures_) {
     SCOPED_TRACE(f.stem);
     ASSERT_EQ(Batch({"--json", f.stem}, f.stem + ".ndjson"), 0);
     ASSERT_EQ(Batch({"--csv", f.stem}, f.stem + ".csv"), 0);
     int status = 0;
-    std::string out = Shell("jq -r ._recno " + Quoted(Path(f.stem + ".ndjson")), &status);
+    std::string out = RunShell("jq -r ._recno " + Quoted(Path(f.stem + ".ndjson")), &status);
     EXPECT_EQ(status, 0) << out;
     std::string recnos;
     std::istringstream rows(Read(f.stem + ".csv"));
@@ -168,33 +153,33 @@ TEST_F(DataInteropTest, JsonReadByJqAndPython) {
       if (!row.empty() && row[0] >= '0' && row[0] <= '9')
         recnos += row.substr(0, row.find(',')) + "\n";
     EXPECT_EQ(out, recnos);
-    out = Shell(Python("check_json.py") + " " + Quoted(Path(f.stem + ".ndjson")) + " " +
-                    Quoted(Path(f.stem + ".csv")) + " " + f.types,
-                &status);
+    out = RunShell(Python("check_json.py") + " " + Quoted(Path(f.stem + ".ndjson")) + " " +
+                       Quoted(Path(f.stem + ".csv")) + " " + f.types,
+                   &status);
     EXPECT_EQ(status, 0) << out;
   }
 }
 
 TEST_F(DataInteropTest, SqlLoadedBySqlite) {
-  if (!Have("sqlite3 -version") || !Have(PythonProgram() + " -c 'import csv'"))
+  if (!Have("sqlite3 -version") || !Have(SystemPython() + " -c 'import csv'"))
     GTEST_SKIP() << "sqlite3 or python3 is missing";
   for (const Fixture& f : fixtures_) {
     SCOPED_TRACE(f.stem);
     ASSERT_EQ(Batch({"--sql", f.stem}, f.stem + ".sql"), 0);
     ASSERT_EQ(Batch({"--csv", f.stem}, f.stem + ".csv"), 0);
     int status = 0;
-    std::string out = Shell(
+    std::string out = RunShell(
         "sqlite3 -bail " + Quoted(Path(f.stem + ".db")) + " < " + Quoted(Path(f.stem + ".sql")),
         &status);
     ASSERT_EQ(status, 0) << out;
-    out = Shell("sqlite3 -batch " + kSeparators + " " + Quoted(Path(f.stem + ".db")) +
-                    " 'SELECT * FROM \"" + f.stem + "\" ORDER BY 1' > " +
-                    Quoted(Path(f.stem + ".rows")),
-                &status);
+    out = RunShell("sqlite3 -batch " + kSeparators + " " + Quoted(Path(f.stem + ".db")) +
+                       " 'SELECT * FROM \"" + f.stem + "\" ORDER BY 1' > " +
+                       Quoted(Path(f.stem + ".rows")),
+                   &status);
     ASSERT_EQ(status, 0) << out;
-    out = Shell(Python("compare_rows.py") + " " + Quoted(Path(f.stem + ".csv")) + " " +
-                    Quoted(Path(f.stem + ".rows")) + " " + f.types,
-                &status);
+    out = RunShell(Python("compare_rows.py") + " " + Quoted(Path(f.stem + ".csv")) + " " +
+                       Quoted(Path(f.stem + ".rows")) + " " + f.types,
+                   &status);
     EXPECT_EQ(status, 0) << out;
   }
 }
@@ -205,7 +190,7 @@ class PostgresServer {
   // Starts one; error() says why when it could not.
   explicit PostgresServer(const std::string& dir) : dir_(dir) {
     int status = 0;
-    std::string bin = Shell("ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1", &status);
+    std::string bin = RunShell("ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1", &status);
     while (!bin.empty() && bin.back() == '\n') bin.pop_back();
     if (status != 0 || bin.empty() || access((bin + "/initdb").c_str(), X_OK) != 0) {
       error_ = "no initdb under /usr/lib/postgresql";
@@ -213,18 +198,18 @@ class PostgresServer {
     }
     // initdb refuses to run as root: the server then runs as postgres.
     const std::string as = geteuid() == 0 ? "runuser -u postgres -- " : "";
-    if (geteuid() == 0) Shell("chown postgres " + Quoted(dir_), &status);
+    if (geteuid() == 0) RunShell("chown postgres " + Quoted(dir_), &status);
     pg_ctl_ = as + Quoted(bin + "/pg_ctl") + " -D " + Quoted(dir_ + "/data");
-    std::string out = Shell(as + Quoted(bin + "/initdb") + " -D " + Quoted(dir_ + "/data") +
-                                " -A trust -U postgres --no-sync -E UTF8 --locale=C.UTF-8",
-                            &status);
+    std::string out = RunShell(as + Quoted(bin + "/initdb") + " -D " + Quoted(dir_ + "/data") +
+                                   " -A trust -U postgres --no-sync -E UTF8 --locale=C.UTF-8",
+                               &status);
     if (status != 0) {
       error_ = "initdb failed: " + out;
       return;
     }
-    out = Shell(pg_ctl_ + " -w -t 30 -l " + Quoted(dir_ + "/log") + " -o \"-k " + dir_ +
-                    " -c listen_addresses='' -F\" start",
-                &status);
+    out = RunShell(pg_ctl_ + " -w -t 30 -l " + Quoted(dir_ + "/log") + " -o \"-k " + dir_ +
+                       " -c listen_addresses='' -F\" start",
+                   &status);
     if (status != 0) {
       error_ = "the server did not start: " + out;
       return;
@@ -233,7 +218,7 @@ class PostgresServer {
   }
   ~PostgresServer() {
     int status = 0;
-    if (running_) Shell(pg_ctl_ + " -m fast -w stop", &status);
+    if (running_) RunShell(pg_ctl_ + " -m fast -w stop", &status);
   }
   const std::string& error() const { return error_; }
   // psql on the server's socket, as the postgres user.
@@ -249,7 +234,7 @@ class PostgresServer {
 };
 
 TEST_F(DataInteropTest, SqlLoadedByPostgres) {
-  if (!Have("psql --version") || !Have(PythonProgram() + " -c 'import csv'"))
+  if (!Have("psql --version") || !Have(SystemPython() + " -c 'import csv'"))
     GTEST_SKIP() << "psql or python3 is missing";
   // A directory of its own under the system's temporary directory: the
   // server's user must reach it, and a socket's path must be short.
@@ -266,16 +251,16 @@ TEST_F(DataInteropTest, SqlLoadedByPostgres) {
     ASSERT_EQ(Batch({"--sql", f.stem}, f.stem + ".sql"), 0);
     ASSERT_EQ(Batch({"--csv", f.stem}, f.stem + ".csv"), 0);
     int status = 0;
-    std::string out = Shell(server.Psql() + " -f " + Quoted(Path(f.stem + ".sql")), &status);
+    std::string out = RunShell(server.Psql() + " -f " + Quoted(Path(f.stem + ".sql")), &status);
     ASSERT_EQ(status, 0) << out;
-    out = Shell(server.Psql() + " -A -t " + kPsqlSeparators + " -c 'SELECT * " + "FROM \"" +
-                    f.stem + "\" ORDER BY 1' > " + Quoted(Path(f.stem + ".rows")),
-                &status);
+    out = RunShell(server.Psql() + " -A -t " + kPsqlSeparators + " -c 'SELECT * " + "FROM \"" +
+                       f.stem + "\" ORDER BY 1' > " + Quoted(Path(f.stem + ".rows")),
+                   &status);
     ASSERT_EQ(status, 0) << out;
     // PostgreSQL rounds a number to its column's scale (CLUB's N(4) holds -3.5).
-    out = Shell(Python("compare_rows.py") + " --rounded " + Quoted(Path(f.stem + ".csv")) + " " +
-                    Quoted(Path(f.stem + ".rows")) + " " + f.types,
-                &status);
+    out = RunShell(Python("compare_rows.py") + " --rounded " + Quoted(Path(f.stem + ".csv")) + " " +
+                       Quoted(Path(f.stem + ".rows")) + " " + f.types,
+                   &status);
     EXPECT_EQ(status, 0) << out;
   }
 }
@@ -345,9 +330,10 @@ TEST_F(DataInteropTest, IndexesAfterAppendWalkedByXBase) {
   for (const char* index : {"bycall", "byage", "bydate"}) {
     SCOPED_TRACE(index);
     int status = 0;
-    const std::string walk = Shell("perl " + Quoted(SourceDir() + "/table/testdata/ndx_walk.pl") +
-                                       " " + Quoted(Path(std::string(index) + ".NDX")),
-                                   &status);
+    const std::string walk =
+        RunShell("perl " + Quoted(SourceDir() + "/table/testdata/ndx_walk.pl") + " " +
+                     Quoted(Path(std::string(index) + ".NDX")),
+                 &status);
     ASSERT_EQ(status, 0) << walk;
     std::string theirs;
     std::istringstream lines(walk);
@@ -367,7 +353,7 @@ TEST_F(DataInteropTest, IndexesAfterAppendWalkedByXBase) {
 }
 
 TEST_F(DataInteropTest, SalvagedTablesReadByDbfread) {
-  if (!Have(PythonProgram() + " -c 'import dbfread'")) GTEST_SKIP() << "python3-dbfread is missing";
+  if (!Have(SystemPython() + " -c 'import dbfread'")) GTEST_SKIP() << "python3-dbfread is missing";
   std::string dbf = Read("CLUB.DBF");
   dbf[8] = char(0xF1), dbf[9] = char(0xFF);  // header length 65521
   dbf[4] = 100;                              // 100 records
@@ -383,8 +369,8 @@ TEST_F(DataInteropTest, SalvagedTablesReadByDbfread) {
             std::string::npos)
       << err.str();
   int status = 0;
-  const std::string read = Shell(
-      "cd " + Quoted(dir_) + " && " + PythonProgram() +
+  const std::string read = RunShell(
+      "cd " + Quoted(dir_) + " && " + SystemPython() +
           " -c 'import dbfread; t = dbfread.DBF(\"GOOD.DBF\", load=True, encoding=\"cp437\"); "
           "print(len(t.records), len(t.deleted), [r[\"NOTE\"] for r in "
           "t.records], t.records[0][\"SINCE\"])'",

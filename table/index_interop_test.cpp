@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "platform/test_shell.h"
 #include "table/fake_record_fields.h"
 #include "table/formula.h"
 #include "table/index_file.h"
@@ -25,15 +26,9 @@ std::string SourceDir() {
 }
 
 std::string RunReader(const std::string& path) {
-  std::string command = "perl '" + SourceDir() + "/table/testdata/ndx_walk.pl' '" + path + "' 2>&1";
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "cannot run perl";
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
+  int status = 0;
+  return platform::testing::RunShell(
+      "perl '" + SourceDir() + "/table/testdata/ndx_walk.pl' '" + path + "'", &status);
 }
 
 // The same listing from IndexFile's own walk.

@@ -5,7 +5,6 @@
 // python3-dbf ends a memo text at two 1Ah bytes, dbfread at the first: the
 // engine writes two, so both read every memo whole, before and after a pack.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/test_shell.h"
 #include "table/batch.h"
 #include "table/table_file.h"
 #include "table/table_fixture.h"
@@ -47,15 +47,8 @@ std::string RunPython(const std::string& python, const fs::path& dir, const std:
                       int* status) {
   fs::path file = dir / "check.py";
   std::ofstream(file) << script;
-  std::string command = "cd '" + dir.string() + "' && '" + python + "' check.py 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  int raw = pclose(pipe);
-  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return out;
+  return platform::testing::RunShell("cd '" + dir.string() + "' && '" + python + "' check.py",
+                                     status);
 }
 
 class InteropTest : public ::testing::Test {

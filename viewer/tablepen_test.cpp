@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/file.h"
+#include "platform/test_shell.h"
 #include "platform/version.h"
 #include "table/table_file.h"
 #include "viewer/dbf_fixture.h"
@@ -1252,24 +1253,18 @@ TEST_F(TablepenTest, PagesOfTheGridPassOverHiddenRecords) {
   }
 }
 
-// Standard output of `command` run in the test's directory.
+// Standard output (and standard error) of `command` run in the test's directory.
 std::string Output(const fs::path& dir, const std::string& command) {
-  std::string full = "cd '" + dir.string() + "' && " + command + " 2>&1";
-  std::string out;
-  FILE* pipe = popen(full.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
+  int status = 0;
+  return platform::testing::RunShell("cd '" + dir.string() + "' && " + command, &status);
 }
 
 // Each editable type of a Visual FoxPro table that python3-dbf wrote, edited
 // in the form: the readers find the values as typed, the emptied nullable
 // fields null, and nothing else changed.
 TEST_F(TablepenTest, FormEditsEveryTypeOfAVisualFoxProTable) {
-  if (std::system("/usr/bin/python3 -c 'import dbf, dbfread' >/dev/null 2>&1") != 0)
+  if (std::system((platform::testing::SystemPython() + " -c 'import dbf, dbfread' >/dev/null 2>&1")
+                      .c_str()) != 0)
     GTEST_SKIP() << "python3-dbf or python3-dbfread is missing";
   fixture::WriteFile(PathOf("make.py"), std::string(R"(
 import dbf, datetime
@@ -1283,7 +1278,7 @@ t.append(('abc', 1.5, 0.5, datetime.date(2020, 1, 2), True, 7, 1.5, Decimal('2.5
 t.append(('x', 2.5, None, None, None, 5, None, None, None))
 t.close()
 )"));
-  ASSERT_EQ(Output(dir_, "/usr/bin/python3 make.py"), "");
+  ASSERT_EQ(Output(dir_, platform::testing::SystemPython() + " make.py"), "");
   const std::vector<uint8_t> before = Read("V.DBF");
   // Record 1: a value typed into each field (a wrong integer beeps first);
   // record 2: NAME and CNT emptied (Del), the rest passed over.
@@ -1304,7 +1299,7 @@ t = dbf.Table('V.DBF')
 t.open()
 print([type(v).__name__ for v in t[1]])
 )"));
-  EXPECT_EQ(Output(dir_, "/usr/bin/python3 read.py"),
+  EXPECT_EQ(Output(dir_, platform::testing::SystemPython() + " read.py"),
             "['Zed', -3.5, 2.125, datetime.date(2099, 3, 4), False, -42, 0.3, Decimal('-1.25'), "
             "datetime.datetime(2001, 2, 3, 4, 5, 6, 7000)]\n"
             "['', 2.5, None, None, None, 0, 0.0, Decimal('0'), None]\n"
@@ -1343,7 +1338,7 @@ t = dbf.Table('V.DBF')
 t.open()
 print(t[1].cnt, type(t[1].name).__name__)
 )"));
-  EXPECT_EQ(Output(dir_, "/usr/bin/python3 read.py"), "77 NullType\n");
+  EXPECT_EQ(Output(dir_, platform::testing::SystemPython() + " read.py"), "77 NullType\n");
 
   // Select matches and lists an integer as the form shows it.
   EXPECT_EQ(
@@ -1388,13 +1383,15 @@ TEST_F(TablepenTest, GridEditsEveryFieldTypeInPlace) {
   EXPECT_EQ(Row(Screen(3), 9, 21, 46), " Record has been modified!");
   EXPECT_EQ(Row(Screen(4), 4, 2, 14), "2  jones     ");
   // What independent readers find in the files.
-  if (std::system("/usr/bin/python3 -c 'import dbfread' >/dev/null 2>&1") == 0) {
+  if (std::system(
+          (platform::testing::SystemPython() + " -c 'import dbfread' >/dev/null 2>&1").c_str()) ==
+      0) {
     fixture::WriteFile(PathOf("read.py"), std::string(R"(
 import dbfread
 for r in dbfread.DBF('P.DBF', encoding='cp437'):
     print(r['NAME'], r['AGE'], r['BORN'], r['OK'], repr(r['NOTES']))
 )"));
-    EXPECT_EQ(Output(dir_, "/usr/bin/python3 read.py"),
+    EXPECT_EQ(Output(dir_, platform::testing::SystemPython() + " read.py"),
               "Abernathy 12.5 1999-03-04 True 'new note'\n"
               "jones 7.0 2024-02-29 False None\n");
   }
