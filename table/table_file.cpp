@@ -1378,6 +1378,10 @@ std::string TableFile::WriteMemo() {
 std::string TableFile::WriteMemoBlocks() {
   // The text with its line ends; the memo file adds what its kind needs
   // (the end mark 1Ah 1Ah, or a leader).
+  // FoxPro memos hold no soft line ends (their readers wrap for
+  // themselves, and take 8Dh for a letter): a wrapped line is joined to
+  // the next one by its blank.
+  const bool keeps_soft_ends = memo_.kind() != MemoKind::kFoxPro;
   std::string text;
   text.reserve(static_cast<size_t>(memo_lines_.TextSize()));
   const auto& lines = memo_lines_.lines;
@@ -1385,6 +1389,7 @@ std::string TableFile::WriteMemoBlocks() {
     text += lines[i].text;
     if (i + 1 < lines.size()) {
       if (BlankBeforeSoftEnd(lines[i])) text += ' ';
+      if (lines[i].end_mark == kSoftLineEnd && !keeps_soft_ends) continue;
       text += static_cast<char>(lines[i].end_mark);
       text += '\n';
     }

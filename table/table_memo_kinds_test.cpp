@@ -145,6 +145,26 @@ TEST_F(TableMemoKindsTest, MemosReadAndWriteInTheirFilesWay) {
   }
 }
 
+TEST_F(TableMemoKindsTest, WrappedLinesAreStoredAsTheirFilesReadersExpect) {
+  // dBase memos keep the editor's soft line ends (8Dh 0Ah, a blank before
+  // it); FoxPro memos join the wrapped lines by their blank.
+  const std::vector<MemoLine> lines = {{"river", kSoftLineEnd},
+                                       {"bank ", kSoftLineEnd},
+                                       {"end", kHardLineEnd},
+                                       {"next", kHardLineEnd}};
+  for (const Dialect& d : kDialects) {
+    SCOPED_TRACE(d.name);
+    Make(d, {{MemoType::kText, "old"}}, {false});
+    table_.GetRecord(1);
+    table_.memo_lines().lines = lines;
+    table_.FieldPutN(2, table_.WriteMemo());
+    table_.PutRecord(1);
+    EXPECT_EQ(Notes(1), d.kind == MemoKind::kFoxPro ? "river bank end\r\nnext"
+                                                    : "river \x8D\nbank \x8D\nend\r\nnext");
+    table_.Close();
+  }
+}
+
 TEST_F(TableMemoKindsTest, PackCompactsKeepingBlockSizeAndHeader) {
   for (const Dialect& d : kDialects) {
     SCOPED_TRACE(d.name);
