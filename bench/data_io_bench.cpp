@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/bench_dir.h"
+#include "bench/export_to_null.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "table/code_page.h"
@@ -162,19 +163,8 @@ template <typename Encoder>
 void Export(benchmark::State& state) {
   const int count = int(state.range(0));
   const std::string path = ReadyTable(count);
-  for (auto _ : state) {
-    platform::FixedClock clock(0, {2024, 1, 1});
-    table::RecordingSink sink;
-    table::TableFile t(platform::PosixFiles(), clock, sink);
-    t.Init(path);
-    t.Open();
-    std::ofstream out("/dev/null", std::ios::binary);
-    Encoder encoder;
-    int64_t rows = 0;
-    (void)table::ExportTable(t, encoder, out, nullptr, &rows);
-    t.Close();
-    if (rows != count || !sink.entries().empty()) state.SkipWithError("export failed");
-  }
+  for (auto _ : state)
+    if (!bench::ExportToNull<Encoder>(path, count)) state.SkipWithError("export failed");
   state.SetItemsProcessed(state.iterations() * count);
 }
 void BM_ExportCsv(benchmark::State& state) { Export<table::CsvWriter>(state); }
@@ -254,20 +244,9 @@ void BM_ExportCsvCodePage(benchmark::State& state) {
   const AccentedTable& accented = kAccented[state.range(1)];
   const std::string path = AccentedTablePath(count, accented);
   const table::CodePage page = *table::CodePage::Named(accented.code_page);
-  for (auto _ : state) {
-    platform::FixedClock clock(0, {2024, 1, 1});
-    table::RecordingSink sink;
-    table::TableFile t(platform::PosixFiles(), clock, sink);
-    t.set_given_code_page(page);
-    t.Init(path);
-    t.Open();
-    std::ofstream out("/dev/null", std::ios::binary);
-    table::CsvWriter encoder;
-    int64_t rows = 0;
-    (void)table::ExportTable(t, encoder, out, nullptr, &rows);
-    t.Close();
-    if (rows != count || !sink.entries().empty()) state.SkipWithError("export failed");
-  }
+  for (auto _ : state)
+    if (!bench::ExportToNull<table::CsvWriter>(path, count, page))
+      state.SkipWithError("export failed");
   state.SetLabel(accented.code_page);
   state.SetItemsProcessed(state.iterations() * count);
 }

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/bench_dir.h"
+#include "bench/export_to_null.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "table/csv_writer.h"
@@ -110,19 +111,8 @@ const Ready& ReadyTable(int which) {
 // `--csv TABLE > /dev/null`, as the batch option runs it.
 void BM_ExportCsv(benchmark::State& state) {
   const auto [path, count] = ReadyTable(int(state.range(0)));
-  for (auto _ : state) {
-    platform::FixedClock clock(0, {2024, 1, 1});
-    table::RecordingSink sink;
-    table::TableFile t(platform::PosixFiles(), clock, sink);
-    t.Init(path);
-    t.Open();
-    std::ofstream out("/dev/null", std::ios::binary);
-    table::CsvWriter encoder;
-    int64_t rows = 0;
-    (void)table::ExportTable(t, encoder, out, nullptr, &rows);
-    t.Close();
-    if (rows != count || !sink.entries().empty()) state.SkipWithError("export failed");
-  }
+  for (auto _ : state)
+    if (!bench::ExportToNull<table::CsvWriter>(path, count)) state.SkipWithError("export failed");
   state.SetItemsProcessed(state.iterations() * count);
 }
 
