@@ -101,11 +101,7 @@ ListStep ListStepForKey(ListView view, int32_t page, const std::vector<std::stri
   } else {
     // The items are text of the code page; a character it lacks finds none.
     const std::string typed = table::TypedToTable(code_page, key.code);
-    std::string upper = typed;
-    if (typed.size() == 1)
-      upper[0] = code_page.kind() == table::CodePageKind::kSingleByte
-                     ? static_cast<char>(code_page.UpperByte(static_cast<uint8_t>(typed[0])))
-                     : static_cast<char>(platform::AsciiUpper(static_cast<uint8_t>(typed[0])));
+    const std::string upper = code_page.UpperText(typed);
     int32_t match = 0;
     for (int32_t i = 1; i <= count && match == 0 && !typed.empty(); ++i) {
       const std::string& text = items[static_cast<size_t>(i - 1)];

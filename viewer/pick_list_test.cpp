@@ -84,6 +84,25 @@ TEST(ListStepTest, KeysMoveTheViewOfAPagedList) {
   }
 }
 
+// A letter finds its upper case in the list's code page: a UTF-8 é finds
+// "École" (two bytes each), a cp1252 é the byte of É, a cp437 one 90h.
+TEST(ListStepTest, ALetterFindsItsUpperCaseInTheListsCodePage) {
+  using platform::Key;
+  struct Case {
+    const char* page;
+    std::string upper_e;  // É in that code page
+  } const kCases[] = {{"utf-8", "\xC3\x89"}, {"cp1252", "\xC9"}, {"cp437", "\x90"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.page);
+    auto page = table::CodePage::Named(c.page);
+    ASSERT_TRUE(page.ok());
+    const std::vector<std::string> items = {"apple", "Banana", c.upper_e + "cole", "fig"};
+    ListStep step = ListStepForKey({1, 1, 1, false}, 4, items, Key::Char(U'\u00E9'), *page);
+    EXPECT_FALSE(step.beep);
+    EXPECT_EQ(step.view.search, 3);
+  }
+}
+
 TEST(ListStepTest, SettleKeepsThePageInsideAndTheBarOnAListedRow) {
   struct Case {
     const char* name;

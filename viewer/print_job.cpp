@@ -1,18 +1,39 @@
 #include "viewer/print_job.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "platform/char_width.h"
+#include "table/table_text.h"
 
 namespace viewer {
 
+namespace {
+
+// Pads `text` with blanks to `width` as `measure` counts it.
+void PadTo(std::string& text, size_t width, const TextMeasure& measure) {
+  size_t shown = measure ? measure(text) : text.size();
+  if (width > shown) text.append(width - shown, ' ');
+}
+
+}  // namespace
+
+TextMeasure PrintMeasure(const table::CodePage& page) {
+  if (page.kind() == table::CodePageKind::kSingleByte) return nullptr;
+  return [page](std::string_view text) {
+    return static_cast<size_t>(platform::TextColumns(table::TableToScreen(page, text)));
+  };
+}
+
 PrintPager::PrintPager(std::vector<PrintColumn> columns,
-                       std::function<void(std::string_view)> write)
-    : columns_(std::move(columns)), write_(std::move(write)) {}
+                       std::function<void(std::string_view)> write, TextMeasure measure)
+    : columns_(std::move(columns)), write_(std::move(write)), measure_(std::move(measure)) {}
 
 void PrintPager::Heading() {
   if (page_lines_ > 0) write_(std::string_view(&kFormFeed, 1));
   for (const PrintColumn& column : columns_) {
     std::string text = column.name;
-    if (column.width > static_cast<int>(text.size())) text.resize(column.width, ' ');
+    PadTo(text, static_cast<size_t>(column.width), measure_);
     text += ' ';
     write_(text);
   }
@@ -24,7 +45,10 @@ void PrintPager::Heading() {
 void PrintPager::Record(const std::vector<std::string>& texts) {
   for (size_t i = 0; i < columns_.size(); ++i) {
     std::string text = i < texts.size() ? texts[i] : std::string();
-    if (columns_[i].name.size() > text.size()) text.resize(columns_[i].name.size(), ' ');
+    size_t name_width = measure_ ? measure_(columns_[i].name) : columns_[i].name.size();
+    size_t width =
+        measure_ ? std::max(name_width, static_cast<size_t>(columns_[i].width)) : name_width;
+    PadTo(text, width, measure_);
     text += ' ';
     write_(text);
   }

@@ -23,6 +23,36 @@ TEST(PrintPagerTest, ColumnsTakeTheWiderOfNameAndField) {
             "2      abcdef \r\n");
 }
 
+// UTF-8 texts hold fewer characters than bytes: columns line up by what
+// they show (a wide character takes two), and a single-byte page keeps its
+// bytes as written.
+TEST(PrintPagerTest, MultiByteColumnsLineUpByDisplayColumns) {
+  auto utf8 = table::CodePage::Named("utf-8");
+  ASSERT_TRUE(utf8.ok());
+  const auto print = [](const table::CodePage& page) {
+    std::string out;
+    PrintPager pager(
+        {{"NAMÉ", 8}, {"N", 1}}, [&out](std::string_view piece) { out += piece; },
+        PrintMeasure(page));
+    pager.Heading();
+    pager.Record({"Café   ", "1"});  // 7 characters in 8 bytes
+    pager.Record({"日本  ", "2"});   // 4 columns in 8 bytes
+    pager.Record({"plain   ", "3"});
+    return out;
+  };
+  EXPECT_EQ(print(*utf8),
+            "NAMÉ     N \r\n\r\n"
+            "Café     1 \r\n"
+            "日本     2 \r\n"
+            "plain    3 \r\n");
+  // cp437 has no É as UTF-8 bytes: the name's two bytes count as two.
+  EXPECT_EQ(print(table::CodePage()),
+            "NAMÉ    N \r\n\r\n"
+            "Café    1 \r\n"
+            "日本   2 \r\n"
+            "plain    3 \r\n");
+}
+
 TEST(PrintPagerTest, PagesOf57LinesWithFormFeedsBetween) {
   struct Case {
     int records;

@@ -93,7 +93,9 @@ void PrintAction(Screen& screen, table::TableFile& table, AppWindows& windows, L
   }
 
   device.SetPrinterAbort(false);
-  PrintPager pager(columns, [&device](std::string_view piece) { device.Write(piece); });
+  PrintPager pager(
+      columns, [&device](std::string_view piece) { device.Write(piece); },
+      PrintMeasure(table.code_page()));
   pager.Heading();
   table.GetRecord(table::kFirst);
   std::vector<std::string> texts(columns.size());
