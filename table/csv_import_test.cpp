@@ -68,6 +68,10 @@ TEST_F(AppendCsvTest, NothingIsAppendedWhenARowIsWrong) {
       {header + good + ",,,12/31/99,,\n",
        "error 920: x.csv line 3, column 4 (SINCE): \"12/31/99\" is not a date of the form "
        "YYYY-MM-DD"},
+      {header + good + ",é,,,,\n",
+       "error 920: x.csv line 3, column 2 (AGE): \"é\" is not a number"},
+      {header + good + ",日,,,,\n",
+       "error 920: x.csv line 3, column 2 (AGE): \"?\" is not a number"},
       {header + good + ",,,,X,\n",
        "error 920: x.csv line 3, column 5 (OK): \"X\" is not one of T, F, Y, N, ?"},
       {header + good + "\"a\nb\",,,,,\n" + "\xE2\x82\xAC,,,,,\n",
