@@ -17,7 +17,9 @@ struct LanguageDriver {
 };
 
 // The language drivers as the DBF libraries publish them. Mac Greek (98h)
-// is left out: the system's iconv has no such code page.
+// is left out: the system's iconv has no such code page. F0h for UTF-8 is
+// read but never written: a .cpg file names UTF-8 for every GIS tool,
+// where most DBF readers know no F0h.
 // clang-format off
 constexpr LanguageDriver kLanguageDrivers[] = {
 //   code  code page            written
@@ -80,6 +82,7 @@ constexpr LanguageDriver kLanguageDrivers[] = {
     {0xC9, "cp1251",            true},   // Russian Windows
     {0xCA, "cp1254",            true},   // Turkish Windows
     {0xCB, "cp1253",            true},   // Greek Windows
+    {0xF0, "utf-8",             false},  // UTF-8, as python3-dbf writes it
 };
 // clang-format on
 

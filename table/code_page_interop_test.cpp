@@ -23,7 +23,7 @@ using platform::testing::SystemPython;
 
 // The code pages of the tables python3-dbf writes here.
 constexpr const char* kCodePages =
-    "'cp437', 'cp850', 'cp852', 'cp866', 'cp1250', 'cp1251', 'cp1252'";
+    "'cp437', 'cp850', 'cp852', 'cp866', 'cp1250', 'cp1251', 'cp1252', 'utf8'";
 
 // Compares `<stem>.csv` (ours) with dbfread's reading of `<stem>.dbf` in
 // the encoding the Python expression `encoding` gives, for each stem of
@@ -109,13 +109,15 @@ for cp in [CODE_PAGES]:
     table.close()
 )"),
                  "CODE_PAGES", kCodePages));
-  for (const char* stem : {"cp437", "cp850", "cp852", "cp866", "cp1250", "cp1251", "cp1252"})
+  // python3-dbf marks its UTF-8 tables with byte 29 = F0h.
+  for (const char* stem :
+       {"cp437", "cp850", "cp852", "cp866", "cp1250", "cp1251", "cp1252", "utf8"})
     WriteCsv(stem);
   const std::string out = Python(Replace(
       Replace(kCompareScript, "STEMS", std::string("[") + kCodePages + "]"), "ENCODING", "stem"));
   EXPECT_EQ(out,
             "cp437 3 records\ncp850 5 records\ncp852 5 records\ncp866 3 records\n"
-            "cp1250 5 records\ncp1251 3 records\ncp1252 5 records\n");
+            "cp1250 5 records\ncp1251 3 records\ncp1252 5 records\nutf8 9 records\n");
 }
 
 TEST_F(CodePageInteropTest, GdalShapefilesWithACpgFile) {

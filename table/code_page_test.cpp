@@ -210,7 +210,7 @@ TEST(CodePageTest, UpperCaseFollowsTheCodePage) {
 }
 
 // The language-driver table: every code page it names is one the system
-// has, and the code written for one reads back as it.
+// has, and the code written for one reads back as it (UTF-8 has none).
 TEST(LanguageDriverTest, EveryRowNamesAKnownCodePage) {
   int rows = 0;
   for (int code = 1; code < 256; ++code) {
@@ -221,6 +221,7 @@ TEST(LanguageDriverTest, EveryRowNamesAKnownCodePage) {
     const CodePage page = Page(*name);
     EXPECT_EQ(page.name(), *name);
     std::optional<uint8_t> written = LanguageDriverOfCodePage(*name);
+    if (*name == "utf-8") continue;  // read only: a .cpg marks UTF-8
     ASSERT_TRUE(written);
     EXPECT_EQ(CodePageOfLanguageDriver(*written), name);
   }
@@ -230,7 +231,8 @@ TEST(LanguageDriverTest, EveryRowNamesAKnownCodePage) {
     const char* page;
   } const kCases[] = {{0x01, "cp437"},  {0x02, "cp850"},  {0x03, "cp1252"}, {0x26, "cp866"},
                       {0x65, "cp866"},  {0x57, "cp1252"}, {0x64, "cp852"},  {0xC8, "cp1250"},
-                      {0xC9, "cp1251"}, {0x4D, "cp936"},  {0x13, "cp932"},  {0x7B, "cp932"}};
+                      {0xC9, "cp1251"}, {0x4D, "cp936"},  {0x13, "cp932"},  {0x7B, "cp932"},
+                      {0xF0, "utf-8"}};
   for (const Case& c : kCases) EXPECT_EQ(CodePageOfLanguageDriver(c.code), c.page) << c.code;
   EXPECT_FALSE(CodePageOfLanguageDriver(0));
   EXPECT_FALSE(LanguageDriverOfCodePage("utf-8"));
