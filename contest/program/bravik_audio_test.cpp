@@ -246,6 +246,7 @@ TEST_F(AudioGameTest, MorseOptionsThatDoNotGoTogetherAreUsageErrors) {
       {"--copy", "--copy needs --cw"},
       {"--cw-wav a.wav", "--cw-wav needs --cw"},
       {"--tone 700", "--tone needs --cw"},
+      {"--tone 600", "--tone needs --cw"},
       {"--cw 4", "--cw needs a speed of 5 to 60 words a minute"},
       {"--cw 20 --farnsworth 25", "--farnsworth needs a speed no higher than that of --cw"},
       {"--cw 20 --tone 100", "--tone needs a pitch of 200 to 2000 Hz"},

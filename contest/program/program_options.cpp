@@ -56,6 +56,7 @@ const Row kGameRows[] = {
        if (!hz || *hz < 200 || *hz > 2000)
          return Status::InvalidArgument("--tone needs a pitch of 200 to 2000 Hz");
        options->toneHz = static_cast<int>(*hz);
+       options->toneGiven = true;
        return Status::Ok();
      }},
     {{"--cw-wav", "FILE", "with --cw: write the Morse to the WAV file FILE, not the sound device",
@@ -75,7 +76,7 @@ const Row kGameRows[] = {
 Status checkMorseOptions(const ProgramOptions& options) {
   if (options.cwSpeed == 0) {
     if (options.farnsworth != 0) return Status::InvalidArgument("--farnsworth needs --cw");
-    if (options.toneHz != 600) return Status::InvalidArgument("--tone needs --cw");
+    if (options.toneGiven) return Status::InvalidArgument("--tone needs --cw");
     if (!options.cwWav.empty()) return Status::InvalidArgument("--cw-wav needs --cw");
     if (options.copy) return Status::InvalidArgument("--copy needs --cw");
   }

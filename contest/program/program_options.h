@@ -28,13 +28,14 @@ struct ProgramOptions {
   platform::SessionOptions session;  // --keys, --dump, --dump-attrs
   std::optional<uint64_t> seed;      // --seed N: repeat a game exactly
   // Morse audio and copying practice.
-  int cwSpeed = 0;       // --cw WPM: his sending heard in Morse; 0 silent
-  int farnsworth = 0;    // --farnsworth WPM: a lower effective speed; 0 none
-  int toneHz = 600;      // --tone HZ: his pitch
-  std::string cwWav;     // --cw-wav FILE: the sound into a WAV file, not the device
-  bool copy = false;     // --copy: his exchange heard, not shown
-  bool help = false;     // --help, -h
-  bool version = false;  // --version
+  int cwSpeed = 0;         // --cw WPM: his sending heard in Morse; 0 silent
+  int farnsworth = 0;      // --farnsworth WPM: a lower effective speed; 0 none
+  int toneHz = 600;        // --tone HZ: his pitch
+  bool toneGiven = false;  // --tone was on the command line (600 too)
+  std::string cwWav;       // --cw-wav FILE: the sound into a WAV file, not the device
+  bool copy = false;       // --copy: his exchange heard, not shown
+  bool help = false;       // --help, -h
+  bool version = false;    // --version
   // An export: the format asked for and its save file; with --year N (the
   // year of the exported dates) and, for a save without its .LOG, --call
   // CALL and --check NN (text form " 68").
