@@ -14,6 +14,7 @@ using platform::Cell;
 using platform::MakeAttr;
 
 // The error window: (8,10)-(73,16), yellow on black, framed, saving.
+constexpr std::string_view kNoticeTitle = "[ NOTICE ]";
 constexpr WindowLayout kErrorWindowLayout{8, 10, 73, 16, 14, 0, 14, 0, 14, true, "[ ERROR ]", true};
 
 // On a monochrome display every window is light grey on black with an
@@ -283,6 +284,8 @@ void Screen::MessageBox(std::optional<int> code, std::string_view text) {
   const platform::Key saved_key = last_key_;
   const bool cursor_visible = grid().cursor().visible;
   const uint8_t attr = writer_.attr();
+  // A notice is no failure: its box says so in its title.
+  if (!code) SetTitle(error_window_, kNoticeTitle);
   OpenWindow(error_window_);
   if (code) {
     Write("Error " + std::to_string(*code));
@@ -302,6 +305,7 @@ void Screen::MessageBox(std::optional<int> code, std::string_view text) {
   if (WhereY() < last_row) WriteLn();
   error_key_ = ReadKey();
   CloseWindow(error_window_);
+  SetTitle(error_window_, kErrorWindowLayout.title);
   // The box interrupts whatever the caller was writing: its colours and
   // cursor come back as they were.
   writer_.SetAttr(attr);

@@ -201,6 +201,19 @@ TEST(ErrorBoxTest, ShowsCodeMessageAndTextThenRestores) {
   EXPECT_EQ(screen.last_key(), platform::Key::Extended(platform::scan::kUp));
 }
 
+// A notice (what was recovered after a crash) is no error: its box has a
+// title of its own, and the next error box has its own again.
+TEST(ErrorBoxTest, NoticeBoxIsTitledNotice) {
+  ScriptedScreen s("xy");
+  s.screen().NoticeBox("recovered");
+  s.screen().ErrorBox(602, "NAME");
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 10, 8, 73),
+            "╒" + Repeat("═", 27) + "[ NOTICE ]" + Repeat("═", 27) + "╕");
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 11, 9, 18), "recovered ");
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(1), 10, 8, 73),
+            "╒" + Repeat("═", 27) + "[ ERROR ]" + Repeat("═", 28) + "╕");
+}
+
 TEST(ErrorBoxTest, CodeWithoutMessageShowsCodeAndTextOnly) {
   ScriptedScreen s("<Esc>");
   ErrorBoxSink sink(s.screen());
