@@ -203,11 +203,14 @@ std::string formatHistory(const std::vector<HistoryEntry>& entries) {
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),
                    [&](size_t a, size_t b) { return entries[a].verified > entries[b].verified; });
-  std::string text = "The best " + std::to_string(std::min(kListed, entries.size())) +
-                     " games, by verified score:\n" + std::string(kListingHeading);
+  const size_t listed = std::min(kListed, entries.size());
+  const std::string games =
+      listed == 1 ? "The best game" : "The best " + std::to_string(listed) + " games";
+  std::string text = games + ", by verified score:\n" + std::string(kListingHeading);
   for (size_t k = 0; k < order.size() && k < kListed; ++k) text += listingRow(entries[order[k]]);
-  text += "\nThe last " + std::to_string(std::min(kListed, entries.size())) +
-          " games, the newest first:\n" + std::string(kListingHeading);
+  text += listed == 1 ? "\nThe last game:\n"
+                      : "\nThe last " + std::to_string(listed) + " games, the newest first:\n";
+  text += kListingHeading;
   for (size_t k = 0; k < entries.size() && k < kListed; ++k)
     text += listingRow(entries[entries.size() - 1 - k]);
   return text;

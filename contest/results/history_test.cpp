@@ -152,6 +152,10 @@ TEST(HistoryListingTest, BestTenByVerifiedScoreAndLastTenNewestFirst) {
   EXPECT_EQ(lines[24].substr(0, 18), "  2026-11-03 10:00");
   EXPECT_NE(text.find("25 copy"), std::string::npos);
   EXPECT_EQ(formatHistory({}), "No games in the history yet.\n");
+  // One game is named in the singular.
+  const std::string one = formatHistory({entry("2026-11-01 10:00", 5)});
+  EXPECT_EQ(one.substr(0, one.find('\n')), "The best game, by verified score:");
+  EXPECT_NE(one.find("\nThe last game:\n"), std::string::npos) << one;
 }
 
 }  // namespace
