@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/test_files.h"
+#include "platform/test_shell.h"
 
 namespace platform {
 namespace {
@@ -43,15 +44,10 @@ std::string Quote(const std::string& text) {
   return out + "'";
 }
 
+// The output of `command`, its standard error too; its status is not asked.
 std::string RunCommand(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
+  int status = 0;
+  return platform::testing::RunShell(command, &status);
 }
 
 // The attributes in force at a point of a `capture-pane -e` screen, by the
