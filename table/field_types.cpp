@@ -237,28 +237,62 @@ std::string DoubleText(double value) {
   return std::string(text, end);
 }
 
+namespace {
+
+// Writes `value` in `width` digits, zeros in front, and returns the end.
+// These texts are written for every record of an export, where snprintf's
+// format parsing was most of the time.
+char* PutDigits(char* out, uint64_t value, int width) {
+  for (int i = width - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return out + width;
+}
+
+}  // namespace
+
 std::string CurrencyText(int64_t ten_thousandths) {
   const bool negative = ten_thousandths < 0;
   // The magnitude as unsigned, so that the smallest value has one too.
   const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(ten_thousandths)
                                       : static_cast<uint64_t>(ten_thousandths);
   char text[32];
-  std::snprintf(text, sizeof text, "%s%llu.%0*llu", negative ? "-" : "",
-                static_cast<unsigned long long>(magnitude / kCurrencyScale), kCurrencyDecimals,
-                static_cast<unsigned long long>(magnitude % kCurrencyScale));
-  return text;
+  char* end = text;
+  if (negative) *end++ = '-';
+  end = std::to_chars(end, text + sizeof text, magnitude / kCurrencyScale).ptr;
+  *end++ = '.';
+  end = PutDigits(end, magnitude % kCurrencyScale, kCurrencyDecimals);
+  return std::string(text, end);
 }
 
 std::string DateTimeText(const DateTime& value) {
   const CalendarDate date = DateFromDayNumber(value.day);
   if (date.month == 0 || date.year > 9999 || value.ms < 0 || value.ms >= kMsPerDay) return "";
   const int seconds = value.ms / kMsPerSecond;
+  // YYYY-MM-DD HH:MM:SS[.mmm]; a year before 0 (a day number near 0) as
+  // printf's %04d writes it.
   char text[32];
-  int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year, date.month,
-                        date.day, seconds / 3600, seconds / 60 % 60, seconds % 60);
-  if (value.ms % kMsPerSecond != 0)
-    std::snprintf(text + n, sizeof text - static_cast<size_t>(n), ".%03d", value.ms % kMsPerSecond);
-  return text;
+  char* end = text;
+  if (date.year >= 0)
+    end = PutDigits(text, static_cast<uint64_t>(date.year), 4);
+  else
+    end += std::snprintf(text, sizeof text, "%04d", date.year);
+  *end++ = '-';
+  end = PutDigits(end, static_cast<uint64_t>(date.month), 2);
+  *end++ = '-';
+  end = PutDigits(end, static_cast<uint64_t>(date.day), 2);
+  *end++ = ' ';
+  end = PutDigits(end, static_cast<uint64_t>(seconds / 3600), 2);
+  *end++ = ':';
+  end = PutDigits(end, static_cast<uint64_t>(seconds / 60 % 60), 2);
+  *end++ = ':';
+  end = PutDigits(end, static_cast<uint64_t>(seconds % 60), 2);
+  if (value.ms % kMsPerSecond != 0) {
+    *end++ = '.';
+    end = PutDigits(end, static_cast<uint64_t>(value.ms % kMsPerSecond), 3);
+  }
+  return std::string(text, end);
 }
 
 std::optional<int32_t> ParseInteger(std::string_view text) {
