@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/char_width.h"
 #include "platform/keys.h"
 #include "table/table_text.h"
 
@@ -81,16 +82,25 @@ std::string LineEditor::EditLine(std::string_view start, int x, int y, int width
   position_ = 1;
 
   do {
-    // Keep the cursor inside the columns shown.
+    // Keep the cursor inside the columns shown. Positions are characters;
+    // a wide one takes two columns, a place past the text's end one.
     const int cursor = std::clamp(position_ - 1, 0, width - 1);
-    if (cursor < offset) offset = cursor;
-    if (cursor >= offset + view) offset = cursor - view + 1;
     const std::u32string chars = table::TableToScreen(code_page_, line);
-    std::u32string shown =
-        offset < static_cast<int>(chars.size()) ? chars.substr(offset, view) : std::u32string();
-    shown.resize(static_cast<size_t>(view), U' ');
+    const auto columns_of = [&chars](int at) {
+      return at < static_cast<int>(chars.size()) ? platform::CharColumns(chars[at]) : 1;
+    };
+    if (cursor < offset) offset = cursor;
+    int used = 0;  // columns from the first shown to the cursor's, both in
+    for (int at = offset; at <= cursor; ++at) used += columns_of(at);
+    while (used > view && offset < cursor) used -= columns_of(offset++);
+    std::u32string shown;
+    if (offset < static_cast<int>(chars.size())) {
+      const std::u32string_view rest = std::u32string_view(chars).substr(offset);
+      shown = rest.substr(0, platform::CharsThatFit(rest, view));
+    }
+    shown.append(static_cast<size_t>(std::max(0, view - platform::TextColumns(shown))), U' ');
     screen.PutChars(x, y, shown);
-    screen.GotoXY(x + cursor - offset, y);
+    screen.GotoXY(x + used - columns_of(cursor), y);
 
     key_ = screen.ReadKey();
     if (key_.extended() || key_.code < 32) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/keys.h"
+#include "table/code_page.h"
 #include "viewer/screen_fixture.h"
 
 namespace viewer {
@@ -168,6 +169,32 @@ TEST(LineEditorTest, WideFieldShowsTheTailWhenTheCursorGoesRight) {
   // 19 characters, cursor on position 20: the columns show 13..20.
   EXPECT_EQ(s.Row(3, 1, 9), "ijklmno  ");
   EXPECT_EQ(s.grid().cursor().x, 7);
+}
+
+// A wide character takes two of the field's columns: the field keeps to
+// its columns (the cells after it stay), and the cursor stands on the
+// character's first cell.
+TEST(LineEditorTest, WideCharactersTakeTwoColumnsOfTheField) {
+  auto utf8 = table::CodePage::Named("utf-8");
+  ASSERT_TRUE(utf8.ok());
+  ScriptedScreen s("<Right><Right>中<End><F10>");
+  Screen& screen = s.screen();
+  screen.PutText(1, 3, std::string(20, '.'));
+  ProbeEditor editor(screen);
+  editor.set_code_page(*utf8);
+  // 日本語 and three blanks: 12 bytes, 6 characters; the field shows 12
+  // columns, 9 of them these characters' own.
+  const std::string result = editor.EditLine("日本語   ", 5, 3, 12);
+  EXPECT_EQ(s.Row(s.Shot(0), 3, 1, 20), "....日本語      ....");
+  EXPECT_EQ(s.Shot(2).cursor().x, 4 + 4);  // on 語
+  // 中 went in before 語; the blanks that no longer fit went, with a beep,
+  // and the cursor stayed, as in a full field of any code page.
+  EXPECT_EQ(result, "日本中語");
+  EXPECT_EQ(s.Row(s.Shot(3), 3, 1, 20), "....日本中語    ....");
+  EXPECT_EQ(s.Shot(3).cursor().x, 4 + 4);  // on 中
+  // End: past the last character, the first column after the text.
+  EXPECT_EQ(s.Shot(4).cursor().x, 4 + 8);
+  EXPECT_EQ(s.Row(3, 1, 20), "....日本中語    ....");
 }
 
 }  // namespace
