@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/char_width.h"
 #include "platform/cp437.h"
+#include "table/code_page.h"
+#include "table/table_text.h"
 #include "viewer/pick_list.h"
 
 namespace viewer {
@@ -17,8 +20,23 @@ struct Entry {
   bool is_directory = false;
 };
 
-// File names are UTF-8; the screen shows them in their CP437 characters.
+// File names are UTF-8: the list and the "Dir = " row show their own
+// characters (bytes that are no UTF-8 as the replacement glyph); an error
+// box, whose texts are CP437, shows a character it lacks as "?".
 std::string NameForScreen(std::string_view name) { return platform::Utf8ToCp437(name); }
+
+table::CodePage FileNamePage() {
+  platform::StatusOr<table::CodePage> utf8 = table::CodePage::Named("utf-8");
+  return utf8.ok() ? *utf8 : table::CodePage();
+}
+
+// The first bytes of `name` that fit into `columns` columns, never a
+// character cut in two.
+std::string CutToColumns(const table::CodePage& page, const std::string& name, size_t columns) {
+  const std::u32string shown = table::TableToScreen(page, name);
+  const size_t fit = platform::CharsThatFit(shown, static_cast<int>(columns));
+  return name.substr(0, table::CharacterStarts(page, name)[fit]);
+}
 
 // The directory as ListDirectory takes it: without the closing "/" (except
 // for the root).
@@ -64,20 +82,23 @@ std::vector<Entry> CollectEntries(const std::vector<platform::DirEntry>& listed,
 
 // The "Dir = " line: the path, or its tail after "..." when it is longer
 // than the row has room for.
-std::string DirectoryLine(int inside_width, const std::string& directory) {
+std::u32string DirectoryLine(int inside_width, const std::string& directory) {
   const int room = inside_width - 1 - static_cast<int>(kDirLabel.size());
-  std::string shown = NameForScreen(directory);
-  if (room > static_cast<int>(kElided.size()) && static_cast<int>(shown.size()) > room) {
-    shown = std::string(kElided) +
-            shown.substr(shown.size() - static_cast<size_t>(room) + kElided.size());
+  std::u32string shown = table::TableToScreen(FileNamePage(), directory);
+  if (room > static_cast<int>(kElided.size()) && platform::TextColumns(shown) > room) {
+    // The tail that fits after the "...".
+    size_t from = 0;
+    while (platform::TextColumns(std::u32string_view(shown).substr(from)) >
+           room - static_cast<int>(kElided.size()))
+      ++from;
+    shown = U"..." + shown.substr(from);
   }
-  std::string line = std::string(kDirLabel) + shown;
-  line.resize(static_cast<size_t>(std::max(room + static_cast<int>(kDirLabel.size()), 0)), ' ');
-  return line;
+  std::u32string line = platform::Cp437ToCodePoints(kDirLabel) + shown;
+  return FitColumns(line, std::max(room + static_cast<int>(kDirLabel.size()), 0));
 }
 
 void ShowDirectory(Screen& screen, const std::string& directory, int row) {
-  screen.PutText(2, row, DirectoryLine(screen.current_window().InsideWidth(), directory));
+  screen.PutChars(2, row, DirectoryLine(screen.current_window().InsideWidth(), directory));
 }
 
 }  // namespace
@@ -167,19 +188,23 @@ std::string FilePicker(Screen& screen, platform::FileSystem& files, std::string_
         CollectEntries(listed, pattern, navigation_allowed, directory == "/");
     int32_t chosen = 0;
     if (!entries.empty()) {
+      const table::CodePage page = FileNamePage();
       std::vector<std::string> names;
+      std::vector<size_t> name_columns;
       names.reserve(entries.size());
       size_t longest = kPickerNameWidth;
       for (const Entry& entry : entries) {
-        names.push_back(NameForScreen(entry.name) + (entry.is_directory ? "/" : ""));
-        longest = std::max(longest, names.back().size());
+        names.push_back(entry.name + (entry.is_directory ? "/" : ""));
+        name_columns.push_back(
+            static_cast<size_t>(platform::TextColumns(table::TableToScreen(page, names.back()))));
+        longest = std::max(longest, name_columns.back());
       }
       // Longer names widen the list as far as the window allows; a name
       // still cut shows whole on the "Dir = " row while it is highlighted.
       const size_t width = std::min(longest, widest);
       std::vector<std::string> shown;
       shown.reserve(names.size());
-      for (const std::string& name : names) shown.push_back(name.substr(0, width));
+      for (const std::string& name : names) shown.push_back(CutToColumns(page, name, width));
       const int list_x2 = corners.x1 + 15 + static_cast<int>(width - kPickerNameWidth);
       screen.DefineWindow(
           list,
@@ -189,23 +214,20 @@ std::string FilePicker(Screen& screen, platform::FileSystem& files, std::string_
       const int inside_width = screen.current_window().InsideWidth();
       bool full_name_shown = false;
       auto show_full_name = [&](int32_t item) {
-        const std::string& name = names[static_cast<size_t>(item - 1)];
-        const bool cut = name.size() > width;
+        const bool cut = name_columns[static_cast<size_t>(item - 1)] > width;
         if (!cut && !full_name_shown) return;
         full_name_shown = cut;
-        const std::string line = DirectoryLine(
+        const std::u32string line = DirectoryLine(
             inside_width,
             cut ? directory + entries[static_cast<size_t>(item - 1)].name : directory);
         const uint8_t attr = screen.TextAttr();
         screen.TextColor(colours.text_colour);
         screen.TextBackground(colours.background);
-        for (size_t i = 0; i < line.size(); ++i)
-          screen.PutCell(corners.x1 + 2 + static_cast<int>(i), corners.y1 + dir_row,
-                         static_cast<uint8_t>(line[i]));
+        screen.PutCharsAt(corners.x1 + 2, corners.y1 + dir_row, line);
         screen.SetTextAttr(attr);
       };
       screen.OpenWindow(list);
-      chosen = PickList(screen, shown, static_cast<int>(width) + 1, 1, show_full_name);
+      chosen = PickList(screen, shown, static_cast<int>(width) + 1, 1, show_full_name, page);
       screen.CloseWindow(list);
       screen.ClrScr();
     }

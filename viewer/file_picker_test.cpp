@@ -132,6 +132,23 @@ TEST_F(FilePickerTest, ANameTooLongForTheListShowsWholeOnTheDirRow) {
         << shot;
 }
 
+// Names in other scripts show in their own characters, a wide one in two
+// columns, and come back as they are on disk.
+TEST_F(FilePickerTest, NamesShowInTheirOwnCharacters) {
+  for (const char* name : {"Клиенты.dbf", "日本のデータ.dbf"}) {
+    std::FILE* f = std::fopen((root_ + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  ScriptedScreen s("<Down><Down><Down><Down><Down><Enter>");
+  EXPECT_EQ(Pick(s, true), root_ + "/日本のデータ");
+  // The list is as wide as a_very_long_table_name.dbf, 26 columns.
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 11, 6, 34),
+            "│ Клиенты.dbf" + std::string(15, ' ') + "│");
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 12, 6, 34),
+            "│ 日本のデータ.dbf" + std::string(10, ' ') + "│");
+}
+
 TEST_F(FilePickerTest, IntoASubdirectoryAndBackUp) {
   // "d" finds data/ (directories match the letter as files do); in data the
   // list is c.DBF and ../; ../ leads back; ESC there gives "-".

@@ -231,9 +231,17 @@ void Screen::PutChars(int x, int y, std::u32string_view text) {
   const int width = writer_.WindowRight() - writer_.WindowLeft() + 1;
   const int height = writer_.WindowBottom() - writer_.WindowTop() + 1;
   if (x < 1 || y < 1 || x > width || y > height) return;
-  const int room = width - x + 1;
-  const int row = writer_.WindowTop() - 1 + y - 1;
-  const int column = writer_.WindowLeft() - 1 + x - 1;
+  const int used = LayOutChars(writer_.WindowLeft() - 1 + x - 1, writer_.WindowTop() - 1 + y - 1,
+                               width - x + 1, text);
+  writer_.GotoXY(std::min(x + used, width), y);
+}
+
+void Screen::PutCharsAt(int column, int row, std::u32string_view text) {
+  if (column < 1 || row < 1 || column > platform::kColumns || row > platform::kRows) return;
+  LayOutChars(column - 1, row - 1, platform::kColumns - column + 1, text);
+}
+
+int Screen::LayOutChars(int column, int row, int room, std::u32string_view text) {
   int used = 0;  // columns written
   for (char32_t c : text) {
     const int columns = platform::CharColumns(c);
@@ -248,7 +256,7 @@ void Screen::PutChars(int x, int y, std::u32string_view text) {
       grid().Set(column + used + 1, row, Cell{platform::kWideContinuation, writer_.attr()});
     used += columns;
   }
-  writer_.GotoXY(std::min(x + used, width), y);
+  return used;
 }
 
 // ---- Cursor shape ------------------------------------------------------------

@@ -167,6 +167,9 @@ class Screen {
   // text attribute; never moves the cursor or scrolls (the bottom-right
   // corner is safe).
   void PutCell(int column, int row, uint8_t ch);
+  // Writes code points from an absolute position as PutChars lays them
+  // out, clipped at the screen's right edge; the cursor stays.
+  void PutCharsAt(int column, int row, std::u32string_view text);
 
   // ---- Text output into the current screen window ------------------------
   // Console-style output: wraps at the right edge and scrolls the screen
@@ -263,6 +266,9 @@ class Screen {
 
   // Implementation details.
  private:
+  // Lays `text` out into the cells of 0-based (column, row) on, at most
+  // `room` columns of it; returns the columns written.
+  int LayOutChars(int column, int row, int room, std::u32string_view text);
   void MessageBox(std::optional<int> code, std::string_view text);
   void DrawFrame(Window& window);
   void SetScreenWindow(const Window& window);
