@@ -26,8 +26,8 @@ void BM_TypeAtParagraphStart(benchmark::State& state) {
   viewer::MemoEditor editor(memo, sink);
   editor.Start();
   for (auto _ : state) {
-    editor.TypeChar('x');
-    if (editor.cursor_column() > 60) editor.TypeChar(' ');
+    editor.TypeChar("x");
+    if (editor.cursor_column() > 60) editor.TypeChar(" ");
   }
   state.SetItemsProcessed(state.iterations());
 }

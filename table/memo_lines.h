@@ -1,16 +1,20 @@
 // The line list of a memo text: what the memo file code fills from the .DBT
 // blocks and stores back, and what the viewer's memo editor edits.
 //
-// Each line holds at most 255 characters and an end mark: 0Dh for a hard
-// return, 8Dh for a line broken by word wrap. The list may be empty (no
-// memo). `line_width` is the editor's width, 1 to 252, which reading a memo
-// wraps to.
+// Each line holds at most 255 bytes and an end mark: 0Dh for a hard return,
+// 8Dh for a line broken by word wrap. The list may be empty (no memo).
+// `line_width` is the editor's width in screen columns, 1 to 252, which
+// reading a memo wraps to; a line of characters of several bytes reaches
+// the byte limit first and wraps before that width.
 #ifndef TABLE_MEMO_LINES_H_
 #define TABLE_MEMO_LINES_H_
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "table/code_page.h"
 
 namespace table {
 
@@ -21,31 +25,42 @@ constexpr int kMinLineWidth = 1;
 constexpr int kMaxLineWidth = 252;
 
 struct MemoLine {
-  std::string text;  // bytes in the table's code page, at most kMaxMemoLineLength
+  std::string text;  // bytes in the table's code page, at most kMaxMemoLineLength bytes
   uint8_t end_mark = kHardLineEnd;
   bool operator==(const MemoLine&) const = default;
 };
 
-// True when `line`, written with a soft line end, needs a blank before it.
-// Read back, a soft line end after a line ending in neither a blank nor a
-// hyphen stands for a blank; writing that blank out keeps the words apart
-// for readers that drop soft line ends ("river bank", not "riverbank").
-inline bool BlankBeforeSoftEnd(const MemoLine& line) {
-  return line.end_mark == kSoftLineEnd && !line.text.empty() && line.text.back() != ' ' &&
-         line.text.back() != '-';
+// True when a soft line end after `text` (in `page`) stands for a blank
+// when read: after a line that ends in neither a blank, a hyphen nor a wide
+// character. Wide (CJK) text is written without blanks between its words,
+// so a line of it broken anywhere joins its next line directly.
+bool SoftEndStandsForBlank(const CodePage& page, std::string_view text);
+
+// True when `line`, written with a soft line end, needs a blank before it:
+// the blank its soft line end stands for (SoftEndStandsForBlank), written
+// out to keep the words apart for readers that drop soft line ends ("river
+// bank", not "riverbank").
+inline bool BlankBeforeSoftEnd(const CodePage& page, const MemoLine& line) {
+  return line.end_mark == kSoftLineEnd && SoftEndStandsForBlank(page, line.text);
 }
+
+// True when `text` (in `page`) may stand on one line of a memo wrapped at
+// `width`: it takes at most `width` screen columns (platform/char_width.h)
+// and at most kMaxMemoLineLength bytes, or it is one character, which no
+// wrap can split.
+bool MemoLineFits(const CodePage& page, std::string_view text, int width);
 
 struct MemoLines {
   std::vector<MemoLine> lines;
   int line_width = 65;
 
-  // The sum over all lines of their length + 2 (+ 1 for the blank before a
-  // soft line end, see BlankBeforeSoftEnd), plus 1: the bytes the text
-  // takes in the memo file with its line ends and the closing 1Ah.
+  // The sum over all lines of their length + 2 (+ 1 for a blank before a
+  // soft line end, see BlankBeforeSoftEnd), plus 1: at most the bytes the
+  // text takes in the memo file with its line ends and the closing 1Ah.
   int64_t TextSize() const {
     int64_t size = 1;
     for (const MemoLine& line : lines)
-      size += static_cast<int64_t>(line.text.size()) + 2 + (BlankBeforeSoftEnd(line) ? 1 : 0);
+      size += static_cast<int64_t>(line.text.size()) + 2 + (line.end_mark == kSoftLineEnd ? 1 : 0);
     return size;
   }
 };

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/char_width.h"
 #include "platform/cp437.h"
 #include "table/field_types.h"
 #include "table/file_commit.h"
 #include "table/header_reason.h"
 #include "table/number_text.h"
+#include "table/table_text.h"
 #include "table/text_helpers.h"
 
 namespace table {
@@ -26,9 +28,6 @@ constexpr size_t kMaxReportText = 80;
 // A report that says why a header was refused may be longer (the error box
 // wraps it).
 constexpr size_t kMaxReasonText = 160;
-
-// A byte 80h-BFh: in UTF-8 text, the second or a later byte of a character.
-bool IsUtf8Continuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
 
 std::string Cut(std::string text, size_t n) {
   if (text.size() > n) text.resize(n);
@@ -1235,43 +1234,41 @@ void TableFile::SetMemoWidth(int width) {
   memo_lines_.line_width = std::clamp(width, kMinLineWidth, kMaxLineWidth);
 }
 
-// Breaks the current line after its last blank or hyphen when it has grown
-// past the line width; the rest starts a new line. No character may be lost
-// where the line breaks: read again, a soft line end stands for one blank
-// after a line that ends in neither a blank nor a hyphen, and for nothing
-// after one that does. So a blank just past the width is dropped only when
-// the soft line end will stand for it; a hyphen there is kept, the line
-// breaking at the blank or hyphen before it. The width counts characters:
-// the line has just been given the first byte of the character past it,
-// and a UTF-8 character is never cut (blanks and hyphens are single bytes).
-void TableFile::WrapLine(MemoLine& line, int* col) {
-  const int width = memo_lines_.line_width;
-  const bool utf8 = code_page().kind() == CodePageKind::kUtf8;
-  // The columns of the first `bytes` bytes of `text`.
-  auto columns = [utf8](const std::string& text, size_t bytes) {
-    if (!utf8) return static_cast<int>(bytes);
-    return static_cast<int>(std::count_if(text.begin(), text.begin() + bytes,
-                                          [](char c) { return !IsUtf8Continuation(c); }));
+// Breaks the last line after its last blank or hyphen when it has grown
+// past the line width (or the byte limit); the rest starts a new line. No
+// character may be lost where the line breaks: read again, a soft line end
+// stands for one blank after a line that ends in neither a blank nor a
+// hyphen, and for nothing after one that does. So a blank just past the
+// width is dropped only when the soft line end will stand for it; a hyphen
+// there is kept, the line breaking at the blank or hyphen before it. The
+// line has just been given the character that no longer fits; a character
+// is never cut (blanks and hyphens are single bytes in every code page, and
+// no byte of a longer character).
+void TableFile::WrapLine() {
+  MemoLine& line = memo_lines_.lines.back();
+  const CodePage& page = code_page();
+  const std::string_view text = line.text;
+  auto fits = [&](size_t w) {
+    return MemoLineFits(page, text.substr(0, w), memo_lines_.line_width);
   };
-  auto is_break = [&](size_t w) { return line.text[w - 1] == ' ' || line.text[w - 1] == '-'; };
-  const size_t last = line.text.size() - 1;  // where the character past the width starts
-  size_t w = line.text.size();
+  auto is_break = [&](size_t w) { return text[w - 1] == ' ' || text[w - 1] == '-'; };
+  const size_t last = CharStartBefore(page, text, text.size());  // the character past the width
+  size_t w = text.size();
   while (w > 0 && !is_break(w)) --w;
-  if (columns(line.text, w) > width) {
-    // At this point w = last + 1: a blank or hyphen just past the width.
-    if (is_break(last)) {
+  if (!fits(w)) {
+    // At this point w = text.size(): a blank or hyphen just past the width.
+    if (!SoftEndStandsForBlank(page, text.substr(0, last))) {
       w = last;  // it goes on with the next line
-    } else if (line.text[w - 1] == '-') {
+    } else if (text[w - 1] == '-') {
       --w;
       while (w > 0 && !is_break(w)) --w;
     }
   }
   if (w == 0) w = last;
-  std::string tail = line.text.substr(w);
-  if (columns(line.text, w) > width) w = last;
+  std::string tail(text.substr(w));
+  if (!fits(w)) w = last;
   line.text.resize(w);
   line.end_mark = kSoftLineEnd;
-  *col = columns(tail, tail.size());
   memo_lines_.lines.push_back(MemoLine{std::move(tail), kHardLineEnd});
 }
 
@@ -1295,20 +1292,23 @@ void TableFile::ReadMemo(std::string_view block_text) {
   if (memo_type_ != MemoType::kText) return;
   auto& lines = memo_lines_.lines;
   lines.push_back(MemoLine{});
-  int col = 0;
+  // The text up to the next hard line end, its soft line ends replaced;
+  // wrapped character by character when the line ends.
+  std::string paragraph;
   MemoByteReader reader(code_page().kind() == CodePageKind::kUtf8);
   auto take = [&](MemoByteReader::Meaning meaning, uint8_t b) {
     switch (meaning) {
       case MemoByteReader::Meaning::kCharacter:
-        PutMemoChar(b, &col);
+        paragraph.push_back(static_cast<char>(b));
         break;
       case MemoByteReader::Meaning::kSoftLineEnd:
-        SoftLineEnd(&col);
+        if (SoftEndStandsForBlank(code_page(), paragraph)) paragraph.push_back(' ');
         break;
       case MemoByteReader::Meaning::kHardLineEnd:
+        AppendWrapped(paragraph);
+        paragraph.clear();
         lines.back().end_mark = kHardLineEnd;
         lines.push_back(MemoLine{});
-        col = 0;
         break;
     }
   };
@@ -1318,20 +1318,25 @@ void TableFile::ReadMemo(std::string_view block_text) {
     reader.Feed(static_cast<uint8_t>(c), take);
   }
   reader.Finish(take);
+  AppendWrapped(paragraph);
   if (!lines.empty() && lines.back().text.empty()) lines.pop_back();
 }
 
-void TableFile::PutMemoChar(uint8_t b, int* col) {
-  memo_lines_.lines.back().text.push_back(static_cast<char>(b));
-  // The bytes after the first of a UTF-8 character take no column.
-  if (code_page().kind() == CodePageKind::kUtf8 && IsUtf8Continuation(static_cast<char>(b))) return;
-  ++*col;
-  if (*col > memo_lines_.line_width) WrapLine(memo_lines_.lines.back(), col);
-}
-
-void TableFile::SoftLineEnd(int* col) {
-  MemoLine& line = memo_lines_.lines.back();
-  if (*col > 0 && line.text.back() != ' ' && line.text.back() != '-') PutMemoChar(' ', col);
+void TableFile::AppendWrapped(std::string_view paragraph) {
+  const CodePage& page = code_page();
+  const int width = memo_lines_.line_width;
+  int columns = TextColumns(page, memo_lines_.lines.back().text);
+  for (size_t at = 0; at < paragraph.size();) {
+    const TextChar ch = page.CharAt(paragraph, at);
+    std::string& text = memo_lines_.lines.back().text;
+    text.append(paragraph, at, ch.size);
+    at += ch.size;
+    columns += platform::CharColumns(ch.ch);
+    if (columns <= width && text.size() <= static_cast<size_t>(kMaxMemoLineLength)) continue;
+    // A line left too wide by a wide character at its end breaks again.
+    while (!MemoLineFits(page, memo_lines_.lines.back().text, width)) WrapLine();
+    columns = TextColumns(page, memo_lines_.lines.back().text);
+  }
 }
 
 std::optional<StoredMemo> TableFile::ReadStoredMemo(std::string_view block_text) {
@@ -1379,16 +1384,18 @@ std::string TableFile::WriteMemoBlocks() {
   // The text with its line ends; the memo file adds what its kind needs
   // (the end mark 1Ah 1Ah, or a leader).
   // FoxPro memos hold no soft line ends (their readers wrap for
-  // themselves, and take 8Dh for a letter): a wrapped line is joined to
-  // the next one by its blank.
-  const bool keeps_soft_ends = memo_.kind() != MemoKind::kFoxPro;
+  // themselves, and take 8Dh for a letter), nor do UTF-8 memos (8Dh alone
+  // is no UTF-8, and strict readers refuse the text): a wrapped line is
+  // joined to the next one by its blank.
+  const bool keeps_soft_ends =
+      memo_.kind() != MemoKind::kFoxPro && code_page().kind() != CodePageKind::kUtf8;
   std::string text;
   text.reserve(static_cast<size_t>(memo_lines_.TextSize()));
   const auto& lines = memo_lines_.lines;
   for (size_t i = 0; i < lines.size(); ++i) {
     text += lines[i].text;
     if (i + 1 < lines.size()) {
-      if (BlankBeforeSoftEnd(lines[i])) text += ' ';
+      if (BlankBeforeSoftEnd(code_page(), lines[i])) text += ' ';
       if (lines[i].end_mark == kSoftLineEnd && !keeps_soft_ends) continue;
       text += static_cast<char>(lines[i].end_mark);
       text += '\n';

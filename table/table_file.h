@@ -373,10 +373,10 @@ class TableFile : public RecordFields {
   // The bytes a memo field gets for a memo at block `start` (0: none).
   std::string EncodeMemoReference(int64_t start) const;
   bool IsMemoField(const FieldInfo& field) const;
-  void WrapLine(MemoLine& line, int* col);
-  // ReadMemo's steps on the last line of memo_lines(), whose length is *col.
-  void PutMemoChar(uint8_t b, int* col);
-  void SoftLineEnd(int* col);
+  // ReadMemo's steps on the last line of memo_lines(): a paragraph added
+  // to it, wrapped, and the wrap of a line that no longer fits.
+  void AppendWrapped(std::string_view paragraph);
+  void WrapLine();
   // Pack's steps: copy the records kept (with their memos, gathering the
   // keys of every index) into the new files of `plan`, then put them in
   // place.

@@ -644,32 +644,75 @@ TEST_F(MemoTest, WrapsLongLines) {
       EXPECT_EQ(Lines(), c.lines);
     }
   }
-  // In UTF-8 the width counts characters, and a line never breaks inside
-  // one.
+  // In UTF-8 the width counts screen columns (a CJK character takes two)
+  // and a line holds at most 255 bytes; a line never breaks inside a
+  // character. Written back, the text holds no soft line ends (no 8Dh,
+  // which is no UTF-8): a wrapped line is joined to the next by its blank,
+  // and after a wide character by nothing, as CJK text has no blanks.
+  std::string euros;
+  for (int i = 0; i < 90; ++i) euros += "\xE2\x82\xAC";
   struct Utf8Case {
     std::string text;
+    int width;
     std::vector<MemoLine> lines;
+    std::string stored;  // as written back
   } const kUtf8[] = {
       {"\xC3\xA9\xC3\xA9\xC3\xA9 "
        "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC z",
+       10,
        {{"\xC3\xA9\xC3\xA9\xC3\xA9 "
          "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC",
          kSoftLineEnd},
-        {"z", kHardLineEnd}}},
+        {"z", kHardLineEnd}},
+       "\xC3\xA9\xC3\xA9\xC3\xA9 "
+       "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC z"},
       {"\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6"
-       "\xD0\xB6",
+       "\xD0\xB6\r\nnext\x8D\nline",
+       10,
        {{"\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6",
          kSoftLineEnd},
-        {"\xD0\xB6\xD0\xB6", kHardLineEnd}}},
+        {"\xD0\xB6\xD0\xB6", kHardLineEnd},
+        {"next line", kHardLineEnd}},  // a soft line end read stays one
+       "\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6 "
+       "\xD0\xB6\xD0\xB6\r\nnext line"},
+      // 東京大阪神戸: five of them fill 10 columns.
+      {"\xE6\x9D\xB1\xE4\xBA\xAC\xE5\xA4\xA7\xE9\x98\xAA\xE7\xA5\x9E\xE6\x88\xB8",
+       10,
+       {{"\xE6\x9D\xB1\xE4\xBA\xAC\xE5\xA4\xA7\xE9\x98\xAA\xE7\xA5\x9E", kSoftLineEnd},
+        {"\xE6\x88\xB8", kHardLineEnd}},
+       "\xE6\x9D\xB1\xE4\xBA\xAC\xE5\xA4\xA7\xE9\x98\xAA\xE7\xA5\x9E\xE6\x88\xB8"},
+      // A blank just past the width after a wide character goes on.
+      {"\xE6\x9D\xB1\xE4\xBA\xAC\xE5\xA4\xA7\xE9\x98\xAA\xE7\xA5\x9E \xE6\x88\xB8",
+       10,
+       {{"\xE6\x9D\xB1\xE4\xBA\xAC\xE5\xA4\xA7\xE9\x98\xAA\xE7\xA5\x9E", kSoftLineEnd},
+        {" \xE6\x88\xB8", kHardLineEnd}},
+       "\xE6\x9D\xB1\xE4\xBA\xAC\xE5\xA4\xA7\xE9\x98\xAA\xE7\xA5\x9E \xE6\x88\xB8"},
+      // 東 would take columns 4 and 5 of 4; the line broken at the blank is
+      // still too wide and breaks again.
+      {"ab\xE6\x9D\xB1\xE4\xBA\xAC",
+       5,
+       {{"ab\xE6\x9D\xB1", kSoftLineEnd}, {"\xE4\xBA\xAC", kHardLineEnd}},
+       "ab\xE6\x9D\xB1\xE4\xBA\xAC"},
+      {" aaa\xE6\x9D\xB1",
+       4,
+       {{" ", kSoftLineEnd}, {"aaa", kSoftLineEnd}, {"\xE6\x9D\xB1", kHardLineEnd}},
+       " aaa \xE6\x9D\xB1"},
+      // 85 euro signs fill 255 bytes, far before the width.
+      {euros,
+       252,
+       {{euros.substr(0, 255), kSoftLineEnd}, {euros.substr(255), kHardLineEnd}},
+       euros.substr(0, 255) + " " + euros.substr(255)},
   };
   for (const Utf8Case& c : kUtf8) {
     SCOPED_TRACE(c.text);
     memo_bytes_ = MemoBytes({c.text}, &starts);
     MakeMemoTable(memo_bytes_, {MemoRef(starts.back())});
     table_.SwitchCodePage(*CodePage::Named("utf-8"));
-    table_.SetMemoWidth(10);
+    table_.SetMemoWidth(c.width);
     table_.ReadMemo(MemoRef(starts.back()));
     EXPECT_EQ(Lines(), c.lines);
+    const std::string ref = table_.WriteMemo();
+    EXPECT_EQ(table_.StoredMemoText(ref), c.stored);
   }
   table_.SetMemoWidth(0);
   EXPECT_EQ(table_.memo_lines().line_width, 1);

@@ -29,6 +29,30 @@ std::u32string TableToScreen(const CodePage& page, std::string_view table_text);
 // TableToScreen gives one code point for each.
 std::vector<size_t> CharacterStarts(const CodePage& page, std::string_view table_text);
 
+// Stepping over the characters of table text, for every editor of it: the
+// one place that knows how many bytes a character of the code page takes.
+// A byte that is no character is a character of one byte, so that deleting
+// it deletes that byte alone. Positions are byte offsets; `at` is always the
+// start of a character or the text's size.
+
+// Where the character after the one at `at` starts (`at` + its bytes).
+// REQUIRES: at < table_text.size().
+size_t NextCharStart(const CodePage& page, std::string_view table_text, size_t at);
+
+// Where the character that ends at `at` starts. REQUIRES: 0 < at.
+size_t CharStartBefore(const CodePage& page, std::string_view table_text, size_t at);
+
+// The screen columns of the first `bytes` bytes of `table_text` (all of it
+// by default), each character as wide as platform/char_width.h says.
+int TextColumns(const CodePage& page, std::string_view table_text,
+                size_t bytes = std::string_view::npos);
+
+// Where a cursor standing `columns` columns from the start of `table_text`
+// lands: the start of the character that covers that column (a column in
+// the right half of a wide character lands on the character), or the
+// text's size when the text is narrower.
+size_t ByteAtColumn(const CodePage& page, std::string_view table_text, int columns);
+
 // A typed character as the table's bytes; empty when the code page lacks it.
 std::string TypedToTable(const CodePage& page, char32_t typed);
 

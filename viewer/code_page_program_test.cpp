@@ -149,9 +149,10 @@ TEST_F(CodePageProgramTest, TypedCharactersAreStoredInTheCodePage) {
     const char* typed;   // into NAME, then into the memo
     const char* stored;  // as dbfread reads it
   } const kCases[] = {
-      {"cp1252", "Zoë €5Ж", "Zoë €5"}, {"cp850", "Øst€by½", "Østby½"},
-      {"cp1251", "ЁжŽикé", "Ёжик"},    {"cp866", "Приéвет№", "Привет№"},
-      {"cp852", "Łó€dź", "Łódź"},      {"cp437", "Ca€fé", "Café"},
+      {"cp1252", "Zoë €5Ж", "Zoë €5"},    {"cp850", "Øst€by½", "Østby½"},
+      {"cp1251", "ЁжŽикé", "Ёжик"},       {"cp866", "Приéвет№", "Привет№"},
+      {"cp852", "Łó€dź", "Łódź"},         {"cp437", "Ca€fé", "Café"},
+      {"utf8", "Zoë €5Ж東", "Zoë €5Ж東"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.code_page);
@@ -190,21 +191,84 @@ TEST_F(CodePageProgramTest, Utf8FieldsTakeWhatFitsInTheirBytes) {
   EXPECT_EQ(Dbfread("u.dbf", "utf-8"), "1\n" + kept + "\n");
 }
 
+// A UTF-8 memo (python3-dbf marks its table with byte 29 = F0h) is edited
+// in characters: Del and Backspace take whole characters, a long line
+// wraps by screen columns (a CJK character takes two) and is saved joined
+// again, without the soft line end 8Dh that UTF-8 readers refuse; dbfread
+// reads what was typed.
+TEST_F(CodePageProgramTest, Utf8MemosAreEditedInCharacters) {
+  std::string cjk, words;
+  for (int i = 0; i < 40; ++i) cjk += "東";
+  for (int i = 0; i < 12; ++i) words += "déjà vu ";
+  words.pop_back();  // 95 columns
+  struct Case {
+    const char* name;
+    const char* memo;
+    std::string keys;    // typed in the memo editor
+    std::string stored;  // the memo as dbfread reads it
+    std::string row1, row2, status;
+  } const kCases[] = {
+      {"typing at the end", "Café 東京", "<End> éü€東č", "Café 東京 éü€東č", "Café 東京 éü€東č", "",
+       "Col: 17   Line: 1"},
+      {"deleting across characters", "Café 東京", "<Right><Right><Right><Del><Del><BS>", "Ca東京",
+       "Ca東京", "", "Col:  3   Line: 1"},
+      {"CJK wraps at 72 columns", "", cjk, cjk, cjk.substr(0, 36 * 3), cjk.substr(0, 4 * 3),
+       "Col:  9   Line: 2"},
+      {"words wrap at a blank", "", words, words, words.substr(0, 9 * 10 - 1), words.substr(9 * 10),
+       "Col: 24   Line: 2"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Python(Replace(R"(
+import dbf
+table = dbf.Table('u.dbf', 'NAME C(10); NOTE M', codepage='utf8', dbf_type='db3')
+table.open(dbf.READ_WRITE)
+table.append(('x', 'MEMO'))
+table.close()
+)",
+                   "MEMO", c.memo));
+    // Info, Edit, Enter on NAME, "y": the editor; Ctrl-W keeps the text,
+    // "n", F10 writes the record.
+    EXPECT_EQ(Run("\n\n\ny" + c.keys + "<dump><C-W>n<F10><Esc><End>\n", {"u.dbf"}), 0) << errors_;
+    ASSERT_GE(screens_.size(), 1u);
+    const auto row = [&](size_t r) {
+      std::string text = screens_[0][r];
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      return text;
+    };
+    EXPECT_EQ(row(0), c.row1);
+    EXPECT_EQ(row(1), c.row2);
+    EXPECT_NE(row(23).find("CTRL-END to Quit"), std::string::npos) << row(23);
+    EXPECT_NE(row(23).find(c.status), std::string::npos) << row(23);
+    EXPECT_EQ(Dbfread("u.dbf", "utf-8"), "x\n" + c.stored + "\n");
+  }
+}
+
 TEST_F(CodePageProgramTest, DoubleByteTextIsShownAndNotEdited) {
   Python(R"(
 import dbf
-table = dbf.Table('jp.dbf', 'NAME C(20)', codepage='cp932', dbf_type='db3')
+table = dbf.Table('jp.dbf', 'NAME C(20); NOTE M', codepage='cp932', dbf_type='db3')
 table.open(dbf.READ_WRITE)
-table.append(('東京 Tokyo',))
+table.append(('東京 Tokyo', '東京の memo'))
 table.close()
 )");
   const std::string before = ReadFileText(fs::path(dir_) / "jp.dbf");
+  const std::string memo_before = ReadFileText(fs::path(dir_) / "jp.dbt");
   EXPECT_EQ(Run("\n\n<dump>x<dump><Del><BS><Esc><End>\n", {"jp.dbf"}), 0) << errors_;
   ASSERT_GE(screens_.size(), 2u);
   EXPECT_NE(screens_[0][1].find("NAME: 東京 Tokyo"), std::string::npos) << screens_[0][1];
   EXPECT_NE(screens_[1][22].find("Double-byte text: shown, not edited"), std::string::npos)
       << screens_[1][22];
+  // The memo: shown, every key that would change it refused; kept with
+  // Ctrl-W, and F10.
+  EXPECT_EQ(Run("\n\n\ny<Right>x<Del><BS>\n<C-Y><dump><C-W>n<F10><Esc><End>\n", {"jp.dbf"}), 0)
+      << errors_;
+  ASSERT_GE(screens_.size(), 1u);
+  EXPECT_EQ(screens_[0][0].substr(0, std::string("東京の memo").size()), "東京の memo");
+  EXPECT_NE(screens_[0][23].find("Not edited here"), std::string::npos) << screens_[0][23];
+  EXPECT_NE(screens_[0][23].find("Col:  3"), std::string::npos) << screens_[0][23];
   EXPECT_EQ(ReadFileText(fs::path(dir_) / "jp.dbf"), before);
+  EXPECT_EQ(ReadFileText(fs::path(dir_) / "jp.dbt"), memo_before);
 }
 
 // A UTF-8 table (named so by its .cpg): its field names are shown in

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/char_width.h"
 #include "table/table_text.h"
 
 namespace viewer {
@@ -114,8 +115,8 @@ void MemoEditor::Start() {
 MemoKeyResult MemoEditor::HandleKey(platform::Key key) {
   if (!key.extended() && key.code >= 32) {
     const std::string typed = table::TypedToTable(code_page_, key.code);
-    if (typed.size() == 1 && editable()) {
-      TypeChar(static_cast<uint8_t>(typed[0]));
+    if (!typed.empty() && editable()) {
+      TypeChar(typed);
     } else if (beep_) {
       beep_();  // a character the code page lacks, or a memo not edited here
     }
@@ -184,28 +185,36 @@ MemoKeyResult MemoEditor::HandleKey(platform::Key key) {
 
 // ---- Typing and the editing keys ----
 
-void MemoEditor::TypeChar(uint8_t ch) {
-  if (ch == kUnstorableChar) {
+void MemoEditor::TypeChar(std::string_view typed) {
+  if (typed.empty()) return;
+  if (typed.size() == 1 && static_cast<uint8_t>(typed[0]) == kUnstorableChar) {
     Beep();
     return;
   }
   if (line_count() == 0) NewLine();
   EditLineNode& line = Current();
-  size_t pos = std::min<size_t>(column_ - 1, line.text.size());
-  line.text.insert(line.text.begin() + pos, static_cast<char>(ch));
-  column_ = static_cast<int>(pos) + 2;
+  const size_t pos = std::min<size_t>(column_ - 1, line.text.size());
+  line.text.insert(pos, typed);
+  const size_t after = pos + typed.size();
+  column_ = static_cast<int>(after) + 1;
   // Overwrite: the typed character replaces the one it pushed on.
-  if (!insert_mode_ && pos + 1 < line.text.size()) line.text.erase(pos + 1, 1);
-  if (static_cast<int>(line.text.size()) >= LineWidth()) WordWrap(line.text);
+  if (!insert_mode_ && after < line.text.size())
+    line.text.erase(after, table::NextCharStart(code_page_, line.text, after) - after);
+  if (!table::MemoLineFits(code_page_, line.text, LineWidth())) WordWrap(line.text);
   KeepCurrentVisible();
 }
 
 void MemoEditor::Backspace() {
   if (column_ >= 2) {
     EditLineNode& line = Current();
-    size_t pos = static_cast<size_t>(column_ - 2);
-    if (pos < line.text.size()) line.text.erase(pos, 1);
-    --column_;
+    const size_t end = static_cast<size_t>(column_ - 1);
+    if (end <= line.text.size()) {
+      const size_t start = table::CharStartBefore(code_page_, line.text, end);
+      line.text.erase(start, end - start);
+      column_ = static_cast<int>(start) + 1;
+    } else {
+      --column_;
+    }
     LimitColumn();
   } else if (current_ >= 2) {
     Join();
@@ -246,8 +255,9 @@ void MemoEditor::DeleteLine() {
     top_ = 1;
     return;
   }
+  const int columns = ColumnsBeforeCursor();
   Rel_Line_Mem(current_);
-  LimitColumn();
+  PlaceCursorAt(columns);
   Show_Lines(top_, line_count());
 }
 
@@ -255,7 +265,9 @@ void MemoEditor::Delete() {
   if (line_count() == 0) return;
   EditLineNode& line = Current();
   if (column_ <= static_cast<int>(line.text.size())) {
-    line.text.erase(column_ - 1, 1);
+    const size_t at = static_cast<size_t>(column_ - 1);
+    line.text.erase(at, table::NextCharStart(code_page_, line.text, at) - at);
+    LimitColumn();
   } else if (current_ < line_count()) {
     Pressed_DnAr();
     column_ = 1;
@@ -266,11 +278,16 @@ void MemoEditor::Delete() {
 void MemoEditor::End() { column_ = static_cast<int>(CurrentText().size()) + 1; }
 
 void MemoEditor::Left() {
-  if (column_ > 1) --column_;
+  if (column_ <= 1) return;
+  const std::string& text = CurrentText();
+  const size_t at = std::min(static_cast<size_t>(column_ - 1), text.size());
+  column_ = at == 0 ? 1 : static_cast<int>(table::CharStartBefore(code_page_, text, at)) + 1;
 }
 
 void MemoEditor::Right() {
-  if (column_ <= static_cast<int>(CurrentText().size())) ++column_;
+  const std::string& text = CurrentText();
+  if (column_ <= static_cast<int>(text.size()))
+    column_ = static_cast<int>(table::NextCharStart(code_page_, text, column_ - 1)) + 1;
 }
 
 // Backspace at column 1 of line n >= 2, and Del after the end of a line:
@@ -287,33 +304,39 @@ void MemoEditor::Join() {
   line.end_mark = mark;
   column_ = static_cast<int>(line.text.size()) + 1;
   WordWrap(line.text + text);
+  LimitColumn();
   KeepCurrentVisible();
 }
 
 // ---- Vertical movement ----
 
+// The cursor keeps its screen column from line to line, as far as the
+// line it comes to reaches.
 void MemoEditor::Pressed_UpAr() {
   if (current_ <= 1) return;
+  const int columns = ColumnsBeforeCursor();
   if (!Find_Line(current_ - 1)) {
     errors_.Report(table::kErrorEditorLine, "Pressed_UpAr");
     return;
   }
   if (current_ < top_) top_ = current_;  // the window scrolls down one row
-  LimitColumn();
+  PlaceCursorAt(columns);
 }
 
 void MemoEditor::Pressed_DnAr() {
   if (current_ >= line_count()) return;
+  const int columns = ColumnsBeforeCursor();
   if (!Find_Line(current_ + 1)) {
     errors_.Report(table::kErrorEditorLine, "Pressed_DnAr");
     return;
   }
   if (cursor_row() > window_height_) top_ = current_ - window_height_ + 1;  // scroll up
-  LimitColumn();
+  PlaceCursorAt(columns);
 }
 
 void MemoEditor::Pressed_PgDn() {
   if (line_count() == 0) return;
+  const int columns = ColumnsBeforeCursor();
   const int32_t target = std::min<int32_t>(top_ + window_height_ - 1, line_count());
   if (!Find_Line(target)) {
     errors_.Report(table::kErrorEditorLine, "Pressed_PgDn");
@@ -321,11 +344,12 @@ void MemoEditor::Pressed_PgDn() {
   }
   // The former bottom line becomes the top line.
   if (target != top_) Show_Lines(target, line_count());
-  LimitColumn();
+  PlaceCursorAt(columns);
 }
 
 void MemoEditor::Pressed_PgUp() {
   if (current_ <= 1) return;
+  const int columns = ColumnsBeforeCursor();
   const int32_t target = std::max<int32_t>(top_ - window_height_ + 1, 1);
   if (!Find_Line(target)) {
     errors_.Report(table::kErrorEditorLine, "Pressed_PgUp");
@@ -333,7 +357,7 @@ void MemoEditor::Pressed_PgUp() {
   }
   // The former top line becomes the bottom line.
   if (target < top_) Show_Lines(target, line_count());
-  LimitColumn();
+  PlaceCursorAt(columns);
 }
 
 // ---- Line list routines ----
@@ -390,16 +414,12 @@ void MemoEditor::Show_Lines(int32_t a, int32_t b) {
 
 void MemoEditor::WordWrap(std::string text) {
   if (line_count() == 0) NewLine();
-  const size_t width = static_cast<size_t>(LineWidth());
+  const int width = LineWidth();
   std::string w = std::move(text);
   bool wrapped = false;
   const int32_t start = current_;
-  while (w.size() > width) {
-    // Cut after the last blank or hyphen within width + 1, else after width.
-    size_t k = 0;
-    for (size_t p = std::min(width + 1, w.size()); p >= 1 && k == 0; --p)
-      if (IsBreak(w[p - 1])) k = p;
-    if (k == 0) k = width;
+  while (!table::MemoLineFits(code_page_, w, width)) {
+    const size_t k = CutPoint(w);
     carry_ = w.substr(k);
     w.resize(k);
     // Only a trailing blank is left over behind the cursor: nothing moves.
@@ -424,9 +444,10 @@ void MemoEditor::WordWrap(std::string text) {
 
   if (!Find_Line(start)) errors_.Report(table::kErrorEditorLine, "WordWrap");
   const int length = static_cast<int>(Current().text.size());
+  const bool full = table::TextColumns(code_page_, Current().text) == width;
   // The cursor follows the text that moved to the next line; standing just
   // after a full line it stays there.
-  if ((length < column_ && column_ != static_cast<int>(width) + 1) || column_ > length + 1) {
+  if ((length < column_ && !(column_ == length + 1 && full)) || column_ > length + 1) {
     column_ -= length;
     if (!Find_Line(start + 1)) errors_.Report(table::kErrorEditorLine, "WordWrap 2");
   }
@@ -435,10 +456,52 @@ void MemoEditor::WordWrap(std::string text) {
   Show_Lines(top_, top_ + window_height_ - 1);
 }
 
+// Cut after the last blank or hyphen within width + 1 columns, else after
+// the last character within width columns; either within the byte limit.
+// A first character wider than the line goes alone.
+size_t MemoEditor::CutPoint(std::string_view w) const {
+  const int width = LineWidth();
+  size_t after_break = 0;
+  size_t after_width = 0;
+  int columns = 0;
+  for (size_t at = 0; at < w.size();) {
+    const table::TextChar ch = code_page_.CharAt(w, at);
+    columns += platform::CharColumns(ch.ch);
+    at += ch.size;
+    if (at > static_cast<size_t>(table::kMaxMemoLineLength) || columns > width + 1) break;
+    if (IsBreak(w[at - 1])) after_break = at;
+    if (columns <= width) after_width = at;
+  }
+  if (after_break > 0) return after_break;
+  if (after_width > 0) return after_width;
+  return table::NextCharStart(code_page_, w, 0);
+}
+
 // ---- Cursor helpers ----
 
+int MemoEditor::cursor_column() const {
+  return table::TextColumns(code_page_, CurrentText(), static_cast<size_t>(column_ - 1)) + 1;
+}
+
+int MemoEditor::ColumnsBeforeCursor() const { return cursor_column() - 1; }
+
+void MemoEditor::PlaceCursorAt(int columns) {
+  column_ = static_cast<int>(table::ByteAtColumn(code_page_, CurrentText(), columns)) + 1;
+}
+
+// Within the line, and on the start of a character: deleting a character
+// can join bytes that were no character to one (the cursor must not stand
+// inside it).
 void MemoEditor::LimitColumn() {
-  column_ = std::clamp(column_, 1, static_cast<int>(CurrentText().size()) + 1);
+  const std::string& text = CurrentText();
+  column_ = std::clamp(column_, 1, static_cast<int>(text.size()) + 1);
+  if (code_page_.kind() == table::CodePageKind::kSingleByte ||
+      column_ > static_cast<int>(text.size()))
+    return;
+  const std::vector<size_t> starts = table::CharacterStarts(code_page_, text);
+  const auto start =
+      std::upper_bound(starts.begin(), starts.end(), static_cast<size_t>(column_ - 1));
+  column_ = static_cast<int>(*(start - 1)) + 1;
 }
 
 // A wrap that carried the cursor's text over more than one line: the cursor

@@ -9,11 +9,21 @@
 // (memo_screen.h) shows lines top_line() .. top_line() + window height - 1 and
 // puts the cursor at (cursor_column(), cursor_row()) after every key.
 //
+// The text is edited in characters of the memo's code page: the cursor
+// steps over a character, and typing, deleting, wrapping, splitting and
+// joining never cut one in two. The line's bytes are what the memo file
+// holds: a typed character is stored as its bytes in the code page, and a
+// byte that is no character (shown as U+FFFD) is kept unless it is deleted,
+// as a character of its own. Wrapping and the cursor's place on the screen
+// go by screen columns (a CJK character takes two, platform/char_width.h).
+//
 // Lines are numbered from 1; line numbers are 32-bit. The wrap width is the
-// list's line_width, limited to 1 .. 252. After a wrap every line it touched
-// holds at most width characters, or width + 1 when its last one is a blank
-// or a hyphen. Inconsistencies of the line list are reported to the error
-// sink with code 710 and the name of the routine ("Find_Line", ...), and a
+// list's line_width, limited to 1 .. 252 columns. After a wrap every line it
+// touched takes at most width columns, or width + 1 when its last character
+// is a blank or a hyphen, and at most 255 bytes (table::MemoLineFits), so a
+// line of characters of several bytes may wrap before the width; a lone
+// character wider than the width is a line of its own. Inconsistencies of the line list are
+// reported to the error sink with code 710 and the name of the routine ("Find_Line", ...), and a
 // Ctrl-Y on a list without lines with a beep and code 750; the editor then
 // carries on with the state it has.
 #ifndef VIEWER_MEMO_EDITOR_H_
@@ -70,15 +80,16 @@ class MemoEditor {
   MemoKeyResult HandleKey(platform::Key key);
 
   // The code page of the memo's text (code page 437 unless set): a typed
-  // character is stored as its byte there, one it lacks beeps. Only a
-  // single-byte code page is edited: in a UTF-8 or double-byte memo the
-  // keys that would change the text beep and change nothing (the columns
-  // count bytes). `page` is copied.
+  // character is stored as its bytes there, one it lacks beeps. Single-byte
+  // and UTF-8 memos are edited; in a double-byte memo (cp932, cp936, cp949,
+  // cp950) the keys that would change the text beep and change nothing.
+  // `page` is copied.
   void set_code_page(const table::CodePage& page) { code_page_ = page; }
-  bool editable() const { return code_page_.kind() == table::CodePageKind::kSingleByte; }
+  bool editable() const { return code_page_.kind() != table::CodePageKind::kDoubleByte; }
 
-  // Editing operations behind the keys.
-  void TypeChar(uint8_t ch);
+  // Editing operations behind the keys. TypeChar takes the bytes of one
+  // character in the code page.
+  void TypeChar(std::string_view typed);
   void Backspace();
   void Enter();
   void DeleteLine();  // Ctrl-Y
@@ -120,7 +131,9 @@ class MemoEditor {
   int32_t line_count() const { return static_cast<int32_t>(lines_.lines.size()); }
   int32_t current_line() const { return current_; }
   int32_t top_line() const { return top_; }
-  int cursor_column() const { return column_; }
+  // The cursor's screen column in the current line, 1-based (the columns of
+  // the characters before it, plus 1).
+  int cursor_column() const;
   // The window row of the current line, 1-based.
   int cursor_row() const { return current_ - top_ + 1; }
   int window_height() const { return window_height_; }
@@ -136,6 +149,9 @@ class MemoEditor {
  private:
   EditLineNode& Current();
   void Join();
+  size_t CutPoint(std::string_view w) const;
+  int ColumnsBeforeCursor() const;
+  void PlaceCursorAt(int columns);
   void LimitColumn();
   void KeepCursorInText();
   void KeepCurrentVisible();
@@ -147,7 +163,9 @@ class MemoEditor {
   int window_height_;
   int32_t current_ = 0;  // 1-based current line number; 0 without lines
   int32_t top_ = 0;      // number of the line on window row 1
-  int column_ = 1;       // 1-based cursor column in the current line
+  // The cursor stands before byte column_ (1-based) of the current line,
+  // at the start of a character, or after its end (text size + 1).
+  int column_ = 1;
   table::CodePage code_page_;
   std::string carry_;  // tail that the last wrap moved to the next line
   bool insert_mode_ = true;

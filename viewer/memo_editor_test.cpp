@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/key_script.h"
 
 namespace table {
 // Readable failure output: the text and the end mark.
@@ -32,12 +33,20 @@ constexpr uint8_t kSoft = kSoftLineEnd;
 // An editor on a list built from the test's lines, with verbs for keys.
 class MemoEditorTest : public ::testing::Test {
  protected:
-  void Load(std::vector<MemoLine> lines, int width, int height = kMemoWindowHeight) {
+  void Load(std::vector<MemoLine> lines, int width, int height = kMemoWindowHeight,
+            const table::CodePage& page = table::CodePage()) {
     memo_.lines = std::move(lines);
     memo_.line_width = width;
     editor_ = std::make_unique<MemoEditor>(
         memo_, sink_, [this] { ++beeps_; }, height);
+    editor_->set_code_page(page);
     editor_->Start();
+    beeps_ = 0;
+  }
+  // Presses the keys of a key script (UTF-8 characters and <Name> tokens).
+  void Keys(std::string_view script) {
+    for (const platform::ScriptEvent& event : platform::ParseKeyScript(script))
+      if (event.kind == platform::ScriptEvent::Kind::kKey) Press(event.key);
   }
   void Type(std::string_view text) {
     // The test texts are CP437: a byte above 127 is typed as its character.
@@ -415,6 +424,135 @@ TEST_F(MemoEditorTest, CharacterTheMemoFileCannotHoldIsRefused) {
   Press(Key::Char(U'\u263a'));
   EXPECT_EQ(memo_.lines[0].text, "ab\x8C\xE1");
   EXPECT_EQ(beeps_, 3);
+}
+
+// A UTF-8 memo is edited in characters: the cursor, Backspace, Del,
+// overwrite and the wrap step over whole characters, the line keeps its
+// bytes, and the wrap and the cursor's column go by screen columns (a CJK
+// character takes two) and by the 255-byte limit of a line.
+TEST_F(MemoEditorTest, Utf8MemosAreEditedInCharacters) {
+  std::string euros;
+  for (int i = 0; i < 90; ++i) euros += "€";
+  struct Case {
+    const char* name;
+    std::vector<MemoLine> start;
+    int width;
+    std::string keys;  // a key script
+    std::vector<MemoLine> want;
+    int32_t line;
+    int column;  // on the screen
+  } const kCases[] = {
+      {"typed characters are stored as UTF-8 (č ends in 8Dh)",
+       {},
+       72,
+       "é ü € 東 č",
+       {{"é ü € 東 č", kHard}},
+       1,
+       11},
+      {"Backspace and Del take whole characters",
+       {{"a€東b", kHard}},
+       72,
+       "<Right><Right><BS><Del>",
+       {{"ab", kHard}},
+       1,
+       2},
+      {"the arrows step over characters",
+       {{"é東x", kHard}},
+       72,
+       "<End><Left><Left>Z",
+       {{"éZ東x", kHard}},
+       1,
+       3},
+      {"overwrite replaces a character by one of another size",
+       {{"a東b", kHard}},
+       72,
+       "<Ins><Right>é€",
+       {{"aé€", kHard}},
+       1,
+       4},
+      {"a byte that is no character is kept, and deleted alone",
+       {{"a\xE2\x82z", kHard}},
+       72,
+       "<End>!<Left><Left><BS>",
+       {{"a\xE2z!", kHard}},
+       1,
+       3},
+      {"a deletion that makes a character of stray bytes leaves the cursor on its start",
+       {{"\xE2x\x82\xAC", kHard}},
+       72,
+       "<Right><Del>y",
+       {{"y€", kHard}},
+       1,
+       2},
+      {"Enter splits between characters, Backspace joins",
+       {{"éü東", kHard}},
+       72,
+       "<Right><Right>\n<BS>",
+       {{"éü東", kHard}},
+       1,
+       3},
+      {"CJK wraps by its two columns",
+       {},
+       10,
+       "東京大阪神戸",
+       {{"東京大阪神", kSoft}, {"戸", kHard}},
+       2,
+       3},
+      {"a wide character that would pass the width goes on",
+       {},
+       5,
+       "ab東京",
+       {{"ab東", kSoft}, {"京", kHard}},
+       2,
+       3},
+      {"words of accented letters wrap at a blank",
+       {},
+       10,
+       "déjà vu über",
+       {{"déjà vu ", kSoft}, {"über", kHard}},
+       2,
+       5},
+      {"a line of three-byte characters wraps at 255 bytes",
+       {},
+       252,
+       euros,
+       {{euros.substr(0, 255), kSoft}, {euros.substr(255), kHard}},
+       2,
+       6},
+      {"up and down keep the screen column, landing on a wide character",
+       {{"東京x", kHard}, {"abcdef", kHard}},
+       72,
+       "<Down><Right><Right><Right><Up>Z<Down>",
+       {{"東Z京x", kHard}, {"abcdef", kHard}},
+       2,
+       4},
+  };
+  const table::CodePage utf8 = *table::CodePage::Named("utf-8");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Load(c.start, c.width, kMemoWindowHeight, utf8);
+    Keys(c.keys);
+    EXPECT_EQ(memo_.lines, c.want);
+    ExpectCursor(c.line, c.column);
+    EXPECT_EQ(beeps_, 0);
+    EXPECT_TRUE(sink_.entries().empty());
+  }
+}
+
+// The code page decides the bytes a typed character takes, and whether it
+// is taken at all; a double-byte memo is shown and walked, never changed.
+TEST_F(MemoEditorTest, TheCodePageDecidesWhatIsTyped) {
+  Load({}, 72, kMemoWindowHeight, *table::CodePage::Named("cp1252"));
+  Keys("é€Жì");
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"\xE9\x80\xEC", kHard}}));
+  EXPECT_EQ(beeps_, 1);  // Ж
+
+  Load({{"\x93\x8C\x8B\x9E", kHard}}, 72, kMemoWindowHeight, *table::CodePage::Named("cp932"));
+  EXPECT_FALSE(editor_->editable());
+  Keys("x<Right><Del><BS>\n<C-Y>");
+  EXPECT_EQ(memo_.lines, (std::vector<MemoLine>{{"\x93\x8C\x8B\x9E", kHard}}));
+  EXPECT_EQ(beeps_, 5);
+  ExpectCursor(1, 3);  // after 東
 }
 
 TEST_F(MemoEditorTest, LineListRoutines) {

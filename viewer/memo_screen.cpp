@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/char_width.h"
 #include "platform/screen.h"
 #include "table/table_text.h"
 #include "viewer/error_box_sink.h"
@@ -33,6 +34,17 @@ constexpr std::array<std::string_view, 6> kHelpLines = {{
     "           or Ctl-W",
     "Press any Key",
 }};
+
+// `text` from screen column `columns` on (0-based): the characters before
+// it left out, and a wide character that the column cuts shown as a blank.
+std::u32string FromColumn(std::u32string_view text, int columns) {
+  int skipped = 0;
+  size_t at = 0;
+  while (at < text.size() && skipped < columns) skipped += platform::CharColumns(text[at++]);
+  std::u32string shown(static_cast<size_t>(skipped - columns), U' ');
+  while (at < text.size() && platform::CharColumns(text[at]) == 0) ++at;
+  return shown.append(text.substr(at));
+}
 
 }  // namespace
 
@@ -92,24 +104,20 @@ bool MemoScreen::Edit(table::MemoLines& lines, const table::CodePage& page) {
 
 // The whole edit area from the top line, then the status and the cursor.
 // Lines wider than the window (a wrap width above 80) are shown from the
-// column that keeps the cursor on the screen.
+// screen column that keeps the cursor on the screen; a wide character is
+// never shown cut in two at either edge.
 void MemoScreen::Draw(const MemoEditor& editor) {
   const int width = edit_window_.InsideWidth();
   const int offset = std::max(0, editor.cursor_column() - width);
-  const std::u32string blank_row(static_cast<size_t>(width), U' ');
   screen_.NormalColours();
   for (int row = 1; row <= editor.window_height(); ++row) {
     const int32_t number = editor.top_line() + row - 1;
-    std::u32string shown = blank_row;
+    std::u32string shown;
     if (number >= 1 && number <= editor.line_count()) {
-      const std::u32string text =
-          table::TableToScreen(code_page_, editor.lines().lines[number - 1].text);
-      if (static_cast<int>(text.size()) > offset) {
-        shown.replace(0, std::min(text.size() - offset, shown.size()), text, offset,
-                      static_cast<size_t>(width));
-      }
+      shown = FromColumn(table::TableToScreen(code_page_, editor.lines().lines[number - 1].text),
+                         offset);
     }
-    screen_.PutChars(1, row, shown);
+    screen_.PutChars(1, row, FitColumns(shown, width));
   }
   DrawStatus(editor);
   screen_.GotoXY(editor.cursor_column() - offset, editor.cursor_row());

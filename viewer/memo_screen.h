@@ -34,7 +34,7 @@ namespace viewer {
 // The texts the editor shows.
 constexpr std::string_view kMemoStatusText = " F1 for Help    CTRL-END to Quit    ESC to Abort";
 constexpr std::string_view kMemoHelpTitle = "[ Edit Help ]";
-// The status text of a memo shown but not edited (not single-byte).
+// The status text of a memo shown but not edited (double-byte code pages).
 constexpr std::string_view kMemoReadOnlyText = " F1 for Help    ESC to Quit    Not edited here";
 
 // The editor's three windows, defined once, and the key loop.

@@ -52,7 +52,7 @@ class MemoScreenTest : public ::testing::Test {
       platform::Session session(std::move(terminal), [](int) { std::abort(); });
       Screen screen(session);
       screen.PutText(1, 1, "RECORD FORM");
-      result = EditMemo(screen, lines_);
+      result = EditMemo(screen, lines_, page_);
       abort_flag_ = screen.AbortFlag();
       insert_mode_ = screen.InsertMode();
       beeps_ = terminal_->beeps();
@@ -81,6 +81,7 @@ class MemoScreenTest : public ::testing::Test {
   std::string FullRow(size_t d, int r) const { return dumps_.at(d).at(r - 1); }
 
   table::MemoLines lines_;
+  table::CodePage page_;  // of the memo
   std::vector<Dump> dumps_;
   std::vector<Dump> attrs_;
   platform::HeadlessTerminal* terminal_ = nullptr;
@@ -247,6 +248,34 @@ TEST_F(MemoScreenTest, StatusLeavesNothingOfLongerNumbers) {
   ASSERT_GE(dumps_.size(), 2u);
   EXPECT_EQ(FullRow(0, 24), StatusRow(121, 10000));
   EXPECT_EQ(FullRow(1, 24), StatusRow(1, 1));
+}
+
+// A UTF-8 memo of CJK characters, two columns each: the wrap and the
+// status's column count screen columns, and neither edge of the window
+// shows half a character.
+TEST_F(MemoScreenTest, WideCharactersTakeTwoColumns) {
+  page_ = *table::CodePage::Named("utf-8");
+  std::string cjk;
+  for (int i = 0; i < 40; ++i) cjk += "東";
+  lines_.line_width = 72;
+  EXPECT_TRUE(Run(cjk + "<dump><C-End>"));
+  ASSERT_GE(dumps_.size(), 1u);
+  EXPECT_EQ(Row(0, 1), cjk.substr(0, 36 * 3));
+  EXPECT_EQ(Row(0, 2), cjk.substr(0, 4 * 3));
+  EXPECT_EQ(FullRow(0, 24), StatusRow(9, 2));
+  EXPECT_EQ(lines_.lines,
+            (std::vector<MemoLine>{{cjk.substr(0, 36 * 3), kSoft}, {cjk.substr(0, 4 * 3), kHard}}));
+
+  // 91 columns at a width of 100: at the end the window starts at column
+  // 13, the right half of the sixth 東; at the start the 40th 東 would
+  // take columns 80 and 81.
+  lines_.lines.clear();
+  lines_.line_width = 100;
+  EXPECT_TRUE(Run("a" + cjk + cjk.substr(0, 5 * 3) + "<dump><Home><dump><C-End>"));
+  ASSERT_GE(dumps_.size(), 2u);
+  EXPECT_EQ(FullRow(0, 24), StatusRow(92, 1));
+  EXPECT_EQ(FullRow(0, 1), " " + cjk.substr(0, 39 * 3) + " ");
+  EXPECT_EQ(FullRow(1, 1), "a" + cjk.substr(0, 39 * 3) + " ");
 }
 
 }  // namespace
