@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/char_width.h"
 #include "platform/cp437.h"
 
 namespace table {
@@ -32,6 +33,11 @@ Utf8Code Utf8Of(char32_t ch) {
   code.size = static_cast<uint8_t>(text.size());
   std::copy(text.begin(), text.end(), code.bytes);
   return code;
+}
+
+bool EveryCharOneColumn(const std::array<char32_t, 256>& chars) {
+  return std::all_of(chars.begin(), chars.end(),
+                     [](char32_t ch) { return platform::CharColumns(ch) == 1; });
 }
 
 // One iconv conversion descriptor from a code page to UTF-32LE.
@@ -131,6 +137,7 @@ struct CodePage::Tables {
   std::vector<std::pair<char32_t, std::string>> encode;  // sorted by character
   std::unique_ptr<Converter> decoder;                    // utf-8: the decoder
   std::shared_ptr<const UnicodeCase> letter_case;        // utf-8, double-byte: for UpperText
+  bool one_column_per_byte = false;                      // single-byte: no byte 0 or 2 wide
 };
 
 std::string CanonicalName(std::string_view name) {
@@ -236,6 +243,8 @@ platform::StatusOr<CodePage> CodePage::Build(std::string_view given, const std::
   }
   for (int b = 0; b < 256; ++b)
     tables->utf8[static_cast<size_t>(b)] = Utf8Of(tables->chars[static_cast<size_t>(b)]);
+  tables->one_column_per_byte =
+      tables->kind == CodePageKind::kSingleByte && EveryCharOneColumn(tables->chars);
 
   // Encoding: real characters first (20h-FFh), then the control glyphs, so
   // that a character the code page has as a letter is stored as that letter.
@@ -296,6 +305,7 @@ CodePage::CodePage() {
       if (b > 0) tables->encode.emplace_back(ch, std::string(1, static_cast<char>(b)));
     }
     std::sort(tables->encode.begin(), tables->encode.end());
+    tables->one_column_per_byte = EveryCharOneColumn(tables->chars);
     return std::shared_ptr<const Tables>(tables);
   }();
   tables_ = kCp437;
@@ -304,6 +314,8 @@ CodePage::CodePage() {
 const std::string& CodePage::name() const { return tables_->name; }
 
 CodePageKind CodePage::kind() const { return tables_->kind; }
+
+bool CodePage::one_column_per_byte() const { return tables_->one_column_per_byte; }
 
 char32_t CodePage::CharOfByte(uint8_t byte) const { return tables_->chars[byte]; }
 

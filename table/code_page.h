@@ -56,6 +56,10 @@ class CodePage {
   // given name in lower case.
   const std::string& name() const;
   CodePageKind kind() const;
+  // True for a single-byte code page whose every byte shows in one screen
+  // column (not one with combining marks, such as cp1255): its text takes
+  // as many columns as it has bytes.
+  bool one_column_per_byte() const;
   bool operator==(const CodePage& other) const { return name() == other.name(); }
 
   // The character at byte `at` of `text`. REQUIRES: at < text.size().

@@ -6,8 +6,8 @@
 namespace table {
 
 bool MemoLineFits(const CodePage& page, std::string_view text, int width) {
-  if (text.empty() || NextCharStart(page, text, 0) == text.size()) return true;
-  return text.size() <= static_cast<size_t>(kMaxMemoLineLength) && TextColumns(page, text) <= width;
+  return PrefixWithin(page, text, width, kMaxMemoLineLength) == text.size() ||
+         NextCharStart(page, text, 0) == text.size();
 }
 
 bool SoftEndStandsForBlank(const CodePage& page, std::string_view text) {

@@ -65,30 +65,53 @@ size_t CharStartBefore(const CodePage& page, std::string_view table_text, size_t
 
 int TextColumns(const CodePage& page, std::string_view table_text, size_t bytes) {
   bytes = std::min(bytes, table_text.size());
-  if (page.kind() == CodePageKind::kSingleByte) {
-    int columns = 0;
-    for (size_t at = 0; at < bytes; ++at)
-      columns += platform::CharColumns(page.CharOfByte(static_cast<uint8_t>(table_text[at])));
-    return columns;
-  }
+  if (page.one_column_per_byte()) return static_cast<int>(bytes);
+  const bool single_byte = page.kind() == CodePageKind::kSingleByte;
   int columns = 0;
   for (size_t at = 0; at < bytes;) {
-    const TextChar ch = page.CharAt(table_text, at);
-    columns += platform::CharColumns(ch.ch);
-    at += ch.size;
+    const auto byte = static_cast<uint8_t>(table_text[at]);
+    if (single_byte) {
+      columns += platform::CharColumns(page.CharOfByte(byte));
+      ++at;
+    } else if (byte < 0x80) {
+      ++columns;  // ASCII: one byte, one column, in UTF-8 and the double-byte pages alike
+      ++at;
+    } else {
+      const TextChar ch = page.CharAt(table_text, at);
+      columns += platform::CharColumns(ch.ch);
+      at += ch.size;
+    }
   }
   return columns;
 }
 
-size_t ByteAtColumn(const CodePage& page, std::string_view table_text, int columns) {
+size_t PrefixWithin(const CodePage& page, std::string_view table_text, int columns,
+                    size_t max_bytes, int* used_columns) {
+  const size_t bytes = std::min(table_text.size(), max_bytes);
+  if (page.one_column_per_byte()) {
+    const size_t prefix = std::min(static_cast<size_t>(std::max(columns, 0)), bytes);
+    if (used_columns != nullptr) *used_columns = static_cast<int>(prefix);
+    return prefix;
+  }
+  const bool single_byte = page.kind() == CodePageKind::kSingleByte;
   int used = 0;
   size_t at = 0;
   while (at < table_text.size()) {
-    const int width = platform::CharColumns(page.CharAt(table_text, at).ch);
-    if (used + width > columns) break;
+    const auto byte = static_cast<uint8_t>(table_text[at]);
+    size_t size = 1;
+    int width = 1;  // ASCII, as in TextColumns
+    if (single_byte) {
+      width = platform::CharColumns(page.CharOfByte(byte));
+    } else if (byte >= 0x80) {
+      const TextChar ch = page.CharAt(table_text, at);
+      width = platform::CharColumns(ch.ch);
+      size = ch.size;
+    }
+    if (used + width > columns || at + size > bytes) break;
     used += width;
-    at = NextCharStart(page, table_text, at);
+    at += size;
   }
+  if (used_columns != nullptr) *used_columns = used;
   return at;
 }
 

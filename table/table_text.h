@@ -47,11 +47,15 @@ size_t CharStartBefore(const CodePage& page, std::string_view table_text, size_t
 int TextColumns(const CodePage& page, std::string_view table_text,
                 size_t bytes = std::string_view::npos);
 
-// Where a cursor standing `columns` columns from the start of `table_text`
-// lands: the start of the character that covers that column (a column in
-// the right half of a wide character lands on the character), or the
-// text's size when the text is narrower.
-size_t ByteAtColumn(const CodePage& page, std::string_view table_text, int columns);
+// The end of the longest start of `table_text` that takes at most
+// `columns` screen columns and at most `max_bytes` bytes, zero-width
+// characters right after its last character taken with it. It is also
+// where a cursor standing `columns` columns from the start lands: on the
+// character that covers that column (a column in the right half of a wide
+// character lands on the character), or at the end of a narrower text.
+// The columns it takes go to *used when `used` is given.
+size_t PrefixWithin(const CodePage& page, std::string_view table_text, int columns,
+                    size_t max_bytes = std::string_view::npos, int* used = nullptr);
 
 // A typed character as the table's bytes; empty when the code page lacks it.
 std::string TypedToTable(const CodePage& page, char32_t typed);

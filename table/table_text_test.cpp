@@ -53,7 +53,7 @@ TEST(TableText, SteppingOverCharactersAndColumns) {
     const char* page;
     std::string bytes;
     int columns;
-    std::vector<size_t> at_column;  // ByteAtColumn for columns 0, 1, 2...
+    std::vector<size_t> at_column;  // PrefixWithin for columns 0, 1, 2...
   } const kCases[] = {
       {"cp1252", "Caf\xE9", 4, {0, 1, 2, 3, 4, 4}},
       {"utf-8", "a\xC3\xA9\xE2\x82\xAC", 3, {0, 1, 3, 6}},
@@ -95,7 +95,7 @@ TEST(TableText, SteppingOverCharactersAndColumns) {
     EXPECT_EQ(backward, starts);
     EXPECT_EQ(TextColumns(page, c.bytes), c.columns);
     for (size_t col = 0; col < c.at_column.size(); ++col)
-      EXPECT_EQ(ByteAtColumn(page, c.bytes, static_cast<int>(col)), c.at_column[col]) << col;
+      EXPECT_EQ(PrefixWithin(page, c.bytes, static_cast<int>(col)), c.at_column[col]) << col;
   }
 }
 

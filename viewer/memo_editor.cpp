@@ -458,22 +458,19 @@ void MemoEditor::WordWrap(std::string text) {
 
 // Cut after the last blank or hyphen within width + 1 columns, else after
 // the last character within width columns; either within the byte limit.
-// A first character wider than the line goes alone.
+// A first character wider than the line goes alone. (A blank or hyphen is
+// one byte, and no byte of a longer character in any code page.)
 size_t MemoEditor::CutPoint(std::string_view w) const {
   const int width = LineWidth();
-  size_t after_break = 0;
-  size_t after_width = 0;
-  int columns = 0;
-  for (size_t at = 0; at < w.size();) {
-    const table::TextChar ch = code_page_.CharAt(w, at);
-    columns += platform::CharColumns(ch.ch);
-    at += ch.size;
-    if (at > static_cast<size_t>(table::kMaxMemoLineLength) || columns > width + 1) break;
-    if (IsBreak(w[at - 1])) after_break = at;
-    if (columns <= width) after_width = at;
-  }
-  if (after_break > 0) return after_break;
-  if (after_width > 0) return after_width;
+  constexpr size_t kMaxBytes = table::kMaxMemoLineLength;
+  int used = 0;
+  const size_t within = table::PrefixWithin(code_page_, w, width, kMaxBytes, &used);
+  // One more column: the room of a blank or hyphen past the width.
+  const size_t within_one_more = within + table::PrefixWithin(code_page_, w.substr(within),
+                                                              width + 1 - used, kMaxBytes - within);
+  for (size_t p = within_one_more; p >= 1; --p)
+    if (IsBreak(w[p - 1])) return p;
+  if (within > 0) return within;
   return table::NextCharStart(code_page_, w, 0);
 }
 
@@ -486,7 +483,7 @@ int MemoEditor::cursor_column() const {
 int MemoEditor::ColumnsBeforeCursor() const { return cursor_column() - 1; }
 
 void MemoEditor::PlaceCursorAt(int columns) {
-  column_ = static_cast<int>(table::ByteAtColumn(code_page_, CurrentText(), columns)) + 1;
+  column_ = static_cast<int>(table::PrefixWithin(code_page_, CurrentText(), columns)) + 1;
 }
 
 // Within the line, and on the start of a character: deleting a character
