@@ -91,42 +91,88 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+// The UTF-8 character at byte `at` of `text` into *ch; its size in bytes,
+// or 0 when the bytes there form none.
+size_t Utf8CharAt(std::string_view text, size_t at, char32_t* ch) {
+  const uint8_t lead = static_cast<uint8_t>(text[at]);
+  int extra = -1;
+  char32_t value = 0;
+  if (lead < 0x80) {
+    extra = 0;
+    value = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    value = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    value = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    value = lead & 0x07;
+  }
+  if (extra < 0 || at + static_cast<size_t>(extra) >= text.size()) return 0;
+  for (int k = 1; k <= extra; ++k) {
+    const uint8_t next = static_cast<uint8_t>(text[at + static_cast<size_t>(k)]);
+    if ((next & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (next & 0x3F);
+  }
+  *ch = value;
+  return static_cast<size_t>(extra) + 1;
+}
+
+}  // namespace
+
 std::string Utf8ToCp437(std::string_view utf8) {
   std::string out;
   size_t i = 0;
   while (i < utf8.size()) {
-    const uint8_t lead = static_cast<uint8_t>(utf8[i]);
-    int extra = -1;
     char32_t ch = 0;
-    if (lead < 0x80) {
-      extra = 0;
-      ch = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1;
-      ch = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2;
-      ch = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3;
-      ch = lead & 0x07;
-    }
-    bool valid = extra >= 0 && i + static_cast<size_t>(extra) < utf8.size();
-    for (int k = 1; valid && k <= extra; ++k) {
-      const uint8_t next = static_cast<uint8_t>(utf8[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    if (!valid) {
+    const size_t size = Utf8CharAt(utf8, i, &ch);
+    if (size == 0) {
       out.push_back('?');
       ++i;
       continue;
     }
     std::optional<uint8_t> code = UnicodeToCp437(ch);
     out.push_back(code ? static_cast<char>(*code) : '?');
-    i += static_cast<size_t>(extra) + 1;
+    i += size;
   }
   return out;
+}
+
+std::u32string ReportTextToCodePoints(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    char32_t ch = 0;
+    const size_t size = Utf8CharAt(text, i, &ch);
+    // Bytes below 80h stay themselves: the controls act where they are written.
+    out.push_back(size > 0 ? ch : Cp437ToUnicode(static_cast<uint8_t>(text[i])));
+    i += size > 0 ? size : 1;
+  }
+  return out;
+}
+
+std::string ReportTextToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  // Control bytes as their glyphs, as on the screen's text: nothing acts
+  // on the terminal standard error goes to.
+  for (char32_t ch : ReportTextToCodePoints(text))
+    AppendUtf8(out, ch < 0x80 ? Cp437ToUnicode(static_cast<uint8_t>(ch)) : ch);
+  return out;
+}
+
+size_t ReportTextCut(std::string_view text, size_t count) {
+  size_t at = 0;
+  for (size_t units = 0; units < count && at < text.size(); ++units) {
+    char32_t ch = 0;
+    const size_t size = Utf8CharAt(text, at, &ch);
+    at += size > 0 ? size : 1;
+  }
+  return at;
 }
 
 std::string AsciiUpper(std::string_view text) {

@@ -42,6 +42,17 @@ std::string Cp437ToUtf8(std::string_view bytes);
 // a UTF-8 character each become "?".
 std::string Utf8ToCp437(std::string_view utf8);
 
+// A report's text (an error's detail, a notice): UTF-8 where its bytes
+// form UTF-8 characters (names from the system), and any other byte as its
+// CP437 glyph (bytes read from a file, shown as they always were), so that
+// no byte is lost from sight. One code point each.
+std::u32string ReportTextToCodePoints(std::string_view text);
+// The same as UTF-8, for standard error; control bytes as their glyphs.
+std::string ReportTextToUtf8(std::string_view text);
+// Where a report's text may be cut: the end of its first `count` units (a
+// UTF-8 character or a byte that is none), or its size.
+size_t ReportTextCut(std::string_view text, size_t count);
+
 // ASCII case mapping: only a-z and A-Z change.
 constexpr uint8_t AsciiUpper(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 32) : c; }
 constexpr uint8_t AsciiLower(uint8_t c) { return (c >= 'A' && c <= 'Z') ? uint8_t(c + 32) : c; }

@@ -54,5 +54,37 @@ TEST(Cp437, SystemTextInScreenCharacters) {
   for (const Case& c : kCases) EXPECT_EQ(Utf8ToCp437(c.utf8), c.cp437) << c.utf8;
 }
 
+// A report's text: UTF-8 characters as themselves, any byte that forms
+// none as its CP437 glyph; cut only between those units.
+TEST(Cp437, ReportTexts) {
+  struct Case {
+    std::string text;
+    std::string utf8;  // ReportTextToUtf8
+  } const kCases[] = {
+      {"plain/NAME.DBF", "plain/NAME.DBF"},
+      {"Клиенты.DBF", "Клиенты.DBF"},
+      {"日本.DBF", "日本.DBF"},
+      {"Donn\x82"
+       "es",
+       "Données"},          // a CP437 byte, as read from a file
+      {"\xC9\xCD", "╔═"},   // bytes that form no UTF-8
+      {"end\xC3", "end├"},  // a cut character
+      {"\x07"
+       "Check\r\n",
+       "•Check♪◙"},  // controls as glyphs
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ReportTextToUtf8(c.text), c.utf8);
+  }
+  EXPECT_EQ(ReportTextToCodePoints("\x07\xC3\xA9\x82"), U"\x07é\u00E9");
+  EXPECT_EQ(ReportTextCut("日本語", 2), 6u);
+  EXPECT_EQ(ReportTextCut("a\x82"
+                          "b",
+                          2),
+            2u);
+  EXPECT_EQ(ReportTextCut("ab", 5), 2u);
+}
+
 }  // namespace
 }  // namespace platform

@@ -45,7 +45,7 @@ class StreamSink : public ErrorSink {
     err_ << "tablepen: error " << code;
     std::string_view message = MessageOfCode(code);
     if (!message.empty()) err_ << ": " << message;
-    std::string name = platform::Cp437ToUtf8(detail);
+    std::string name = platform::ReportTextToUtf8(detail);
     err_ << ": " << name;
     if (std::find(std::begin(kFileCodes), std::end(kFileCodes), code) != std::end(kFileCodes)) {
       // A name cut for the report, or one the code page could not show,
@@ -58,7 +58,7 @@ class StreamSink : public ErrorSink {
     err_ << "\n";
   }
   void Notice(std::string_view text) override {
-    err_ << "tablepen: " << platform::Cp437ToUtf8(text) << "\n";
+    err_ << "tablepen: " << platform::ReportTextToUtf8(text) << "\n";
   }
   int count() const { return count_; }
 

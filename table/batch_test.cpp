@@ -369,6 +369,10 @@ TEST_F(BatchTest, NamesBeyondAsciiAreWrittenAsGiven) {
                 name + ".DBT (dBase III, blocks of 512 bytes)\n");
   EXPECT_EQ(Run({"--csv", "t/No\xC3\xABl"}), 1);
   EXPECT_EQ(err_.str(), "tablepen: error 2: t/No\xC3\xABl.DBF: " + kNoSuchFile + "\n");
+  // Names of any script are reported as they are.
+  err_.str("");
+  EXPECT_EQ(Run({"--csv", "t/Клиенты"}), 1);
+  EXPECT_EQ(err_.str(), "tablepen: error 2: t/Клиенты.DBF: " + kNoSuchFile + "\n");
 }
 
 TEST_F(BatchTest, ErrorsGoToStandardErrorWithTheirCode) {

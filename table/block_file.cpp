@@ -5,9 +5,9 @@
 namespace table {
 
 std::string ReportedName(const std::string& name) {
-  // The name is the system's (UTF-8); reports are shown in CP437.
-  std::string shown = platform::Utf8ToCp437(name.substr(0, name.find('\0')));
-  if (shown.size() > kMaxReportedName) shown.resize(kMaxReportedName);
+  // The name is the system's (UTF-8), and reports take UTF-8 as it is.
+  std::string shown = name.substr(0, name.find('\0'));
+  shown.resize(platform::ReportTextCut(shown, kMaxReportedName));
   return shown;
 }
 

@@ -32,8 +32,8 @@ namespace table {
 // The longest file name shown in an error report.
 constexpr size_t kMaxReportedName = 64;
 
-// The name as an error report shows it: up to its first NUL, in its CP437
-// characters (platform::Utf8ToCp437), at most 64 of them.
+// The name as an error report shows it: up to its first NUL, at most 64
+// of its characters (platform::ReportTextCut).
 std::string ReportedName(const std::string& name);
 
 class BlockFile {

@@ -66,13 +66,18 @@ TEST_F(BlockFileTest, FailuresReportCodeAndShortenedName) {
   // The name itself is never shortened.
   EXPECT_EQ(file_.name(), long_name);
 
-  // A name from the system is UTF-8; the report shows its screen characters.
+  // A name from the system is UTF-8, and so is the report; a long one is
+  // cut between its characters.
   sink_.Clear();
   file_.FileInit("Donn\u00E9es.dbf");
   EXPECT_FALSE(file_.FileReset(1));
-  EXPECT_EQ(sink_.entries().at(0).detail,
-            "Donn\x82"
-            "es.dbf");
+  EXPECT_EQ(sink_.entries().at(0).detail, "Donn\u00E9es.dbf");
+  sink_.Clear();
+  std::string long_utf8;
+  for (int i = 0; i < 70; ++i) long_utf8 += "ж";
+  file_.FileInit(long_utf8);
+  EXPECT_FALSE(file_.FileReset(1));
+  EXPECT_EQ(sink_.entries().at(0).detail, long_utf8.substr(0, 128));
 
   sink_.Clear();
   Make("c.bin", 8);

@@ -197,11 +197,8 @@ int64_t AppendCsv(TableFile& table, std::istream& csv, const std::string& csv_na
   std::vector<std::string> row;
   platform::Status status;
   int reports = 0;
-  // Reports are texts of the screen's glyph set; the CSV's name and the
-  // values quoted from it are UTF-8.
   auto report = [&](int code, const std::string& detail) {
-    if (reports++ < kMaxCsvReports)
-      sink.Report(code, platform::Utf8ToCp437(csv_name + " " + detail));
+    if (reports++ < kMaxCsvReports) sink.Report(code, csv_name + " " + detail);
   };
   if (!reader.Next(&row, &status)) {
     if (!status.ok())
@@ -295,8 +292,7 @@ int64_t AppendCsv(TableFile& table, std::istream& csv, const std::string& csv_na
   if (progress != nullptr) progress->Finish();
   if (!status.ok()) report(kErrorCsvValue, status.message());
   if (reports > kMaxCsvReports)
-    sink.Report(kErrorCsvValue, platform::Utf8ToCp437(csv_name) + ": " +
-                                    std::to_string(reports - kMaxCsvReports) +
+    sink.Report(kErrorCsvValue, csv_name + ": " + std::to_string(reports - kMaxCsvReports) +
                                     " more problems not shown");
   if (reports > 0) return 0;
 

@@ -71,7 +71,7 @@ TEST_F(AppendCsvTest, NothingIsAppendedWhenARowIsWrong) {
       {header + good + ",é,,,,\n",
        "error 920: x.csv line 3, column 2 (AGE): \"é\" is not a number"},
       {header + good + ",日,,,,\n",
-       "error 920: x.csv line 3, column 2 (AGE): \"?\" is not a number"},
+       "error 920: x.csv line 3, column 2 (AGE): \"日\" is not a number"},
       {header + good + ",,,,X,\n",
        "error 920: x.csv line 3, column 5 (OK): \"X\" is not one of T, F, Y, N, ?"},
       {header + good + "\"a\nb\",,,,,\n" + "\xE2\x82\xAC,,,,,\n",

@@ -5,7 +5,10 @@
 // text, 0, record unchanged) and the caller carries on. The viewer's sink
 // shows the error box and waits for a key; batch mode prints to standard
 // error; tests record the reports. The message of a code, where the error
-// box's table has one, comes from MessageOfCode.
+// box's table has one, comes from MessageOfCode. A detail is UTF-8 (file
+// names, values typed or read from a CSV); bytes that form no UTF-8
+// character (read from a table or an index) are shown as their CP437 glyphs
+// (platform::ReportTextToCodePoints).
 #ifndef TABLE_ERROR_SINK_H_
 #define TABLE_ERROR_SINK_H_
 

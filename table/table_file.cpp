@@ -798,7 +798,7 @@ void TableFile::SetIndexes(const std::string& names) {
         }))
       continue;
     if (index_count() >= kMaxIndexes) {
-      Report(kErrorIndexFile, Cut(platform::Utf8ToCp437(word), kMaxReportText));
+      Report(kErrorIndexFile, Cut(word, kMaxReportText));
       continue;
     }
     if (!files_.Exists(path)) {

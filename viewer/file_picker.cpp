@@ -21,10 +21,7 @@ struct Entry {
 };
 
 // File names are UTF-8: the list and the "Dir = " row show their own
-// characters (bytes that are no UTF-8 as the replacement glyph); an error
-// box, whose texts are CP437, shows a character it lacks as "?".
-std::string NameForScreen(std::string_view name) { return platform::Utf8ToCp437(name); }
-
+// characters (bytes that are no UTF-8 as the replacement glyph).
 table::CodePage FileNamePage() {
   platform::StatusOr<table::CodePage> utf8 = table::CodePage::Named("utf-8");
   return utf8.ok() ? *utf8 : table::CodePage();
@@ -182,7 +179,7 @@ std::string FilePicker(Screen& screen, platform::FileSystem& files, std::string_
     } else {
       // A directory that cannot be read: say so and list nothing, so the
       // user can still go back up (or leave with ESC).
-      screen.ErrorBox(read.status().number(), NameForScreen(directory));
+      screen.ErrorBox(read.status().number(), directory);
     }
     std::vector<Entry> entries =
         CollectEntries(listed, pattern, navigation_allowed, directory == "/");

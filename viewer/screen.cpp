@@ -305,10 +305,14 @@ void Screen::MessageBox(std::optional<int> code, std::string_view text) {
   // would scroll the code out of sight, so it ends where the last row of
   // the box begins.
   const int last_row = error_window_.InsideHeight();
-  for (char c : text) {
-    const uint8_t ch = static_cast<uint8_t>(c);
+  for (char32_t ch : platform::ReportTextToCodePoints(text)) {
     if (WhereY() >= last_row && ch != 7 && ch != 8 && ch != 13) break;
-    Write(std::string_view(&c, 1));
+    if (ch < 0x80) {
+      const char byte = static_cast<char>(ch);  // a control acts
+      Write(std::string_view(&byte, 1));
+    } else {
+      WriteChars(std::u32string_view(&ch, 1));
+    }
   }
   if (WhereY() < last_row) WriteLn();
   error_key_ = ReadKey();

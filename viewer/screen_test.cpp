@@ -206,10 +206,13 @@ TEST(ErrorBoxTest, ShowsCodeMessageAndTextThenRestores) {
 TEST(ErrorBoxTest, NoticeBoxIsTitledNotice) {
   ScriptedScreen s("xy");
   s.screen().NoticeBox("recovered");
-  s.screen().ErrorBox(602, "NAME");
+  s.screen().ErrorBox(602, "Клиенты.DBF \xC9");
   EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 10, 8, 73),
             "╒" + Repeat("═", 27) + "[ NOTICE ]" + Repeat("═", 27) + "╕");
   EXPECT_EQ(ScriptedScreen::Row(s.Shot(0), 11, 9, 18), "recovered ");
+  // A detail is UTF-8 (a name of any script), a byte that forms no UTF-8
+  // its CP437 glyph.
+  EXPECT_EQ(ScriptedScreen::Row(s.Shot(1), 13, 9, 22), "Клиенты.DBF \u2554 ");
   EXPECT_EQ(ScriptedScreen::Row(s.Shot(1), 10, 8, 73),
             "╒" + Repeat("═", 27) + "[ ERROR ]" + Repeat("═", 28) + "╕");
 }
