@@ -9,8 +9,6 @@
 namespace platform {
 namespace {
 
-// Below the first combining mark (U+0300) every character takes one column.
-constexpr char32_t kFirstNotNarrow = 0x300;
 constexpr char32_t kPlaneSize = 0x10000;
 
 // The C library's UTF-8 character classes, made once. Nothing when the

@@ -23,6 +23,10 @@ int CharColumns(char32_t ch);
 // No character below this one is two columns wide (it is the first of the
 // hangul jamo).
 constexpr char32_t kFirstWideChar = 0x1100;
+// Every character below this one (the first combining mark, U+0300) takes
+// one column, so that text of the common scripts is laid out without a
+// lookup.
+constexpr char32_t kFirstNotNarrow = 0x300;
 
 // The columns of a text laid out cell by cell: the sum of CharColumns.
 int TextColumns(std::u32string_view text);

@@ -30,6 +30,18 @@ void Grid::Set(int x, int y, Cell cell) {
   cells_[y][x] = cell;
 }
 
+void Grid::SetNarrow(int x, int y, std::u32string_view chars, uint8_t attr) {
+  if (y < 0 || y >= kRows) return;
+  const int start = std::max(x, 0);
+  const int end = static_cast<int>(std::min<int64_t>(int64_t{x} + chars.size(), kColumns));
+  if (start >= end) return;
+  // Inside the run each write replaces what the one before it blanked.
+  Unpair(start, y, chars[static_cast<size_t>(start - x)]);
+  for (int at = start; at < end; ++at)
+    cells_[y][at] = Cell{chars[static_cast<size_t>(at - x)], attr};
+  if (end < kColumns && cells_[y][end].ch == kWideContinuation) Blank(end, y);
+}
+
 void Grid::SetAttr(int x, int y, uint8_t attr) {
   if (Inside(x, y)) cells_[y][x].attr = attr;
 }

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -92,6 +93,10 @@ class Grid {
   // its own attribute), so no half is left alone: Set, Fill, Paste and
   // ScrollUp all keep that.
   void Set(int x, int y, Cell cell);
+  // Writes `chars`, each one column wide (below kFirstNotNarrow), from
+  // (x, y) rightwards in `attr`, clipped to the grid: what Set of each in
+  // turn would leave, with the pairs checked only at the two ends.
+  void SetNarrow(int x, int y, std::u32string_view chars, uint8_t attr);
   // Changes only the attribute of a cell.
   void SetAttr(int x, int y, uint8_t attr);
   // Fills the rectangle (clipped to the grid).

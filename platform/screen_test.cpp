@@ -83,6 +83,8 @@ TEST(Screen, AWideCharacterIsNeverLeftHalf) {
        },
        "... cd  "},
       {"wide over the right half", [](Grid& g) { PutWide(g, 3, 0, U'\u6587'); }, "ab \u6587d  "},
+      {"narrow run from the right half", [](Grid& g) { g.SetNarrow(3, 0, U"xy", 7); }, "ab xyd  "},
+      {"narrow run up to the left half", [](Grid& g) { g.SetNarrow(0, 0, U"...", 7); }, "... cd  "},
       {"paste of a cut half",
        [](Grid& g) {
          const Rect rect{3, 0, 5, 0};
@@ -123,6 +125,26 @@ TEST(Screen, AWideCharacterIsNeverLeftHalf) {
   Grid grid;
   grid.Set(79, 0, Cell{U'\u4e2d', 7});  // the last column
   EXPECT_EQ(grid.ShownAt(79, 0), U' ');
+}
+
+// A run of narrow characters leaves what writing them one by one leaves,
+// from every column and of every length, over wide characters at both ends.
+TEST(Screen, ANarrowRunIsSetOneByOne) {
+  Grid before;
+  for (int x = 0; x < 80; ++x) before.Set(x, 0, Cell{U'-', 7});
+  for (int x : {0, 3, 6, 10, 77}) PutWide(before, x, 0, U'\u4e2d');
+  PutWide(before, 78, 0, U'\u6587');
+  const std::u32string text(90, U'n');
+  for (int x = -2; x < 80; ++x) {
+    for (size_t length = 1; length <= 12; ++length) {
+      SCOPED_TRACE(testing::Message() << "from " << x << ", " << length);
+      Grid run = before, one_by_one = before;
+      run.SetNarrow(x, 0, std::u32string_view(text).substr(0, length), 0x1E);
+      for (size_t i = 0; i < length; ++i)
+        one_by_one.Set(x + static_cast<int>(i), 0, Cell{U'n', 0x1E});
+      ASSERT_TRUE(run == one_by_one) << Shown(run, 0, 80);
+    }
+  }
 }
 
 TEST(Screen, TheDumpWritesAWideCharacterOnce) {

@@ -319,6 +319,8 @@ bool CodePage::one_column_per_byte() const { return tables_->one_column_per_byte
 
 char32_t CodePage::CharOfByte(uint8_t byte) const { return tables_->chars[byte]; }
 
+std::span<const char32_t, 256> CodePage::ByteChars() const { return tables_->chars; }
+
 TextChar CodePage::CharAt(std::string_view text, size_t at) const {
   const Tables& t = *tables_;
   const uint8_t byte = static_cast<uint8_t>(text[at]);

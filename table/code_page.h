@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,9 @@ class CodePage {
   TextChar CharAt(std::string_view text, size_t at) const;
   // Single-byte code pages: the character of a byte.
   char32_t CharOfByte(uint8_t byte) const;
+  // Single-byte code pages: the characters of the 256 bytes, for text
+  // decoded byte by byte in a loop.
+  std::span<const char32_t, 256> ByteChars() const;
 
   // The bytes of `ch` in this code page; empty when the code page has no
   // such character (and for U+0000-U+001F, which are keys, not text).

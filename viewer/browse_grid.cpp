@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <filesystem>
+#include <span>
 
+#include "platform/char_width.h"
 #include "platform/cp437.h"
 #include "table/dates.h"
 #include "table/field_text.h"
@@ -87,9 +90,49 @@ int TypedColumnWidth(table::FieldKind kind) {
   }
 }
 
+// The kinds whose cells show the field's bytes as they are stored (a date
+// as MM/DD/YY); the others show the form's typed value.
+bool ShownAsStored(table::FieldKind kind) {
+  switch (kind) {
+    case table::FieldKind::kCharacter:
+    case table::FieldKind::kNumber:
+    case table::FieldKind::kDate:
+    case table::FieldKind::kLogical:
+    case table::FieldKind::kMemo:
+    case table::FieldKind::kUnknown:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool MemoFilled(std::string_view reference) {
   std::string trimmed = table::TrimLeft(table::TrimRight(reference));
   return !trimmed.empty() && trimmed.find_first_not_of('0') != std::string::npos;
+}
+
+// Appends `text`, the table's bytes in `page`, as a cell of `width`
+// columns: cut where the next character would not fit and padded with
+// blanks; `right_aligned` puts blanks before a text of fewer characters
+// than `width`. Straight into the line, so that drawing a row allocates
+// nothing once the line has grown to a row's size.
+void AppendCellChars(std::u32string& line, const table::CodePage& page, std::string_view text,
+                     int width, bool right_aligned) {
+  const size_t start = line.size();
+  if (page.kind() == table::CodePageKind::kSingleByte) {
+    const std::span<const char32_t, 256> chars = page.ByteChars();
+    for (char c : text) line.push_back(chars[static_cast<uint8_t>(c)]);
+  } else {
+    line += table::TableToScreen(page, text);
+  }
+  const size_t count = line.size() - start;
+  if (right_aligned && count < static_cast<size_t>(width))
+    line.insert(start, static_cast<size_t>(width) - count, U' ');
+  const std::u32string_view cell = std::u32string_view(line).substr(start);
+  const size_t fit = platform::CharsThatFit(cell, width);
+  line.resize(start + fit);
+  const int used = platform::TextColumns(std::u32string_view(line).substr(start));
+  line.append(static_cast<size_t>(width - used), U' ');
 }
 
 }  // namespace
@@ -107,41 +150,45 @@ int GridColumnWidth(const table::TableFile& table, int number) {
   return std::max(value, static_cast<int>(field.name.size()));
 }
 
-std::u32string GridCellText(table::TableFile& table, int number) {
+void AppendGridCell(table::TableFile& table, int number, std::u32string& line) {
   const table::FieldInfo& field = table.Field(number);
   const int width = GridColumnWidth(table, number);
-  if (std::optional<std::string> typed = table::TypedScreenText(table, number)) {
-    const table::FieldKind kind = table::KindOf(field.type, table.header().dialect);
-    std::u32string text = table::TableToScreen(table.code_page(), *typed);
-    // Numbers right-aligned, as N.
-    if (kind == table::FieldKind::kInteger || kind == table::FieldKind::kDouble ||
-        kind == table::FieldKind::kCurrency)
-      if (text.size() < static_cast<size_t>(width))
-        text.insert(0, static_cast<size_t>(width) - text.size(), U' ');
-    return FitChars(text, width);
+  const table::FieldKind kind = table::KindOf(field.type, table.header().dialect);
+  if (field.null_bit >= 0 || !ShownAsStored(kind)) {
+    if (std::optional<std::string> typed = table::TypedScreenText(table, number)) {
+      // Numbers right-aligned, as N.
+      const bool right = kind == table::FieldKind::kInteger || kind == table::FieldKind::kDouble ||
+                         kind == table::FieldKind::kCurrency;
+      AppendCellChars(line, table.code_page(), *typed, width, right);
+      return;
+    }
   }
-  std::string text = table::TrimRight(table.FieldGetN(number));
+  const std::string_view raw = table.RawField(number);
+  const std::string_view text = raw.substr(0, raw.find_last_not_of(' ') + 1);
   switch (field.type) {
     case 'N': {
-      std::u32string shown = table::TableToScreen(table.code_page(), table::TrimLeft(text));
-      if (shown.size() < static_cast<size_t>(width))
-        shown.insert(0, static_cast<size_t>(width) - shown.size(), U' ');
-      return FitChars(shown, width);
+      const size_t first = text.find_first_not_of(' ');
+      AppendCellChars(line, table.code_page(),
+                      first == std::string_view::npos ? std::string_view() : text.substr(first),
+                      width, true);
+      return;
     }
     case 'D':
-      return platform::Cp437ToCodePoints(
-          Fit(text.empty() ? "" : table::DayNumberToText(table::TextToDayNumber(text)), width));
+      AppendCellChars(line, table::CodePage(),
+                      text.empty() ? "" : table::DayNumberToText(table::TextToDayNumber(text)),
+                      width, false);
+      return;
     case 'M': {
       // Visual FoxPro keeps the block number in four binary bytes.
-      const std::string_view raw = table.RawField(number);
       const bool filled = table.header().dialect == table::Dialect::kVisualFoxPro && raw.size() == 4
                               ? raw.find_first_not_of('\0') != std::string_view::npos
                               : MemoFilled(text);
-      return platform::Cp437ToCodePoints(
-          Fit(std::string(filled ? kFilledMemo : kEmptyMemo), width));
+      AppendCellChars(line, table::CodePage(), filled ? kFilledMemo : kEmptyMemo, width, false);
+      return;
     }
     default:
-      return FitChars(table::TableToScreen(table.code_page(), text), width);
+      AppendCellChars(line, table.code_page(), text, width, false);
+      return;
   }
 }
 
@@ -524,30 +571,30 @@ void BrowseGrid::DrawRecord(int row) {
   // functions format them.
   const bool buffered = row == page_.cursor && table_.current_record() == shown.number;
   std::string& buffer = table_.record();
-  std::string saved;
-  if (!buffered) {
-    saved = std::move(buffer);
-    buffer = shown.bytes;
-  }
-  std::string number = std::to_string(shown.number);
+  if (!buffered) std::swap(buffer, row_bytes_ = shown.bytes);
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, shown.number).ptr;
   const int width = RecordColumnWidth() - 1;
-  std::string head(static_cast<size_t>(std::max(width - static_cast<int>(number.size()), 0)), ' ');
-  head += number;
-  head += !buffer.empty() && static_cast<uint8_t>(buffer[0]) == table::kDeletedFlag ? kDeletedMark
-                                                                                    : ' ';
-  std::u32string line = platform::Cp437ToCodePoints(head);
+  line_.assign(static_cast<size_t>(std::max(width - static_cast<int>(end - digits), 0)), U' ');
+  for (const char* digit = digits; digit < end; ++digit) line_ += static_cast<char32_t>(*digit);
+  line_ += !buffer.empty() && static_cast<uint8_t>(buffer[0]) == table::kDeletedFlag
+               ? static_cast<char32_t>(kDeletedMark)
+               : U' ';
   for (int n = left_column_; n <= table_.FieldCount(); ++n) {
-    if (static_cast<int>(line.size()) >= kGridWidth) break;
-    line += U' ';
-    line += GridCellText(table_, n);
+    if (static_cast<int>(line_.size()) >= kGridWidth) break;
+    line_ += U' ';
+    AppendGridCell(table_, n, line_);
   }
-  if (!buffered) buffer = std::move(saved);
+  if (!buffered) std::swap(buffer, row_bytes_);
+  // Cut to the grid's width as FitColumns would, in place.
+  line_.resize(platform::CharsThatFit(line_, kGridWidth));
+  line_.append(static_cast<size_t>(kGridWidth - platform::TextColumns(line_)), U' ');
   if (row == page_.cursor) {
     screen_.HighlightColours();
   } else {
     screen_.NormalColours();
   }
-  screen_.PutChars(1, kGridFirstRow + row, FitChars(line, kGridWidth));
+  screen_.PutChars(1, kGridFirstRow + row, line_);
   screen_.NormalColours();
 }
 

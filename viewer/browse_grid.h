@@ -89,9 +89,9 @@ enum class GridExit { kToForm, kLeave };
 // whichever is wider (a date as MM/DD/YY, a memo as its four letters).
 int GridColumnWidth(const table::TableFile& table, int number);
 
-// The text of field `number` of the record buffer as the grid shows it,
-// exactly GridColumnWidth characters.
-std::u32string GridCellText(table::TableFile& table, int number);
+// Appends the text of field `number` of the record buffer as the grid
+// shows it to `line`: exactly GridColumnWidth columns.
+void AppendGridCell(table::TableFile& table, int number, std::u32string& line);
 
 // Asks `question` in the prompt box `box` with an entry of `width` bytes
 // preset to `start`, text in the code page `page` (the table's for a text
@@ -194,6 +194,9 @@ class BrowseGrid {
   bool& hide_deleted_;      // the form's, so that F7 holds in both
   int current_column_ = 1;  // field number of the cursor's column
   int left_column_ = 1;     // field number of the first column shown
+  // Kept from row to row, so that drawing a row allocates nothing.
+  std::u32string line_;    // the row being drawn
+  std::string row_bytes_;  // a row's record, standing in the table's buffer
 };
 
 }  // namespace viewer

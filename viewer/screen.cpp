@@ -243,7 +243,19 @@ void Screen::PutCharsAt(int column, int row, std::u32string_view text) {
 
 int Screen::LayOutChars(int column, int row, int room, std::u32string_view text) {
   int used = 0;  // columns written
-  for (char32_t c : text) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    // A run of one-column characters goes into the cells at once.
+    size_t run = 0;
+    while (at + run < text.size() && run < static_cast<size_t>(room - used) &&
+           text[at + run] < platform::kFirstNotNarrow)
+      ++run;
+    if (run > 0) {
+      grid().SetNarrow(column + used, row, text.substr(at, run), writer_.attr());
+      used += static_cast<int>(run);
+      at += run - 1;
+      continue;
+    }
+    const char32_t c = text[at];
     const int columns = platform::CharColumns(c);
     if (used + columns > room) {
       // A wide character cut by the edge: a blank in the last column instead.
