@@ -1,9 +1,10 @@
 // One open dBase III index (.NDX): a B-tree of 512-byte pages whose entries
 // pair a key with a record number of the table (format: ndx_format.h).
 //
-// An IndexFile owns its file, a cache of 32 pages (ndx_page_cache.h), a
-// working page and the path from the root to the current entry, so that a
-// step to the next or previous entry touches only the pages on the path.
+// An IndexFile owns its file, a cache of 32 pages with a store of branch
+// pages behind it (ndx_page_cache.h), a working page and the path from the
+// root to the current entry, so that a step to the next or previous entry
+// touches only the pages on the path.
 // The table walks its master index with Skip (first, last, next, previous),
 // positions it on a record with FindRecord, and keeps every open index in
 // step after a record write with Update.

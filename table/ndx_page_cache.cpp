@@ -12,6 +12,9 @@
 //      slot to the front and keeps the order of the others.
 //  (6) After a short read the slot is empty: it never carries a page
 //      number whose bytes it does not hold.
+//  (7) No page is both in a slot and in the branch store, so that a page
+//      changed in its slot has no older copy anywhere; the store holds only
+//      branch pages (never the header, page 0), at most branch_pages_.
 #include "table/ndx_page_cache.h"
 
 #include <cassert>
@@ -26,7 +29,8 @@ constexpr char kPutText[] = "Ndx_Put";
 constexpr char kPutNewText[] = "Ndx_Put/New";
 }  // namespace
 
-NdxPageCache::NdxPageCache(BlockFile& file, ErrorSink& sink) : file_(file), sink_(sink) {}
+NdxPageCache::NdxPageCache(BlockFile& file, ErrorSink& sink, size_t branch_pages)
+    : file_(file), sink_(sink), branch_pages_(branch_pages) {}
 
 int NdxPageCache::Find(uint32_t page) const {
   for (int i = 0; i < kSlots; ++i)
@@ -64,6 +68,19 @@ bool NdxPageCache::ReadPage(uint32_t page, uint8_t* out) {
   return true;
 }
 
+namespace {
+// A node page whose first entry has a child is a branch (ndx_format.h).
+bool IsBranch(uint32_t page, const uint8_t* bytes) {
+  return page != 0 && (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0;
+}
+}  // namespace
+
+void NdxPageCache::StoreBranch(const Slot& slot) {
+  if (slot.page < 0 || branches_.size() >= branch_pages_) return;
+  const auto page = static_cast<uint32_t>(slot.page);
+  if (IsBranch(page, slot.buffer->data())) branches_.emplace(page, *slot.buffer);
+}
+
 int NdxPageCache::Claim(const char* evict_text) {
   int victim = -1;
   for (int i = kSlots - 1; i >= 0; --i) {
@@ -74,7 +91,9 @@ int NdxPageCache::Claim(const char* evict_text) {
   }
   if (victim < 0) return -1;
   Slot& slot = slots_[size_t(victim)];
-  if (slot.dirty) WriteSlot(slot, evict_text);  // reported; the slot is reused either way
+  // Reported when it fails; the slot is reused either way, and what the
+  // file lacks is not kept.
+  if (!slot.dirty || WriteSlot(slot, evict_text)) StoreBranch(slot);
   slot.page = -1;
   slot.dirty = false;
   if (!slot.buffer) slot.buffer = std::make_unique<std::array<uint8_t, ndx::kPageSize>>();
@@ -87,7 +106,12 @@ uint8_t* NdxPageCache::Fetch(uint32_t page) {
     slot = Claim(kGetPutText);
     assert(slot >= 0 && "every cache slot is pinned");
     if (slot < 0) return nullptr;
-    if (!ReadPage(page, slots_[size_t(slot)].buffer->data())) return nullptr;  // slot stays empty
+    if (auto stored = branches_.find(page); stored != branches_.end()) {
+      *slots_[size_t(slot)].buffer = stored->second;
+      branches_.erase(stored);
+    } else if (!ReadPage(page, slots_[size_t(slot)].buffer->data())) {
+      return nullptr;  // the slot stays empty
+    }
     slots_[size_t(slot)].page = page;
   }
   MoveToFront(slot);
@@ -135,6 +159,7 @@ bool NdxPageCache::Put(uint32_t page, const uint8_t* in) {
     slot = Claim(kPutText);
     assert(slot >= 0 && "every cache slot is pinned");
     if (slot < 0) return false;
+    branches_.erase(page);  // replaced by what is put
     Slot& claimed = slots_[size_t(slot)];
     claimed.page = page;
     std::memcpy(claimed.buffer->data(), in, ndx::kPageSize);
@@ -153,12 +178,17 @@ bool NdxPageCache::Peek(uint32_t page, uint8_t* out) {
     std::memcpy(out, slots_[size_t(slot)].buffer->data(), ndx::kPageSize);
     return true;
   }
+  if (auto stored = branches_.find(page); stored != branches_.end()) {
+    std::memcpy(out, stored->second.data(), ndx::kPageSize);
+    return true;
+  }
   size_t done = 0;
   return file_.ReadUnits(int64_t(page) * int64_t(ndx::kPageSize), out, ndx::kPageSize, &done) &&
          done == ndx::kPageSize;
 }
 
 void NdxPageCache::Clear() {
+  branches_.clear();
   for (Slot& slot : slots_) {
     slot.page = -1;
     slot.dirty = false;
@@ -182,7 +212,13 @@ platform::Status NdxPageCache::CheckInvariants() const {
     for (int j = i + 1; j < kSlots; ++j)
       if (slots_[size_t(j)].page == a.page)
         return Status::Corruption("(1) page " + std::to_string(a.page) + " in two slots");
+    if (branches_.count(static_cast<uint32_t>(a.page)) != 0)
+      return Status::Corruption("(7) page " + std::to_string(a.page) + " in a slot and stored");
   }
+  if (branches_.size() > branch_pages_) return Status::Corruption("(7) too many stored branches");
+  for (const auto& [page, bytes] : branches_)
+    if (!IsBranch(page, bytes.data()))
+      return Status::Corruption("(7) stored page " + std::to_string(page) + " is no branch");
   return Status::Ok();
 }
 

@@ -1,5 +1,10 @@
 // The page cache of one open index file: up to 32 pages of 512 bytes,
 // ordered from the most recently used (slot 0) to the least (slot 31).
+// Behind the slots, a store keeps the branch pages (every node above the
+// leaves) that left them, up to kBranchPages (4 MiB): every descent passes
+// the same few thousand branches, so a seek into a large index, after the
+// first ones, reads little more than its leaf. Once the store is full,
+// branches that leave the slots are dropped as leaves are.
 //
 // A walk in key order reads each page from the disk once; changed pages
 // stay in the cache, marked dirty, until they are evicted or Flush runs.
@@ -13,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/status.h"
 #include "table/block_file.h"
@@ -26,9 +32,11 @@ constexpr int kErrorIndexTransfer = 100;
 class NdxPageCache {
  public:
   static constexpr int kSlots = 32;
+  static constexpr size_t kBranchPages = 8192;
 
-  // `file` (opened with unit size 1) and `sink` must outlive the cache.
-  NdxPageCache(BlockFile& file, ErrorSink& sink);
+  // `file` (opened with unit size 1) and `sink` must outlive the cache;
+  // `branch_pages` bounds the branch store.
+  NdxPageCache(BlockFile& file, ErrorSink& sink, size_t branch_pages = kBranchPages);
   NdxPageCache(const NdxPageCache&) = delete;
   NdxPageCache& operator=(const NdxPageCache&) = delete;
 
@@ -58,8 +66,8 @@ class NdxPageCache {
   // its slot when cached, else straight from the file. For checks only.
   bool Peek(uint32_t page, uint8_t* out);
 
-  // Forgets every page (dirty ones are not written). For tests and for an
-  // index whose file is going away.
+  // Forgets every page, the stored branches too (dirty ones are not
+  // written). For tests and for an index whose file is going away.
   void Clear();
 
   // The numbered invariants of the .cpp: ok when they hold, else a
@@ -69,6 +77,8 @@ class NdxPageCache {
   // Disk transfers so far, for tests of the eviction order.
   int reads() const { return reads_; }
   int writes() const { return writes_; }
+  // Branch pages held behind the slots.
+  size_t stored_branches() const { return branches_.size(); }
 
  private:
   struct Slot {
@@ -86,10 +96,16 @@ class NdxPageCache {
   void MoveToFront(int slot);
   bool WriteSlot(const Slot& slot, const char* text);
   bool ReadPage(uint32_t page, uint8_t* out);
+  // Keeps the page of a slot that is given up in the branch store when it
+  // is a branch and there is room.
+  void StoreBranch(const Slot& slot);
 
   BlockFile& file_;
   ErrorSink& sink_;
   std::array<Slot, kSlots> slots_;
+  using PageBytes = std::array<uint8_t, ndx::kPageSize>;
+  std::unordered_map<uint32_t, PageBytes> branches_;  // never a page a slot holds
+  size_t branch_pages_;
   int reads_ = 0;
   int writes_ = 0;
 };
