@@ -472,6 +472,25 @@ std::vector<int32_t> TableFile::ListRecords(int32_t step, int count) {
   return numbers;
 }
 
+std::vector<int32_t> TableFile::SeekRecords(std::string_view key, int count, bool* exact) {
+  *exact = false;
+  std::vector<int32_t> numbers;
+  TableIndex* master = master_index();
+  if (!usable_ || state_ == TableState::kClosed || master == nullptr || count < 1) return numbers;
+  int32_t n = master->Seek(key, exact);
+  // Found, the index stands off the current record; else nowhere, as a
+  // failed Seek leaves it.
+  if (n != 0) master_moved_ = true;
+  while (n != 0 && static_cast<int>(numbers.size()) < count) {
+    numbers.push_back(n);
+    if (static_cast<int>(numbers.size()) == count) break;
+    const int32_t next = master->Skip(kNext);
+    // Next on the last entry sets EOF.
+    n = next == 0 || master->eof() || next == n ? 0 : next;
+  }
+  return numbers;
+}
+
 bool TableFile::ReadRecords(std::span<const int32_t> numbers, std::string* out) {
   const size_t length = header_.record_length;
   out->resize(numbers.size() * length);

@@ -133,6 +133,14 @@ class TableFile : public RecordFields {
   // record and the buffer stay as they are (the next GetRecord move goes on
   // from the current record).
   std::vector<int32_t> ListRecords(int32_t step, int count);
+  // Seeks the key text `key` in the master index (TableIndex::Seek) and
+  // lists up to `count` records in its order from the entry found, that one
+  // first, without reading them, so that the page a seek shows is read in
+  // one request with ReadRecords. *exact tells an equal key from the next
+  // greater one. Empty without a master index and when every key is less.
+  // The current record and the buffer stay as they are (the next move puts
+  // the index back on the current record).
+  std::vector<int32_t> SeekRecords(std::string_view key, int count, bool* exact);
   // Reads the records numbered `numbers` (each 1..record count) into `out`,
   // one after another, record length bytes each, in one request to the
   // file: records side by side in the file make one piece, and a disk

@@ -345,16 +345,37 @@ std::vector<BrowseGrid::Row> BrowseGrid::RowsBeyond(const Row* from, int32_t ste
 }
 
 void BrowseGrid::FillFrom(Row first) {
+  std::vector<Row> rows = RowsBeyond(&first, table::kNext, kGridRows - 1);
+  rows.insert(rows.begin(), std::move(first));
+  FillWith(std::move(rows));
+}
+
+void BrowseGrid::FillWith(std::vector<Row> rows) {
   page_.rows.clear();
-  std::vector<Row> after = RowsBeyond(&first, table::kNext, kGridRows - 1);
+  if (rows.empty()) return;
   std::vector<Row> before;
   // Short of the end: the page is filled from before its first record.
-  if (static_cast<int>(after.size()) < kGridRows - 1)
-    before = RowsBeyond(&first, table::kPrevious, kGridRows - 1 - static_cast<int>(after.size()));
+  if (static_cast<int>(rows.size()) < kGridRows)
+    before = RowsBeyond(&rows.front(), table::kPrevious, kGridRows - static_cast<int>(rows.size()));
   page_.rows.assign(std::make_move_iterator(before.rbegin()),
                     std::make_move_iterator(before.rend()));
-  page_.rows.push_back(std::move(first));
-  for (Row& row : after) page_.rows.push_back(std::move(row));
+  for (Row& row : rows) page_.rows.push_back(std::move(row));
+}
+
+void BrowseGrid::ShowListed(std::span<const int32_t> listed) {
+  const int32_t record = listed.front();
+  const bool on_page = std::any_of(page_.rows.begin(), page_.rows.end(),
+                                   [&](const Row& row) { return row.number == record; });
+  if (!on_page) {
+    std::string bytes;
+    std::vector<Row> rows;
+    const size_t length = static_cast<size_t>(table_.record_length());
+    if (table_.ReadRecords(listed, &bytes))
+      for (size_t i = 0; i < listed.size(); ++i)
+        rows.push_back(Row{listed[i], bytes.substr(i * length, length)});
+    FillWith(std::move(rows));
+  }
+  ShowRecord(record);
 }
 
 void BrowseGrid::FillUpTo(Row last) {
@@ -676,10 +697,16 @@ void BrowseGrid::SeekCommand() {
   if (!typed) return;
   std::string& seek_text = form_.search_memory().seek_text;
   seek_text = table::TrimRight(*typed);
-  const SeekResult result = Seek(table_, seek_text);
+  // The record found is read with the rest of its page, in one request;
+  // hidden records need it read first, to pass over it.
+  std::vector<int32_t> listed;
+  const SeekResult result =
+      hide_deleted_ ? Seek(table_, seek_text) : SeekPage(table_, seek_text, kGridRows, &listed);
   message_ = std::string(SeekMessage(result.outcome));
   if (result.outcome == SeekOutcome::kBadValue) screen_.Beep();
-  if (result.record > 0) {
+  if (result.record > 0 && !listed.empty()) {
+    ShowListed(listed);
+  } else if (result.record > 0) {
     ShowRecord(Visible(result.record));
   } else {
     if (CurrentRecord() > 0) table_.GetRecord(CurrentRecord());

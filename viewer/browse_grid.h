@@ -167,6 +167,13 @@ class BrowseGrid {
   // Fills the page starting at `first`; near the end it starts earlier,
   // so that a page is full whenever the table has enough records.
   void FillFrom(Row first);
+  // Fills the page with `rows` (in order, the first one first), and rows
+  // before them when they are too few; empty rows: an empty page.
+  void FillWith(std::vector<Row> rows);
+  // Shows the first of `listed`, records in the table's order read
+  // together, under the cursor: on its row when it is on the page, else on
+  // the page they fill.
+  void ShowListed(std::span<const int32_t> listed);
   // Fills the page ending at `last`.
   void FillUpTo(Row last);
   // The cursor's row takes the buffer's bytes (a deletion mark set on it).

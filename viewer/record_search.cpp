@@ -163,15 +163,22 @@ std::optional<std::string> SeekKeyText(table::TableFile& table, std::string_view
 }
 
 SeekResult Seek(table::TableFile& table, std::string_view typed) {
-  table::TableIndex* index = table.master_index();
-  if (index == nullptr) return {SeekOutcome::kNoIndex, 0};
+  std::vector<int32_t> page;
+  const SeekResult result = SeekPage(table, typed, 1, &page);
+  if (result.record > 0) table.GetRecord(result.record);
+  return result;
+}
+
+SeekResult SeekPage(table::TableFile& table, std::string_view typed, int count,
+                    std::vector<int32_t>* page) {
+  page->clear();
+  if (table.master_index() == nullptr) return {SeekOutcome::kNoIndex, 0};
   std::optional<std::string> key = SeekKeyText(table, typed);
   if (!key) return {SeekOutcome::kBadValue, 0};
   bool exact = false;
-  const int32_t record = index->Seek(*key, &exact);
-  if (record == 0) return {SeekOutcome::kNotFound, 0};
-  table.GetRecord(record);
-  return {exact ? SeekOutcome::kEqual : SeekOutcome::kNearest, record};
+  *page = table.SeekRecords(*key, count, &exact);
+  if (page->empty()) return {SeekOutcome::kNotFound, 0};
+  return {exact ? SeekOutcome::kEqual : SeekOutcome::kNearest, page->front()};
 }
 
 int32_t MoveSkipping(table::TableFile& table, int32_t step, bool skip_deleted) {

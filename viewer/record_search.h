@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "table/table_file.h"
 
@@ -41,6 +42,11 @@ std::optional<std::string> SeekKeyText(table::TableFile& table, std::string_view
 
 // Seeks `typed` in the master index: one descent of the index.
 SeekResult Seek(table::TableFile& table, std::string_view typed);
+// Seek without reading the record: *page gets up to `count` records in
+// index order from the one found, for TableFile::ReadRecords (empty unless
+// a record was found). The record buffer is as it was.
+SeekResult SeekPage(table::TableFile& table, std::string_view typed, int count,
+                    std::vector<int32_t>* page);
 
 enum class FindOutcome { kFound, kNotFound, kStopped };
 

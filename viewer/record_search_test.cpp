@@ -99,6 +99,44 @@ TEST(RecordSearchTest, SeekReadsAtMostOnePagePerLevelAndOne) {
     }
   }
   EXPECT_TRUE(sink.entries().empty());
+
+  // SeekPage lists the page from the record found, reading none of them,
+  // and the table goes on from its own current record afterwards.
+  struct PageCase {
+    std::string typed;
+    std::string first;
+    size_t count;
+  } const kPages[] = {
+      {"K101500", "K101500", 20},
+      {"K1015001", "K101501", 20},
+      {"K102990", "K102990", 10},  // the last ten keys
+      {"K2", "", 0},
+  };
+  for (const PageCase& c : kPages) {
+    SCOPED_TRACE(c.typed);
+    t.GetRecord(7);
+    const std::string buffer = t.record();
+    std::vector<int32_t> page;
+    const SeekResult result = SeekPage(t, c.typed, 20, &page);
+    ASSERT_EQ(page.size(), c.count);
+    EXPECT_EQ(t.current_record(), 7);
+    EXPECT_EQ(t.record(), buffer);
+    if (c.count == 0) {
+      EXPECT_EQ(result.outcome, SeekOutcome::kNotFound);
+      continue;
+    }
+    EXPECT_EQ(result.record, page.front());
+    std::string bytes;
+    ASSERT_TRUE(t.ReadRecords(page, &bytes));
+    for (size_t i = 0; i < page.size(); ++i) {
+      const int expected = std::stoi(c.first.substr(1)) + static_cast<int>(i);
+      EXPECT_EQ(bytes.substr(i * 11 + 1, 7), "K" + std::to_string(expected)) << i;
+    }
+    // Record 7 is K102514: the next move goes on from it, not from the page.
+    t.GetRecord(table::kNext);
+    EXPECT_EQ(t.FieldGetN(1).substr(0, 7), "K102515");
+  }
+  EXPECT_TRUE(sink.entries().empty());
   t.Close();
 }
 

@@ -1116,10 +1116,37 @@ TEST_F(TablepenTest, SeekOnCharacterNumericAndDateIndexes) {
     EXPECT_EQ(GridCurrent(Screen(0)),
               c.message == "found" || c.message == "not found, nearest" ? c.record : first);
     EXPECT_EQ(GridMessage(Screen(0)), c.message);
+    // The whole page in index order, whatever record the seek found.
+    const std::string order = c.index == "NAME.NDX" ? "132" : c.index == "AGE.NDX" ? "321" : "312";
+    EXPECT_EQ(Row(Screen(0), 3, 2, 2) + Row(Screen(0), 4, 2, 2) + Row(Screen(0), 5, 2, 2), order);
   }
   // Without an index Seek says so.
   ASSERT_EQ(Run("<F3><dump><Esc>" + std::string(kExit), {"--browse", "PEOPLE.DBF"}), 0);
   EXPECT_EQ(GridMessage(Screen(0)), "no index open");
+}
+
+// The page a seek shows starts at the record found, or ends with the last
+// record when too few follow it; a record already on the page keeps it.
+TEST_F(TablepenTest, SeekShowsAFullPageFromTheRecordFound) {
+  std::vector<Record> records;  // record i holds K(41 - i): index order is backwards
+  for (int i = 1; i <= 40; ++i) {
+    const std::string name = std::to_string(41 - i);
+    records.push_back({false, {"K" + std::string(2 - name.size(), '0') + name}});
+  }
+  Write("K.DBF", fixture::BuildDbf({{"NAME", 'C', 4, 0}}, records));
+  MakeIndex("K.DBF", "NAME.NDX", "NAME");
+  ASSERT_EQ(Run("<F3>K35\n<dump><F3>K05\n<dump><F3>K051\n<dump><Esc>" + std::string(kExit),
+                {"--browse", "K.DBF", "NAME.NDX"}),
+            0);
+  const struct { int top_key, current_key; } kScreens[] = {{21, 35}, {5, 5}, {5, 6}};
+  ASSERT_GE(dumps_.size(), std::size(kScreens));
+  for (size_t i = 0; i < std::size(kScreens); ++i) {
+    SCOPED_TRACE(i);
+    for (int row = 1; row <= 20; ++row)
+      EXPECT_EQ(std::atoi(GridNumber(Screen(i), row).c_str()),
+                41 - (kScreens[i].top_key + row - 1));
+    EXPECT_EQ(GridCurrent(Screen(i)), 41 - kScreens[i].current_key);
+  }
 }
 
 TEST_F(TablepenTest, FindInFieldsAndMemosWrappingOnce) {
