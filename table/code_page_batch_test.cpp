@@ -207,14 +207,31 @@ TEST_F(CodePageBatchTest, SalvageKeepsTheCodePage) {
 }
 
 // In a UTF-8 memo the last byte of "č" (C4h 8Dh) before a line feed is the
-// letter's, not a soft line end; an 8Dh 0Ah after a whole character still is.
-TEST_F(CodePageBatchTest, Utf8MemosKeepTheirCharactersBeforeLineFeeds) {
+// letter's, not a soft line end, and so is the trail byte of ロ (83h 8Dh) in
+// cp932; an 8Dh 0Ah after a whole character still is one, standing for no
+// blank after a wide character.
+TEST_F(CodePageBatchTest, MemosKeepTheirCharactersBeforeLineFeeds) {
+  struct Case {
+    const char* cpg;
+    std::string memo;
+    std::string json;  // the NOTE value
+  } const kCases[] = {
+      {"UTF-8", "Zo\xC4\x8D\nnext\x8D\nsoft \xC5\xBE", "Zo\xC4\x8D\\nnext soft \xC5\xBE"},
+      {"UTF-8", "\xE6\x9D\xB1\x8D\n\xE4\xBA\xAC", "\xE6\x9D\xB1\xE4\xBA\xAC"},  // 東京
+      {"932", "\x83\x8D\nnext\x8D\nsoft", "\xE3\x83\xAD\\nnext soft"},
+      {"932", "\x93\x8C\x8D\nA",
+       "\xE6\x9D\xB1"
+       "A"},  // 東, then a soft line end
+  };
   WriteTable(0x00);
-  WriteCpg("UTF-8");
-  files_.Bytes("d/people.dbt") = MemoBytes({"Zo\xC4\x8D\nnext\x8D\nsoft \xC5\xBE"});
-  ASSERT_EQ(Run({"--json", "d/people"}), 0) << err_.str();
-  EXPECT_NE(out_.str().find("\"NOTE\":\"Zo\xC4\x8D\\nnext soft \xC5\xBE\""), std::string::npos)
-      << out_.str();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.memo);
+    WriteCpg(c.cpg);
+    files_.Bytes("d/people.dbt") = MemoBytes({c.memo});
+    out_.str("");
+    ASSERT_EQ(Run({"--json", "d/people"}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("\"NOTE\":\"" + c.json + "\""), std::string::npos) << out_.str();
+  }
 }
 
 }  // namespace

@@ -134,14 +134,14 @@ std::string MemoExportText(TableFile& table, int field) {
   std::string text;
   std::string line;
   bool had_line_end = false;
-  MemoByteReader reader(table.code_page().kind() == CodePageKind::kUtf8);
+  MemoByteReader reader(table.code_page());
   auto take = [&](MemoByteReader::Meaning meaning, uint8_t b) {
     switch (meaning) {
       case MemoByteReader::Meaning::kCharacter:
         line += static_cast<char>(b);
         break;
       case MemoByteReader::Meaning::kSoftLineEnd:
-        if (!line.empty() && line.back() != ' ' && line.back() != '-') line += ' ';
+        if (SoftEndStandsForBlank(table.code_page(), line)) line += ' ';
         break;
       case MemoByteReader::Meaning::kHardLineEnd:
         if (had_line_end) text += '\n';

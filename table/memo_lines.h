@@ -71,13 +71,17 @@ struct MemoLines {
 // write it; a soft line end is the pair 8Dh 0Ah; an 8Dh alone is the letter
 // it stands for in the character set (i grave). In UTF-8 text an 8Dh that
 // continues a character (the last byte of "č", C4h 8Dh) is part of it,
-// whatever follows. The closing 1Ah is the caller's to find.
+// whatever follows; so is an 8Dh that is the trail byte of a double-byte
+// character (ロ in cp932, 83h 8Dh). The closing 1Ah is the caller's to find.
 class MemoByteReader {
  public:
   enum class Meaning { kCharacter, kSoftLineEnd, kHardLineEnd };
 
-  // `utf8`: the text is UTF-8 (see above).
-  explicit MemoByteReader(bool utf8 = false) : utf8_(utf8) {}
+  // The text is in the code page `page` (copied).
+  explicit MemoByteReader(const CodePage& page = CodePage())
+      : page_(page),
+        utf8_(page.kind() == CodePageKind::kUtf8),
+        double_byte_(page.kind() == CodePageKind::kDoubleByte) {}
 
   // Calls `take(meaning, character)` for what `b` completes: nothing (the
   // 8Dh of a pair, the 0Ah after a 0Dh), one meaning, or two when `b` shows
@@ -92,6 +96,21 @@ class MemoByteReader {
         return;
       }
       continuation_left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 ? 1 : 0;
+    }
+    if (double_byte_) {
+      // The byte after one that may lead a pair: the pair, when it is a
+      // character, is one whatever its second byte.
+      const int before = may_lead_;
+      may_lead_ = b;
+      if (before >= 0 && !soft_pending_) {
+        const char pair[2] = {static_cast<char>(before), static_cast<char>(b)};
+        if (page_.CharAt(std::string_view(pair, 2), 0).size == 2) {
+          may_lead_ = -1;
+          after_hard_end_ = false;
+          take(Meaning::kCharacter, b);
+          return;
+        }
+      }
     }
     const bool follows_hard_end = after_hard_end_;
     after_hard_end_ = b == kHardLineEnd;
@@ -121,10 +140,13 @@ class MemoByteReader {
 
  private:
   static constexpr uint8_t kLineFeed = 0x0A;
+  CodePage page_;
   bool soft_pending_ = false;    // an 8Dh whose next byte tells what it is
   bool after_hard_end_ = false;  // the byte before was 0Dh
   bool utf8_ = false;
+  bool double_byte_ = false;
   int continuation_left_ = 0;  // utf-8: bytes still to come of the character begun
+  int may_lead_ = -1;          // double-byte: the byte before, unless it ended a pair
 };
 
 }  // namespace table

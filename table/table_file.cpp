@@ -1314,7 +1314,7 @@ void TableFile::ReadMemo(std::string_view block_text) {
   // The text up to the next hard line end, its soft line ends replaced;
   // wrapped character by character when the line ends.
   std::string paragraph;
-  MemoByteReader reader(code_page().kind() == CodePageKind::kUtf8);
+  MemoByteReader reader(code_page());
   auto take = [&](MemoByteReader::Meaning meaning, uint8_t b) {
     switch (meaning) {
       case MemoByteReader::Meaning::kCharacter:
