@@ -140,6 +140,9 @@ class MemoEditor {
   bool insert_mode() const { return insert_mode_; }
   void set_insert_mode(bool on) { insert_mode_ = on; }
   const std::string& carry_text() const { return carry_; }
+  // Where the cursor stands in the current line's bytes, 1-based (the
+  // text's size + 1 after its end).
+  int cursor_byte() const { return column_; }
   // The wrap width: the list's line_width limited to 1 .. 252.
   int LineWidth() const;
   // The text of the current line ("" without one).

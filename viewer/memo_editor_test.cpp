@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/char_width.h"
 #include "platform/cp437.h"
 #include "platform/key_script.h"
+#include "table/table_text.h"
 
 namespace table {
 // Readable failure output: the text and the end mark.
@@ -536,6 +539,41 @@ TEST_F(MemoEditorTest, Utf8MemosAreEditedInCharacters) {
     ExpectCursor(c.line, c.column);
     EXPECT_EQ(beeps_, 0);
     EXPECT_TRUE(sink_.entries().empty());
+  }
+}
+
+// Random keys on UTF-8 text of characters of one to four bytes, one and
+// two columns wide: after every key each line is whole UTF-8 (no
+// character cut), within 255 bytes and width + 1 columns, the cursor
+// stands on the start of a character, and nothing is reported.
+TEST_F(MemoEditorTest, RandomUtf8EditsNeverCutACharacter) {
+  const table::CodePage utf8 = *table::CodePage::Named("utf-8");
+  const char* const kTyped[] = {"a", "b", " ", "-", "é", "€", "東", "😀", "e\u0301"};
+  const char* const kKeys[] = {"<BS>",   "<Del>", "\n",    "<Left>", "<Right>", "<Up>",  "<Down>",
+                               "<Home>", "<End>", "<Ins>", "<C-Y>",  "<PgUp>",  "<PgDn>"};
+  std::mt19937 random(11);
+  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  for (int round = 0; round < 200; ++round) {
+    const int width = 2 + static_cast<int>(pick(20));
+    Load({}, width, 5, utf8);
+    std::string script;
+    for (int i = 0; i < 120; ++i) {
+      const std::string key =
+          pick(3) == 0 ? kKeys[pick(std::size(kKeys))] : kTyped[pick(std::size(kTyped))];
+      script += key;
+      Keys(key);
+      SCOPED_TRACE("width " + std::to_string(width) + ", keys " + script);
+      for (const MemoLine& line : memo_.lines) {
+        for (char32_t ch : table::TableToScreen(utf8, line.text)) ASSERT_NE(ch, U'\uFFFD');
+        ASSERT_LE(line.text.size(), 255u);
+        ASSERT_LE(table::TextColumns(utf8, line.text), width + 1);
+      }
+      const std::vector<size_t> starts = table::CharacterStarts(utf8, editor_->CurrentText());
+      ASSERT_NE(
+          std::find(starts.begin(), starts.end(), static_cast<size_t>(editor_->cursor_byte() - 1)),
+          starts.end());
+      ASSERT_TRUE(sink_.entries().empty());
+    }
   }
 }
 
