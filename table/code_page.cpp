@@ -309,13 +309,15 @@ CodePage::CodePage() {
     return std::shared_ptr<const Tables>(tables);
   }();
   tables_ = kCp437;
+  one_column_per_byte_ = tables_->one_column_per_byte;
 }
+
+CodePage::CodePage(std::shared_ptr<const Tables> tables)
+    : tables_(std::move(tables)), one_column_per_byte_(tables_->one_column_per_byte) {}
 
 const std::string& CodePage::name() const { return tables_->name; }
 
 CodePageKind CodePage::kind() const { return tables_->kind; }
-
-bool CodePage::one_column_per_byte() const { return tables_->one_column_per_byte; }
 
 char32_t CodePage::CharOfByte(uint8_t byte) const { return tables_->chars[byte]; }
 

@@ -60,7 +60,7 @@ class CodePage {
   // True for a single-byte code page whose every byte shows in one screen
   // column (not one with combining marks, such as cp1255): its text takes
   // as many columns as it has bytes.
-  bool one_column_per_byte() const;
+  bool one_column_per_byte() const { return one_column_per_byte_; }
   bool operator==(const CodePage& other) const { return name() == other.name(); }
 
   // The character at byte `at` of `text`. REQUIRES: at < text.size().
@@ -104,9 +104,10 @@ class CodePage {
   struct Tables;
 
  private:
-  explicit CodePage(std::shared_ptr<const Tables> tables) : tables_(std::move(tables)) {}
+  explicit CodePage(std::shared_ptr<const Tables> tables);
   static platform::StatusOr<CodePage> Build(std::string_view given, const std::string& name);
   std::shared_ptr<const Tables> tables_;
+  bool one_column_per_byte_ = false;  // of the tables, at hand for the editors' every step
 };
 
 // The name under which iconv knows what `name` means, for the forms .cpg
