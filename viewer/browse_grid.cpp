@@ -111,6 +111,22 @@ bool MemoFilled(std::string_view reference) {
   return !trimmed.empty() && trimmed.find_first_not_of('0') != std::string::npos;
 }
 
+// Cuts what `line` holds from `start` on where the next character would
+// not fit into `width` columns and pads it with blanks to them, as
+// FitColumns would.
+void FitInPlace(std::u32string& line, size_t start, int width) {
+  const std::u32string_view text = std::u32string_view(line).substr(start);
+  // Every character one column wide, the common case: no widths to look up.
+  const bool narrow = std::all_of(text.begin(), text.end(),
+                                  [](char32_t c) { return c < platform::kFirstNotNarrow; });
+  const size_t fit = narrow ? std::min(text.size(), static_cast<size_t>(width))
+                            : platform::CharsThatFit(text, width);
+  line.resize(start + fit);
+  const int used = narrow ? static_cast<int>(fit)
+                          : platform::TextColumns(std::u32string_view(line).substr(start));
+  line.append(static_cast<size_t>(width - used), U' ');
+}
+
 // Appends `text`, the table's bytes in `page`, as a cell of `width`
 // columns: cut where the next character would not fit and padded with
 // blanks; `right_aligned` puts blanks before a text of fewer characters
@@ -128,11 +144,7 @@ void AppendCellChars(std::u32string& line, const table::CodePage& page, std::str
   const size_t count = line.size() - start;
   if (right_aligned && count < static_cast<size_t>(width))
     line.insert(start, static_cast<size_t>(width) - count, U' ');
-  const std::u32string_view cell = std::u32string_view(line).substr(start);
-  const size_t fit = platform::CharsThatFit(cell, width);
-  line.resize(start + fit);
-  const int used = platform::TextColumns(std::u32string_view(line).substr(start));
-  line.append(static_cast<size_t>(width - used), U' ');
+  FitInPlace(line, start, width);
 }
 
 }  // namespace
@@ -607,9 +619,7 @@ void BrowseGrid::DrawRecord(int row) {
     AppendGridCell(table_, n, line_);
   }
   if (!buffered) std::swap(buffer, row_bytes_);
-  // Cut to the grid's width as FitColumns would, in place.
-  line_.resize(platform::CharsThatFit(line_, kGridWidth));
-  line_.append(static_cast<size_t>(kGridWidth - platform::TextColumns(line_)), U' ');
+  FitInPlace(line_, 0, kGridWidth);
   if (row == page_.cursor) {
     screen_.HighlightColours();
   } else {

@@ -1004,6 +1004,31 @@ TEST_F(TablepenTest, BrowseGridInIndexOrder) {
   EXPECT_EQ(GridStatus(Screen(1)).substr(0, 12), " Record 2/3 ");
 }
 
+// A column is as wide on the screen as its field, whatever the widths of
+// its characters: two columns for a CJK character, none for a combining
+// mark (not shown); the next column starts where it always does.
+TEST_F(TablepenTest, GridColumnsKeepTheirPlaceWithWideAndCombiningCharacters) {
+  Write("W.DBF", fixture::BuildDbf({{"NAME", 'C', 9, 0}, {"CITY", 'C', 6, 0}},
+                                   {{false, {"\u6771\u4eac\u90fd", "Oslo"}},
+                                    {false, {"Cafe\u0301", "Lyon"}},
+                                    {false, {"Zed", "Rome"}}}));
+  const std::string cpg = "UTF-8";
+  Write("W.CPG", std::vector<uint8_t>(cpg.begin(), cpg.end()));
+  ASSERT_EQ(Run("<dump><Esc>" + std::string(kExit), {"--browse", "W.DBF"}), 0) << Stderr();
+  // The record number, its mark, then each field after a blank (the dump
+  // holds a wide character once, as "?").
+  const std::string kRows[] = {
+      "\xB3"
+      "1  ???    Oslo   ",
+      "\xB3"
+      "2  Cafe      Lyon   ",
+      "\xB3"
+      "3  Zed       Rome   "};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(Screen(0).at(static_cast<size_t>(2 + i)).find(kRows[i]), 0u)
+        << Screen(0).at(static_cast<size_t>(2 + i));
+}
+
 TEST_F(TablepenTest, BrowseGridScrollsSideways) {
   std::vector<Field> fields;
   for (char name : std::string("ABCDEF")) fields.push_back({std::string(1, name), 'C', 20, 0});
