@@ -165,6 +165,17 @@ std::string ReportTextToUtf8(std::string_view text) {
   return out;
 }
 
+size_t ReportTextFit(std::string_view text, size_t max_bytes) {
+  size_t at = 0;
+  while (at < text.size()) {
+    char32_t ch = 0;
+    const size_t size = std::max<size_t>(Utf8CharAt(text, at, &ch), 1);
+    if (at + size > max_bytes) break;
+    at += size;
+  }
+  return at;
+}
+
 size_t ReportTextCut(std::string_view text, size_t count) {
   size_t at = 0;
   for (size_t units = 0; units < count && at < text.size(); ++units) {

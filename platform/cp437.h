@@ -52,6 +52,8 @@ std::string ReportTextToUtf8(std::string_view text);
 // Where a report's text may be cut: the end of its first `count` units (a
 // UTF-8 character or a byte that is none), or its size.
 size_t ReportTextCut(std::string_view text, size_t count);
+// The end of the most whole units that fit into `max_bytes` bytes.
+size_t ReportTextFit(std::string_view text, size_t max_bytes);
 
 // ASCII case mapping: only a-z and A-Z change.
 constexpr uint8_t AsciiUpper(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 32) : c; }

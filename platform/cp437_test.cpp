@@ -84,6 +84,9 @@ TEST(Cp437, ReportTexts) {
                           2),
             2u);
   EXPECT_EQ(ReportTextCut("ab", 5), 2u);
+  EXPECT_EQ(ReportTextFit("日本語", 8), 6u);
+  EXPECT_EQ(ReportTextFit("ab\x82", 3), 3u);
+  EXPECT_EQ(ReportTextFit("ab", 9), 2u);
 }
 
 }  // namespace

@@ -11,6 +11,11 @@ std::string ReportedName(const std::string& name) {
   return shown;
 }
 
+std::string CutReport(std::string text, size_t max_bytes) {
+  if (text.size() > max_bytes) text.resize(platform::ReportTextFit(text, max_bytes));
+  return text;
+}
+
 BlockFile::BlockFile(platform::FileSystem& files, ErrorSink& sink) : files_(files), sink_(sink) {}
 
 BlockFile::~BlockFile() { FileClose(); }

@@ -29,8 +29,14 @@
 
 namespace table {
 
-// The longest file name shown in an error report.
+// The longest file name shown in an error report, in characters.
 constexpr size_t kMaxReportedName = 64;
+// The longest report text, in bytes.
+constexpr size_t kMaxReportText = 80;
+
+// `text` cut to at most `max_bytes` bytes between its characters
+// (platform::ReportTextFit), for a report.
+std::string CutReport(std::string text, size_t max_bytes = kMaxReportText);
 
 // The name as an error report shows it: up to its first NUL, at most 64
 // of its characters (platform::ReportTextCut).

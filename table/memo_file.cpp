@@ -6,16 +6,9 @@
 namespace table {
 namespace {
 
-// Report texts are cut to this length.
-constexpr size_t kMaxReportText = 80;
 // A next free block further than this beyond the end of the file is not
 // believed (it would make a huge sparse file).
 constexpr int64_t kMaxMemoGap = 64;
-
-std::string Cut(std::string text) {
-  if (text.size() > kMaxReportText) text.resize(kMaxReportText);
-  return text;
-}
 
 }  // namespace
 
@@ -53,7 +46,7 @@ bool MemoFile::LoadHeader() {
   MemoFileHeader header;
   if (!ReadHeaderArea(&area)) return false;
   if (platform::Status status = DecodeMemoFileHeader(kind_, area, &header); !status.ok()) {
-    sink_.Report(kErrorRange, Cut(ReportedName(path()) + ": " + status.message()));
+    sink_.Report(kErrorRange, CutReport(ReportedName(path()) + ": " + status.message()));
     file_.FileClose();
     return false;
   }
@@ -94,18 +87,18 @@ bool MemoFile::Holds(int64_t start) {
 }
 
 void MemoFile::ReportOutside(int64_t start) {
-  sink_.Report(kErrorRange, Cut("Memo block " + std::to_string(start) + " Out of Range for File " +
-                                ReportedName(path())));
+  sink_.Report(kErrorRange, CutReport("Memo block " + std::to_string(start) +
+                                      " Out of Range for File " + ReportedName(path())));
 }
 
 void MemoFile::ReportProblem(int64_t start, MemoProblem problem) {
   sink_.Report(kErrorRange,
-               Cut("Memo block " + std::to_string(start) + " of " + ReportedName(path()) + ": " +
-                   std::string(kMemoProblemTexts[static_cast<size_t>(problem)])));
+               CutReport("Memo block " + std::to_string(start) + " of " + ReportedName(path()) +
+                         ": " + std::string(kMemoProblemTexts[static_cast<size_t>(problem)])));
 }
 
 void MemoFile::ReportNoEnd() {
-  sink_.Report(kErrorRange, Cut("No end of memo text in " + ReportedName(path())));
+  sink_.Report(kErrorRange, CutReport("No end of memo text in " + ReportedName(path())));
 }
 
 std::optional<StoredMemo> MemoFile::Read(int64_t start) {

@@ -23,16 +23,9 @@ namespace {
 constexpr size_t kReadAheadBytes = 64 * 1024;
 // Pack writes the new table through a buffer of this size.
 constexpr size_t kPackWriteBytes = 64 * 1024;
-// Error report texts are cut to this length.
-constexpr size_t kMaxReportText = 80;
 // A report that says why a header was refused may be longer (the error box
 // wraps it).
 constexpr size_t kMaxReasonText = 160;
-
-std::string Cut(std::string text, size_t n) {
-  if (text.size() > n) text.resize(n);
-  return text;
-}
 
 bool EndsWithNoCase(const std::string& text, std::string_view suffix) {
   return text.size() >= suffix.size() &&
@@ -133,9 +126,9 @@ bool TableFile::Init(const std::string& path) {
 
   // "NAME not a dBase III file: why" (the reason names offsets and sizes).
   auto not_dbase = [&](HeaderProblem problem, ByteView area, int64_t file_size) {
-    return Cut(ReportedName(path_) +
-                   " not a dBase III file: " + HeaderProblemReason(problem, area, file_size),
-               kMaxReasonText);
+    return CutReport(ReportedName(path_) +
+                         " not a dBase III file: " + HeaderProblemReason(problem, area, file_size),
+                     kMaxReasonText);
   };
   int64_t size = table_file_.FileUnits();
   uint8_t start[kTableHeaderSize];
@@ -166,9 +159,9 @@ bool TableFile::Init(const std::string& path) {
   // A count beyond what the file holds is limited to the records present.
   int64_t holds = (size - header_.header_length) / header_.record_length;
   if (header_.record_count > holds) {
-    Report(kErrorRange, Cut(ReportedName(path_) + " holds " + std::to_string(holds) +
-                                " records, not " + std::to_string(header_.record_count),
-                            kMaxReportText));
+    Report(kErrorRange, CutReport(ReportedName(path_) + " holds " + std::to_string(holds) +
+                                      " records, not " + std::to_string(header_.record_count),
+                                  kMaxReportText));
     header_.record_count = static_cast<uint32_t>(holds);
   }
   // Record numbers are 32-bit signed throughout; a table beyond them is
@@ -291,8 +284,9 @@ void TableFile::ReportReadOnly() {
   if (write_refusal_ == WriteRefusal::kNone) {
     Report(platform::kIoAccessDenied, ReportedName(path_));
   } else {
-    Report(kErrorReadOnlyTable,
-           Cut(ReportedName(path_) + " is read only: " + WriteRefusalReason(), kMaxReasonText));
+    Report(
+        kErrorReadOnlyTable,
+        CutReport(ReportedName(path_) + " is read only: " + WriteRefusalReason(), kMaxReasonText));
   }
 }
 
@@ -337,17 +331,17 @@ bool TableFile::ReadRecordBytes(int32_t n, std::string* out) {
       return true;
     }
   }
-  Report(
-      platform::kIoReadFault,
-      Cut("Record " + std::to_string(n) + " cut short in " + ReportedName(path_), kMaxReportText));
+  Report(platform::kIoReadFault,
+         CutReport("Record " + std::to_string(n) + " cut short in " + ReportedName(path_),
+                   kMaxReportText));
   return false;
 }
 
 bool TableFile::ReadRecordAt(int32_t n) {
   if (!usable_ || n < 1 || n > record_count_) {
-    Report(kErrorRange,
-           Cut("Record " + std::to_string(n) + " Out of Range for File " + ReportedName(path_),
-               kMaxReportText));
+    Report(kErrorRange, CutReport("Record " + std::to_string(n) + " Out of Range for File " +
+                                      ReportedName(path_),
+                                  kMaxReportText));
     return false;
   }
   if (!ReadRecordBytes(n, &record_)) return false;
@@ -498,9 +492,9 @@ bool TableFile::ReadRecords(std::span<const int32_t> numbers, std::string* out) 
   for (size_t i = 0; i < numbers.size();) {
     const int32_t n = numbers[i];
     if (!usable_ || n < 1 || n > record_count_) {
-      Report(kErrorRange,
-             Cut("Record " + std::to_string(n) + " Out of Range for File " + ReportedName(path_),
-                 kMaxReportText));
+      Report(kErrorRange, CutReport("Record " + std::to_string(n) + " Out of Range for File " +
+                                        ReportedName(path_),
+                                    kMaxReportText));
       return false;
     }
     char* to = out->data() + i * length;
@@ -524,8 +518,8 @@ bool TableFile::ReadRecords(std::span<const int32_t> numbers, std::string* out) 
     const int32_t n = static_cast<int32_t>(
         (piece.offset - uint64_t(header_.header_length) + piece.done) / length + 1);
     Report(platform::kIoReadFault,
-           Cut("Record " + std::to_string(n) + " cut short in " + ReportedName(path_),
-               kMaxReportText));
+           CutReport("Record " + std::to_string(n) + " cut short in " + ReportedName(path_),
+                     kMaxReportText));
     return false;
   }
   return true;
@@ -817,7 +811,7 @@ void TableFile::SetIndexes(const std::string& names) {
         }))
       continue;
     if (index_count() >= kMaxIndexes) {
-      Report(kErrorIndexFile, Cut(word, kMaxReportText));
+      Report(kErrorIndexFile, CutReport(word, kMaxReportText));
       continue;
     }
     if (!files_.Exists(path)) {
@@ -828,7 +822,7 @@ void TableFile::SetIndexes(const std::string& names) {
     if (!index) continue;
     std::string expression = index->KeyExpression();
     if (!KeyExpressionUsable(*this, expression)) {
-      Report(kErrorFormula, Cut(expression, kMaxReportText));
+      Report(kErrorFormula, CutReport(expression, kMaxReportText));
       continue;
     }
     indexes_.push_back(std::move(index));
@@ -924,7 +918,7 @@ bool TableFile::LockAndRecover() {
   write_depth_ = 0;
   if (!recovered.ok()) {
     Report(recovered.status().number() != 0 ? recovered.status().number() : kErrorNotDbase,
-           Cut(recovered.status().message(), kMaxReportText));
+           CutReport(recovered.status().message(), kMaxReportText));
     return false;
   }
   if (!recovered->message.empty()) sink_.Notice(ReportedName(path_) + ": " + recovered->message);
@@ -1008,9 +1002,9 @@ bool TableFile::Pack() {
   }
   if (!status.ok()) {
     if (commit.rename_failed()) {
-      sink_.Fatal(status.number(), Cut(status.message(), kMaxReportText));
+      sink_.Fatal(status.number(), CutReport(status.message(), kMaxReportText));
     } else {
-      Report(status.number(), Cut(status.message(), kMaxReportText));
+      Report(status.number(), CutReport(status.message(), kMaxReportText));
     }
   }
   const bool placed = written && status.ok();
@@ -1141,7 +1135,7 @@ std::string TableFile::FieldGetN(int n) {
 std::string TableFile::FieldGet(std::string_view name) {
   int number = FindField(name);
   if (number == 0) {
-    Report(kErrorFieldGet, Cut(std::string(name), 255));
+    Report(kErrorFieldGet, CutReport(std::string(name), 255));
     ClearCurrentField();
     return std::string();
   }
@@ -1168,7 +1162,7 @@ double TableFile::NumberGetN(int n) {
   if (s.empty()) return 0;
   std::optional<double> value = ParseDecimal(s);
   if (!value) {
-    Report(kErrorNumberGetN, Cut("Not a valid numeric field in NumberGetN - " + s, 255));
+    Report(kErrorNumberGetN, CutReport("Not a valid numeric field in NumberGetN - " + s, 255));
     return 0;
   }
   return *value;

@@ -206,7 +206,7 @@ void RecordForm::ShowValue(int number, int row) {
       case 'F':
       case 'N':
         text = table::TableToScreen(page, stored);
-        if (text.empty()) text = U"0";
+        if (text.empty()) text.assign(1, U'0');  // not = U"0": GCC 12 warns of it falsely
         if (text.size() < static_cast<size_t>(field.length))
           text.insert(0, static_cast<size_t>(field.length) - text.size(), U' ');
         break;
