@@ -13,12 +13,13 @@ import struct
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def table(fields, records, memo, version=None, flags=0, backlink=False):
+def table(fields, records, memo, version=None, flags=0, backlink=False, language_driver=0):
     record_length = 1 + sum(f[2] for f in fields)
     header_length = 32 + 32 * len(fields) + 1 + (263 if backlink else 0)
     out = bytearray(header_length)
     out[0] = version if version is not None else (0x83 if memo else 0x03)
     out[28] = flags
+    out[29] = language_driver
     out[1:4] = bytes([99, 12, 31])
     struct.pack_into('<IHH', out, 4, len(records), header_length, record_length)
     offset = 1
@@ -91,6 +92,14 @@ seed('memo', table(fields, [b' Ada      12.5019900105T         1',
      memo([b'one\r\ntwo', b'soft\x8d\nwrap ' * 60]))
 seed('plain', table(fields[:4], [b' A         1.0019991231T', b' B'], False))
 seed('odd', table([('X', 'F', 5, 2), ('Y', 'C', 3, 0)], [b' 1.25abc'], False))
+# Memos in code pages of several bytes a character: UTF-8 (byte 29 = F0h) with
+# wide characters, bytes that are no UTF-8, the 8Dh of a soft line end and
+# of a character (\u010d); cp932 (13h) with an 8Dh trail byte before a line feed.
+utf8_text = ('Caf\u00e9 \u6771\u4eac \u010d\n' * 8 + '\u20ac' * 90).encode() + b'\xff\xe2\x82 x\x8d\ny'
+seed('utf8_memo', table(fields, [b' Ada      12.5019900105T         1'], True, language_driver=0xF0),
+     memo([utf8_text, ('\u6771\u4eac' * 50).encode()]))
+seed('cp932_memo', table(fields, [b' Ada      12.5019900105T         1'], True, language_driver=0x13),
+     memo(['\u30ed\n\u6771\u4eac\u306e memo '.encode('cp932') * 9 + b'\x93\x8d\na']))
 
 # The other dialects, each with the memo file it asks for.
 seed('dbase4', table(fields, [b' Ada      12.5019900105T         1',
