@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/test_files.h"
+
 namespace bench {
 
 class BenchDir {
@@ -16,9 +18,8 @@ class BenchDir {
   // `prefix` starts the directory's name, so that a left-over directory
   // says which benchmark made it.
   explicit BenchDir(const std::string& prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
+    path_ = platform::testing::MakeTempDirectory(prefix);
+    if (path_.empty()) std::abort();
   }
   ~BenchDir() { std::filesystem::remove_all(path_); }
   BenchDir(const BenchDir&) = delete;

@@ -33,6 +33,7 @@
 #include "platform/headless_terminal.h"
 #include "platform/key_script.h"
 #include "platform/session.h"
+#include "platform/test_files.h"
 #include "table/error_sink.h"
 #include "table/reindex.h"
 #include "table/table_file.h"
@@ -77,10 +78,8 @@ std::string NameOf(int i) {
 class Fixture {
  public:
   Fixture() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "browse_grid_bench_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir_ = pattern;
+    dir_ = platform::testing::MakeTempDirectory("browse_grid_bench");
+    if (dir_.empty()) std::abort();
     count_ = RecordCount();
     WriteTable();
     platform::FixedClock clock(0, {2024, 1, 1});

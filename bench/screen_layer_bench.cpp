@@ -15,6 +15,7 @@
 #include "platform/headless_terminal.h"
 #include "platform/key_script.h"
 #include "platform/session.h"
+#include "platform/test_files.h"
 #include "platform/text_writer.h"
 #include "platform/tty_painter.h"
 #include "viewer/file_picker.h"
@@ -64,12 +65,11 @@ BENCHMARK(BM_PickListPaging);
 
 // The picker on a directory of 5000 files (2500 of them matching).
 void BM_FilePickerLargeDirectory(benchmark::State& state) {
-  char pattern[] = "/tmp/fpbenchXXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
+  const std::string dir = platform::testing::MakeTempDirectory("fpbench");
+  if (dir.empty()) {
     state.SkipWithError("no temp dir");
     return;
   }
-  const std::string dir = pattern;
   for (int i = 0; i < 5000; ++i) {
     const std::string name = dir + "/T" + std::to_string(i) + (i % 2 ? ".dbf" : ".txt");
     if (std::FILE* f = std::fopen(name.c_str(), "wb")) std::fclose(f);

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/test_files.h"
+
 namespace platform {
 namespace {
 
@@ -26,8 +28,8 @@ int PipeWithoutReader() {
 int DevFull() { return ::open("/dev/full", O_WRONLY | O_CLOEXEC); }
 
 TEST(CheckedOutput, WritesEveryByteThroughWriteAndStream) {
-  std::string pattern = (fs::temp_directory_path() / "checked_output_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string pattern = platform::testing::MakeTempDirectory("checked_output");
+  ASSERT_FALSE(pattern.empty());
   const fs::path path = fs::path(pattern) / "out.txt";
   StatusOr<std::unique_ptr<CheckedOutput>> out = CheckedOutput::CreateFile(path.string());
   ASSERT_TRUE(out.ok()) << out.status().message();

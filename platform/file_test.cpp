@@ -10,6 +10,8 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/test_files.h"
+
 namespace platform {
 namespace {
 
@@ -57,8 +59,8 @@ TEST(IoStatus, KeepsTheCodeAndNamesTheKind) {
 // pieces anywhere, a piece cut short by the end of the file, one past it.
 TEST(ReadPieces, GiveWhatReadAtGivesOnEveryFileSystem) {
   namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "read_pieces_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string pattern = platform::testing::MakeTempDirectory("read_pieces");
+  ASSERT_FALSE(pattern.empty());
   const std::string path = pattern + "/t.dbf";
   std::string bytes(300000, ' ');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i * 7 % 26);
@@ -115,8 +117,8 @@ TEST(Paths, FindNoCaseAndParts) {
 // again for a file not found or not opened; faults have their code's words.
 TEST(FailureReason, NamesTheCauseAsTheSystemDoes) {
   namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "failure_reason_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string pattern = platform::testing::MakeTempDirectory("failure_reason");
+  ASSERT_FALSE(pattern.empty());
   const fs::path dir = pattern;
   fs::create_directory(dir / "d.dbf");
   std::ofstream(dir / "plain.dbf") << "x";

@@ -23,6 +23,8 @@
 #include <map>
 #include <string>
 
+#include "platform/test_files.h"
+
 namespace platform::testing {
 
 namespace fs = std::filesystem;
@@ -49,9 +51,8 @@ inline const char* NameOf(DiskFault fault) {
 class FullDiskFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "full_disk_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    top_ = pattern;
+    top_ = MakeTempDirectory("full_disk");
+    ASSERT_FALSE(top_.empty());
     dir_ = top_ / "work";
     fs::create_directory(dir_);
   }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/test_files.h"
 #include "platform/wav_file.h"
 
 namespace platform {
@@ -127,8 +128,8 @@ TEST(MorseKeyerTest, StaticIsTheSameEveryTimeAndEndsInAWordGap) {
 TEST(MorseKeyerTest, MultimonNgDecodesTheKeyedText) {
   if (std::system("command -v multimon-ng >/dev/null 2>&1 && command -v sox >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "multimon-ng or sox is not installed";
-  char pattern[] = "/tmp/morse_keyer_test_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string pattern = platform::testing::MakeTempDirectory("morse_keyer_test");
+  ASSERT_FALSE(pattern.empty());
   const std::filesystem::path dir = pattern;
   const std::string texts[] = {
       "Q9XYZ/3 DE K1ABC",

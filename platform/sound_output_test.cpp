@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "platform/test_files.h"
 #include "platform/wav_file.h"
 
 namespace platform {
@@ -11,13 +12,13 @@ namespace {
 TEST(SoundOutputTest, WithoutASoundServerOpeningFailsWithTheReason) {
   // A server address where nothing listens: the machine's own sound, if
   // any, is left alone.
-  char pattern[] = "/tmp/sound_output_test_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string pattern = platform::testing::MakeTempDirectory("sound_output_test");
+  ASSERT_FALSE(pattern.empty());
   const std::string server = std::string("unix:") + pattern + "/none";
   setenv("PULSE_SERVER", server.c_str(), 1);
   StatusOr<std::unique_ptr<SoundOutput>> output = OpenSoundDevice("sound_output_test");
   unsetenv("PULSE_SERVER");
-  rmdir(pattern);
+  rmdir(pattern.c_str());
   ASSERT_FALSE(output.ok());
   EXPECT_EQ(output.status().kind(), Status::Kind::kNotFound);
   EXPECT_FALSE(output.status().message().empty());

@@ -18,14 +18,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/test_files.h"
+
 namespace platform::testing {
 
 class TmuxPane {
  public:
-  TmuxPane() {
-    char dir_template[] = "/tmp/tmux-pane-XXXXXX";
-    if (mkdtemp(dir_template) != nullptr) dir_ = dir_template;
-  }
+  TmuxPane() { dir_ = MakeTempDirectory("tmux-pane"); }
   ~TmuxPane() {
     if (started_) {
       Run("tmux -S " + Quote(Socket("view")) + " kill-server");

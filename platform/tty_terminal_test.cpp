@@ -167,8 +167,8 @@ class TtyTerminalTest : public ::testing::Test {
     // tty_demo is built beside this test.
     demo_ = fs::read_symlink("/proc/self/exe").parent_path() / "tty_demo";
     ASSERT_TRUE(fs::exists(demo_)) << demo_;
-    char dir_template[] = "/tmp/tty-test-XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    const std::string dir_template = platform::testing::MakeTempDirectory("tty-test");
+    ASSERT_FALSE(dir_template.empty());
     dir_ = dir_template;
     std::ofstream(dir_ / "run.sh") << kPaneScript;
     std::ofstream(dir_ / "stop.sh") << kStopPaneScript;

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "platform/test_files.h"
 #include "platform/test_shell.h"
 #include "table/fake_record_fields.h"
 #include "table/formula.h"
@@ -56,9 +57,8 @@ std::string OwnWalk(IndexFile& index) {
 class IndexInteropTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ndx_interop_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = platform::testing::MakeTempDirectory("ndx_interop");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Path(const std::string& name) { return dir_ + "/" + name; }

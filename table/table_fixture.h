@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/test_files.h"
+
 namespace table::testing {
 
 struct FieldSpec {
@@ -118,10 +120,8 @@ inline std::string Text(const std::vector<uint8_t>& bytes) {
 // directory. Empty when it cannot be made; the caller removes it.
 inline std::string MakeScratchDirectory(const std::string& stem) {
   const char* base = std::getenv("RADIO_BINARY_DIR");
-  const std::filesystem::path root =
-      base != nullptr ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
-  std::string dir = (root / (stem + "-XXXXXX")).string();
-  return mkdtemp(dir.data()) != nullptr ? dir : std::string();
+  return base != nullptr ? platform::testing::MakeTempDirectory(stem, base)
+                         : platform::testing::MakeTempDirectory(stem);
 }
 
 }  // namespace table::testing

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/test_files.h"
 #include "table/table_fixture.h"
 
 namespace viewer::fixture {
@@ -133,8 +134,7 @@ inline std::string BinaryDir() {
 class ScratchDir {
  public:
   explicit ScratchDir(const std::string& stem) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (stem + "_XXXXXX")).string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    path_ = platform::testing::MakeTempDirectory(stem);
   }
   ~ScratchDir() {
     std::error_code ignored;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/test_files.h"
 #include "viewer/screen_fixture.h"
 
 namespace viewer {
@@ -55,9 +56,8 @@ TEST(EnterDirectoryTest, Cases) {
 class FilePickerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/fpXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    root_ = platform::testing::MakeTempDirectory("fp");
+    ASSERT_FALSE(root_.empty());
     for (const char* name : {"A.DBF", "PHONE.dbf", "b.dbf", "notes.txt", ".hidden.dbf",
                              "a_very_long_table_name.dbf", "data/c.DBF"}) {
       if (std::string(name).find('/') != std::string::npos) mkdir((root_ + "/data").c_str(), 0755);

@@ -144,9 +144,8 @@ TEST(PrintDeviceTest, OtherKeysWhilePrintingAreDropped) {
 class PrinterPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ppXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = platform::testing::MakeTempDirectory("pp");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string dir_;
@@ -212,9 +211,8 @@ TEST(ChoosePrinterDestinationTest, OptionThenEnvironmentThenDefault) {
   EXPECT_EQ(ChoosePrinterDestination("|lpr -P desk", "out.prn"), "|lpr -P desk");
   EXPECT_EQ(ChoosePrinterDestination("", "out.prn"), "out.prn");
 
-  char pattern[] = "/tmp/pathXXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const std::string dir = platform::testing::MakeTempDirectory("path");
+  ASSERT_FALSE(dir.empty());
   const char* old_path = std::getenv("PATH");
   const std::string saved = old_path != nullptr ? old_path : "";
   setenv("PATH", dir.c_str(), 1);

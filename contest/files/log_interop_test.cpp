@@ -25,13 +25,7 @@ namespace {
 
 using platform::testing::FindOnPath;
 
-std::string scratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "bravik-interop-XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const char* dir = mkdtemp(buffer.data());
-  return dir ? dir : "";
-}
+std::string scratchDir() { return platform::testing::MakeTempDirectory("bravik-interop"); }
 
 void writeFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);

@@ -46,9 +46,8 @@ struct GameRun {
 class AudioGameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/bravik_audio_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = platform::testing::MakeTempDirectory("bravik_audio_test");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { fs::remove_all(dir_); }
 

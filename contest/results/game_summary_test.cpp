@@ -10,6 +10,7 @@
 
 #include "contest/files/log_export.h"
 #include "contest/results/game_report.h"
+#include "platform/test_files.h"
 
 namespace bravik {
 namespace {
@@ -190,9 +191,8 @@ TEST(GameSummaryTest, CopyModeListsTheBustedContacts) {
 class ReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/game_report_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = platform::testing::MakeTempDirectory("game_report_test");
+    ASSERT_FALSE(dir_.empty());
     platform::MemoryFileSystem files;
     std::vector<LoggedContact> contacts = smallGame();
     contacts.push_back(contact(20, 1, 100, 6, 40, "K6<&>'"));  // text that must be escaped

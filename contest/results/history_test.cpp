@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/test_files.h"
+
 namespace bravik {
 namespace {
 
@@ -69,9 +71,8 @@ TEST(HistoryTest, LinesRoundTripWithQuotingAndRefuseWhatIsWrong) {
 class HistoryFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/history_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = platform::testing::MakeTempDirectory("history_test");
+    ASSERT_FALSE(dir_.empty());
     const char* before = getenv("XDG_DATA_HOME");
     if (before != nullptr) before_ = before;
     setenv("XDG_DATA_HOME", dir_.c_str(), 1);

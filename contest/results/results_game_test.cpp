@@ -21,9 +21,8 @@ namespace fs = std::filesystem;
 class ResultsGameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/results_game_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = platform::testing::MakeTempDirectory("results_game_test");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { fs::remove_all(dir_); }
 
