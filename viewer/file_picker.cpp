@@ -30,9 +30,7 @@ table::CodePage FileNamePage() {
 // The first bytes of `name` that fit into `columns` columns, never a
 // character cut in two.
 std::string CutToColumns(const table::CodePage& page, const std::string& name, size_t columns) {
-  const std::u32string shown = table::TableToScreen(page, name);
-  const size_t fit = platform::CharsThatFit(shown, static_cast<int>(columns));
-  return name.substr(0, table::CharacterStarts(page, name)[fit]);
+  return name.substr(0, table::PrefixWithin(page, name, static_cast<int>(columns)));
 }
 
 // The directory as ListDirectory takes it: without the closing "/" (except
@@ -192,8 +190,7 @@ std::string FilePicker(Screen& screen, platform::FileSystem& files, std::string_
       size_t longest = kPickerNameWidth;
       for (const Entry& entry : entries) {
         names.push_back(entry.name + (entry.is_directory ? "/" : ""));
-        name_columns.push_back(
-            static_cast<size_t>(platform::TextColumns(table::TableToScreen(page, names.back()))));
+        name_columns.push_back(static_cast<size_t>(table::TextColumns(page, names.back())));
         longest = std::max(longest, name_columns.back());
       }
       // Longer names widen the list as far as the window allows; a name

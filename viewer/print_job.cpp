@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/char_width.h"
 #include "table/table_text.h"
 
 namespace viewer {
@@ -20,9 +19,8 @@ void PadTo(std::string& text, size_t width, const TextMeasure& measure) {
 
 TextMeasure PrintMeasure(const table::CodePage& page) {
   if (page.kind() == table::CodePageKind::kSingleByte) return nullptr;
-  return [page](std::string_view text) {
-    return static_cast<size_t>(platform::TextColumns(table::TableToScreen(page, text)));
-  };
+  return
+      [page](std::string_view text) { return static_cast<size_t>(table::TextColumns(page, text)); };
 }
 
 PrintPager::PrintPager(std::vector<PrintColumn> columns,
