@@ -38,26 +38,37 @@ std::set<int> FieldsNamed(const table::TableFile& table, std::string_view expres
   return fields;
 }
 
-// ASCII letters folded to upper case, every other byte as it is: Find
-// ignores the case of a-z only, as the rest of the program does.
-constexpr std::array<uint8_t, 256> kFolded = [] {
-  std::array<uint8_t, 256> folded{};
-  for (int b = 0; b < 256; ++b) folded[size_t(b)] = uint8_t(b >= 'a' && b <= 'z' ? b - 32 : b);
-  return folded;
-}();
-
-// A text looked for with letter case ignored. Find tries it on every field
-// of every record, so the needle is folded once and a place is tried only
-// where its first byte matches.
+// A text looked for with letter case ignored, as the table's code page
+// gives letter case (as Select does). Find tries it on every field of every
+// record, so the needle is folded once and, byte by byte through a table of
+// upper-case bytes, a place is tried only where its first byte matches: in
+// a single-byte code page every byte is a character; in UTF-8 and
+// double-byte ones a needle of ASCII is looked for so too (their other
+// characters have no ASCII bytes in UTF-8), one with other letters by
+// folding each text whole.
 class FoldedNeedle {
  public:
-  explicit FoldedNeedle(std::string_view text) {
-    for (char c : text) folded_.push_back(kFolded[static_cast<uint8_t>(c)]);
+  FoldedNeedle(const table::CodePage& page, std::string_view text) : page_(page) {
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+    whole_texts_ = page.kind() != table::CodePageKind::kSingleByte && !ascii;
+    for (int b = 0; b < 256; ++b) {
+      const auto byte = static_cast<uint8_t>(b);
+      upper_[size_t(b)] = page.kind() == table::CodePageKind::kSingleByte ? page.UpperByte(byte)
+                          : b >= 'a' && b <= 'z'                          ? uint8_t(b - 32)
+                                                                          : byte;
+    }
+    if (whole_texts_) {
+      whole_needle_ = page.UpperText(text);
+      return;
+    }
+    for (char c : text) folded_.push_back(upper_[static_cast<uint8_t>(c)]);
     if (!folded_.empty())
-      for (int b = 0; b < 256; ++b) starts_[size_t(b)] = kFolded[size_t(b)] == folded_[0];
+      for (int b = 0; b < 256; ++b) starts_[size_t(b)] = upper_[size_t(b)] == folded_[0];
   }
 
   bool In(std::string_view haystack) const {
+    if (whole_texts_) return page_.UpperText(haystack).find(whole_needle_) != std::string::npos;
     const size_t m = folded_.size();
     if (m == 0) return true;
     if (haystack.size() < m) return false;
@@ -66,13 +77,17 @@ class FoldedNeedle {
     for (size_t i = 0; i <= last; ++i) {
       if (!starts_[s[i]]) continue;
       size_t k = 1;
-      while (k < m && kFolded[s[i + k]] == folded_[k]) ++k;
+      while (k < m && upper_[s[i + k]] == folded_[k]) ++k;
       if (k == m) return true;
     }
     return false;
   }
 
  private:
+  table::CodePage page_;
+  bool whole_texts_ = false;
+  std::string whole_needle_;
+  std::array<uint8_t, 256> upper_{};
   std::vector<uint8_t> folded_;
   std::array<bool, 256> starts_{};
 };
@@ -221,7 +236,7 @@ FindResult Find(table::TableFile& table, std::string_view text, int32_t from, bo
   }
   FindResult result;
   int64_t searched = 0;
-  const FoldedNeedle needle(text);
+  const FoldedNeedle needle(table.code_page(), text);
   const std::vector<FieldSpan> spans = FieldSpans(table);
   while (record != 0) {
     if (RecordHolds(table, spans, needle)) return {FindOutcome::kFound, record};

@@ -55,12 +55,12 @@ struct FindResult {
   int32_t record = 0;
 };
 
-// Looks for `text` (table text, letter case ignored) in every field as
-// stored and in every memo, record by record in the table's order from the
-// record after `from` (the first when 0), wrapping at the end once; with
-// `skip_deleted` records marked deleted are passed over. `progress(n)` is
-// called every kFindProgressStep records with the number searched and
-// stops the search when it returns true. Not found or stopped: the record
+// Looks for `text` (table text, letter case ignored as the table's code
+// page gives it) in every field as stored and in every memo, record by
+// record in the table's order from the record after `from` (the first when
+// 0), wrapping at the end once; with `skip_deleted` records marked deleted
+// are passed over. `progress(n)` is called every kFindProgressStep records
+// with the number searched and stops the search when it returns true. Not found or stopped: the record
 // `from` is current again.
 constexpr int kFindProgressStep = 4096;
 FindResult Find(table::TableFile& table, std::string_view text, int32_t from, bool skip_deleted,

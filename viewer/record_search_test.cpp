@@ -140,5 +140,52 @@ TEST(RecordSearchTest, SeekReadsAtMostOnePagePerLevelAndOne) {
   t.Close();
 }
 
+// Find ignores letter case as the table's code page gives it: in UTF-8
+// (named by a .cpg) for Cyrillic, Polish and German letters too, in code
+// page 437 for its accented letters.
+TEST(RecordSearchTest, FindFoldsLettersOfTheCodePage) {
+  struct Case {
+    bool utf8;
+    std::string text;  // in the table's code page
+    int32_t record;    // 0: not found
+  } const kCases[] = {
+      {true, "иванов", 1},
+      {true, "MÜLLER", 2},
+      {true, "łukasz", 3},
+      {true, "ZOË", 4},
+      {true, "zoe", 0},
+      {true, "o\xC3\xAB", 4},
+      {false,
+       "\x9A"
+       "BER",
+       1},  // ÜBER finds über
+      {false,
+       "\x81"
+       "ber",
+       1},  // and über itself
+      {false, "UBER", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    platform::MemoryFileSystem files;
+    const std::vector<std::string> records =
+        c.utf8 ? std::vector<std::string>{" Иванов 7 ", " Müller 3 ", " Łukasz   ", " Zoë      "}
+               : std::vector<std::string>{
+                     " \x81"
+                     "ber    ",
+                     " plain   "};
+    files.Bytes("T.DBF") = table::testing::TableBytes({{"NAME", 'C', 20}}, records);
+    if (c.utf8) files.Bytes("T.CPG") = {'U', 'T', 'F', '-', '8'};
+    table::RecordingSink sink;
+    platform::FixedClock clock(0, {2024, 1, 2});
+    table::TableFile t(files, clock, sink);
+    ASSERT_TRUE(t.Init("T.DBF"));
+    t.Open();
+    const FindResult result = Find(t, c.text, 0, false, {});
+    EXPECT_EQ(result.outcome, c.record != 0 ? FindOutcome::kFound : FindOutcome::kNotFound);
+    EXPECT_EQ(result.record, c.record);
+  }
+}
+
 }  // namespace
 }  // namespace viewer
