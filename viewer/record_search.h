@@ -60,8 +60,8 @@ struct FindResult {
 // record in the table's order from the record after `from` (the first when
 // 0), wrapping at the end once; with `skip_deleted` records marked deleted
 // are passed over. `progress(n)` is called every kFindProgressStep records
-// with the number searched and stops the search when it returns true. Not found or stopped: the record
-// `from` is current again.
+// with the number searched and stops the search when it returns true. Not found or stopped: the
+// record `from` is current again.
 constexpr int kFindProgressStep = 4096;
 FindResult Find(table::TableFile& table, std::string_view text, int32_t from, bool skip_deleted,
                 const std::function<bool(int64_t searched)>& progress);
