@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace platform::testing {
@@ -32,6 +33,18 @@ inline std::string RunShell(const std::string& command, int* status) {
 // earlier on PATH (a pyenv, a virtualenv).
 inline std::string SystemPython() {
   return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+}
+
+// RunShell with the directory `dir` as the working directory.
+inline std::string RunShellIn(const std::string& dir, const std::string& command, int* status) {
+  return RunShell("cd '" + dir + "' && " + command, status);
+}
+
+// Writes `script` into `dir` (as script.py) and runs it there with `python`.
+inline std::string RunPythonIn(const std::string& dir, const std::string& script, int* status,
+                               const std::string& python = SystemPython()) {
+  std::ofstream(dir + "/script.py") << script;
+  return RunShellIn(dir, "'" + python + "' script.py", status);
 }
 
 }  // namespace platform::testing

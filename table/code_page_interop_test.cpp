@@ -18,7 +18,6 @@ namespace table {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::testing::RunShell;
 using platform::testing::SystemPython;
 
 // The code pages of the tables python3-dbf writes here.
@@ -53,7 +52,7 @@ class CodePageInteropTest : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
   std::string Shell(const std::string& command, int* status) {
-    return RunShell("cd '" + dir_ + "' && " + command, status);
+    return platform::testing::RunShellIn(dir_, command, status);
   }
   bool HavePythonReaders() {
     int status = 0;
@@ -61,9 +60,8 @@ class CodePageInteropTest : public ::testing::Test {
     return status == 0;
   }
   std::string Python(const std::string& script) {
-    std::ofstream(fs::path(dir_) / "script.py") << script;
     int status = 0;
-    std::string out = Shell(SystemPython() + " script.py", &status);
+    std::string out = platform::testing::RunPythonIn(dir_, script, &status);
     EXPECT_EQ(status, 0) << out;
     return out;
   }

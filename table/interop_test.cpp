@@ -42,15 +42,6 @@ std::string FindPython() {
   return "";
 }
 
-// Runs `script` with the interpreter; its standard output.
-std::string RunPython(const std::string& python, const fs::path& dir, const std::string& script,
-                      int* status) {
-  fs::path file = dir / "check.py";
-  std::ofstream(file) << script;
-  return platform::testing::RunShell("cd '" + dir.string() + "' && '" + python + "' check.py",
-                                     status);
-}
-
 class InteropTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -64,7 +55,7 @@ class InteropTest : public ::testing::Test {
   }
   std::string Python(const std::string& script) {
     int status = 0;
-    std::string out = RunPython(python_, dir_, script, &status);
+    std::string out = platform::testing::RunPythonIn(dir_.string(), script, &status, python_);
     EXPECT_EQ(status, 0) << out;
     return out;
   }

@@ -37,12 +37,11 @@ class CodePageProgramTest : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
   std::string Shell(const std::string& command, int* status) {
-    return RunShell("cd '" + dir_ + "' && " + command, status);
+    return platform::testing::RunShellIn(dir_, command, status);
   }
   std::string Python(const std::string& script) {
-    std::ofstream(fs::path(dir_) / "script.py") << script;
     int status = 0;
-    std::string out = Shell(SystemPython() + " script.py", &status);
+    std::string out = platform::testing::RunPythonIn(dir_, script, &status);
     EXPECT_EQ(status, 0) << out;
     return out;
   }

@@ -1308,7 +1308,7 @@ TEST_F(TablepenTest, PagesOfTheGridPassOverHiddenRecords) {
 // Standard output (and standard error) of `command` run in the test's directory.
 std::string Output(const fs::path& dir, const std::string& command) {
   int status = 0;
-  return platform::testing::RunShell("cd '" + dir.string() + "' && " + command, &status);
+  return platform::testing::RunShellIn(dir.string(), command, &status);
 }
 
 // Each editable type of a Visual FoxPro table that python3-dbf wrote, edited
