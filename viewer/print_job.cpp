@@ -25,7 +25,16 @@ TextMeasure PrintMeasure(const table::CodePage& page) {
 
 PrintPager::PrintPager(std::vector<PrintColumn> columns,
                        std::function<void(std::string_view)> write, TextMeasure measure)
-    : columns_(std::move(columns)), write_(std::move(write)), measure_(std::move(measure)) {}
+    : columns_(std::move(columns)), write_(std::move(write)), measure_(std::move(measure)) {
+  // A record's text is as long as its field already; a shorter name
+  // leaves it as it is, a longer one widens it. Measured, a text of fewer
+  // columns than its field is padded to the field's width too.
+  for (const PrintColumn& column : columns_) {
+    const size_t name_width = measure_ ? measure_(column.name) : column.name.size();
+    record_widths_.push_back(measure_ ? std::max(name_width, static_cast<size_t>(column.width))
+                                      : name_width);
+  }
+}
 
 void PrintPager::Heading() {
   if (page_lines_ > 0) write_(std::string_view(&kFormFeed, 1));
@@ -43,10 +52,7 @@ void PrintPager::Heading() {
 void PrintPager::Record(const std::vector<std::string>& texts) {
   for (size_t i = 0; i < columns_.size(); ++i) {
     std::string text = i < texts.size() ? texts[i] : std::string();
-    size_t name_width = measure_ ? measure_(columns_[i].name) : columns_[i].name.size();
-    size_t width =
-        measure_ ? std::max(name_width, static_cast<size_t>(columns_[i].width)) : name_width;
-    PadTo(text, width, measure_);
+    PadTo(text, record_widths_[i], measure_);
     text += ' ';
     write_(text);
   }

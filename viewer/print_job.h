@@ -60,7 +60,8 @@ class PrintPager {
   std::vector<PrintColumn> columns_;
   std::function<void(std::string_view)> write_;
   TextMeasure measure_;
-  int page_lines_ = 0;  // lines on the current page, the heading's two included
+  std::vector<size_t> record_widths_;  // what each column's record text is padded to
+  int page_lines_ = 0;                 // lines on the current page, the heading's two included
 };
 
 }  // namespace viewer
