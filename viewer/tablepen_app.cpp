@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/char_width.h"
 #include "platform/cp437.h"
 #include "table/code_page_choice.h"
 #include "table/index_file.h"
@@ -169,17 +170,22 @@ void TablepenApp::ShowInformation() {
       // above the text.
       screen_.GotoXY(kInfoColumn, kCodePageKeyRow);
       screen_.Write(kCodePageKeyText);
-      const std::string text =
-          platform::Utf8ToCp437("Code page: " + table::DescribeCodePage(table_.code_page_choice()));
-      const size_t split = text.find(" (");
-      if (text.size() <= kInfoWidth || split == std::string::npos) {
+      // The text is UTF-8: a .cpg's name is the system's.
+      const std::u32string text = platform::ReportTextToCodePoints(
+          "Code page: " + table::DescribeCodePage(table_.code_page_choice()));
+      const auto fitted = [](std::u32string_view part) {
+        return part.substr(0, platform::CharsThatFit(part, static_cast<int>(kInfoWidth)));
+      };
+      const size_t split = text.find(U" (");
+      if (platform::TextColumns(text) <= static_cast<int>(kInfoWidth) ||
+          split == std::u32string::npos) {
         screen_.GotoXY(kInfoColumn, kCodePageRow);
-        screen_.Write(text.substr(0, kInfoWidth));
+        screen_.WriteChars(fitted(text));
       } else {
         screen_.GotoXY(kInfoColumn, kCodePageRow - 1);
-        screen_.Write(text.substr(0, split));
+        screen_.WriteChars(fitted(std::u32string_view(text).substr(0, split)));
         screen_.GotoXY(kInfoColumn, kCodePageRow);
-        screen_.Write(text.substr(split + 1, kInfoWidth));
+        screen_.WriteChars(fitted(std::u32string_view(text).substr(split + 1)));
       }
     }
     screen_.OpenWindow(windows_.status_line);

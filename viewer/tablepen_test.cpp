@@ -872,6 +872,13 @@ TEST_F(TablepenTest, InfoFromTheMenu) {
     EXPECT_EQ(Row(Screen(0), 21, 22, 61), (c.row21 + std::string(40, ' ')).substr(0, 40));
     EXPECT_EQ(Row(Screen(0), 22, 22, 61), (c.row22 + std::string(40, ' ')).substr(0, 40));
   }
+  // A .cpg's name in its own characters (the dump as written: UTF-8).
+  Write("Люди.DBF", fixture::BuildDbf(kPeopleFields, kPeople));
+  Write("Люди.CPG", std::vector<uint8_t>{'1', '2', '5', '1'});
+  EXPECT_EQ(Run("\n<End><Left>\n<dump>\n" + std::string(kExit), {"Люди.DBF"}), 0);
+  const std::vector<uint8_t> dump = Read("dump.txt");
+  EXPECT_NE(std::string(dump.begin(), dump.end()).find("Code page: cp1251 (from Люди.CPG)"),
+            std::string::npos);
 }
 
 // A table whose header says it has a structural index opens read only: a
