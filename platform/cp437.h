@@ -36,10 +36,10 @@ void AppendUtf8(std::string& out, char32_t ch);
 // The UTF-8 text showing CP437 bytes as the screen shows them.
 std::string Cp437ToUtf8(std::string_view bytes);
 
-// The CP437 text of a UTF-8 text from the system (a file name or path), as
-// the screen shows it: each character becomes its CP437 code; a character
-// code page 437 lacks, a control character, and a byte that is not part of
-// a UTF-8 character each become "?".
+// The CP437 text of a UTF-8 text (a screen dump, a name from the system):
+// each character becomes its CP437 code; a character code page 437 lacks,
+// a control character, and a byte that is not part of a UTF-8 character
+// each become "?".
 std::string Utf8ToCp437(std::string_view utf8);
 
 // A report's text (an error's detail, a notice): UTF-8 where its bytes

@@ -32,22 +32,6 @@ using fixture::Record;
 // that columns can be counted.
 using Dump = std::vector<std::string>;
 
-std::string ToCp437(const std::string& utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    char32_t cp = c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra) cp = c & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += 1 + extra;
-    std::optional<uint8_t> b = platform::UnicodeToCp437(cp);
-    out += static_cast<char>(b ? *b : '?');
-  }
-  return out;
-}
-
 const std::vector<Field> kPeopleFields = {
     {"NAME", 'C', 10, 0}, {"CITY", 'C', 8, 0}, {"AGE", 'N', 3, 0},
     {"BORN", 'D', 8, 0},  {"OK", 'L', 1, 0},
@@ -110,7 +94,7 @@ class TablepenTest : public testing::Test {
     std::string line;
     Dump dump;
     while (std::getline(in, line)) {
-      dump.push_back(ToCp437(line));
+      dump.push_back(platform::Utf8ToCp437(line));
       if (dump.size() == 25) {
         dumps_.push_back(dump);
         dump.clear();
