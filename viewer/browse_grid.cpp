@@ -90,22 +90,6 @@ int TypedColumnWidth(table::FieldKind kind) {
   }
 }
 
-// The kinds whose cells show the field's bytes as they are stored (a date
-// as MM/DD/YY); the others show the form's typed value.
-bool ShownAsStored(table::FieldKind kind) {
-  switch (kind) {
-    case table::FieldKind::kCharacter:
-    case table::FieldKind::kNumber:
-    case table::FieldKind::kDate:
-    case table::FieldKind::kLogical:
-    case table::FieldKind::kMemo:
-    case table::FieldKind::kUnknown:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool MemoFilled(std::string_view reference) {
   std::string trimmed = table::TrimLeft(table::TrimRight(reference));
   return !trimmed.empty() && trimmed.find_first_not_of('0') != std::string::npos;
@@ -166,7 +150,9 @@ void AppendGridCell(table::TableFile& table, int number, std::u32string& line) {
   const table::FieldInfo& field = table.Field(number);
   const int width = GridColumnWidth(table, number);
   const table::FieldKind kind = table::KindOf(field.type, table.header().dialect);
-  if (field.null_bit >= 0 || !ShownAsStored(kind)) {
+  // The plain kinds show their stored bytes (a date as MM/DD/YY), the
+  // others the form's typed value.
+  if (table::HasTypedValue(table, number)) {
     if (std::optional<std::string> typed = table::TypedScreenText(table, number)) {
       // Numbers right-aligned, as N.
       const bool right = kind == table::FieldKind::kInteger || kind == table::FieldKind::kDouble ||
