@@ -455,15 +455,22 @@ std::vector<int32_t> TableFile::ListRecords(int32_t step, int count) {
   }
   if (!from_end) RestoreMasterPosition();
   master_moved_ = true;
-  int32_t last = from_end ? 0 : current_record_;
-  while (static_cast<int>(numbers.size()) < count) {
-    const int32_t n = master->Skip(numbers.empty() && from_end ? step : onward);
-    // Next on the last entry sets EOF; previous on the first stays on it.
-    if (n == 0 || master->eof() || n == last) break;
-    numbers.push_back(n);
-    last = n;
-  }
+  const int32_t first = master->Skip(from_end ? step : onward);
+  ListMasterEntries(first, onward, from_end ? 0 : current_record_, count, &numbers);
   return numbers;
+}
+
+void TableFile::ListMasterEntries(int32_t n, int32_t onward, int32_t before, int count,
+                                  std::vector<int32_t>* numbers) {
+  TableIndex* master = master_index();
+  while (static_cast<int>(numbers->size()) < count) {
+    // Next on the last entry sets EOF; previous on the first stays on it.
+    if (n == 0 || master->eof() || n == before) break;
+    numbers->push_back(n);
+    if (static_cast<int>(numbers->size()) == count) break;  // the index stays on the last
+    before = n;
+    n = master->Skip(onward);
+  }
 }
 
 std::vector<int32_t> TableFile::SeekRecords(std::string_view key, int count, bool* exact) {
@@ -471,17 +478,11 @@ std::vector<int32_t> TableFile::SeekRecords(std::string_view key, int count, boo
   std::vector<int32_t> numbers;
   TableIndex* master = master_index();
   if (!usable_ || state_ == TableState::kClosed || master == nullptr || count < 1) return numbers;
-  int32_t n = master->Seek(key, exact);
+  const int32_t n = master->Seek(key, exact);
   // Found, the index stands off the current record; else nowhere, as a
   // failed Seek leaves it.
   if (n != 0) master_moved_ = true;
-  while (n != 0 && static_cast<int>(numbers.size()) < count) {
-    numbers.push_back(n);
-    if (static_cast<int>(numbers.size()) == count) break;
-    const int32_t next = master->Skip(kNext);
-    // Next on the last entry sets EOF.
-    n = next == 0 || master->eof() || next == n ? 0 : next;
-  }
+  ListMasterEntries(n, kNext, 0, count, &numbers);
   return numbers;
 }
 

@@ -369,6 +369,11 @@ class TableFile : public RecordFields {
   // Puts the master index on the current record when master_moved_, by the
   // record's key on disk.
   void RestoreMasterPosition();
+  // Appends entry `n` of the master index and those after it, `onward`,
+  // to *numbers until it holds `count`: stopping at the end of the index
+  // (n is 0, or EOF set) or where a step did not move (n is `before`).
+  void ListMasterEntries(int32_t n, int32_t onward, int32_t before, int count,
+                         std::vector<int32_t>* numbers);
   bool WriteCount();
   std::string ResolveIndexPath(const std::string& name);
   // The path of the file `path` names, symbolic links followed, in its
